@@ -1,0 +1,71 @@
+// Inside of the device frame, shared by the window frame and the headless frame.
+#pragma once
+
+#include "core/frame/SIM.h"
+#include "core/kit/GUI.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frame {
+
+// The simulation set-up the frame performs before the task starts.
+struct PanelSetup {
+    bool lcdPlaced = false;
+    int lcdX = 0, lcdY = 0;
+    uint32_t transparentColor = 0;
+    uint32_t lightShade = 0;
+};
+// Checks the display (640 x 240 at magnification 1) and places the LCD in the
+// front-panel picture; when the check fails nothing is placed.
+PanelSetup SimulationSetup(int xSize, int ySize, int magnification);
+
+constexpr int kPanelWidth = 770;
+constexpr int kPanelHeight = 316;
+
+// An RGB picture, 3 bytes a pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in
+// it; `pressed` marks hardkeys drawn pushed in (may be null).
+Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed);
+// The hardkey under a panel point, or -1.
+int HardkeyAt(int x, int y);
+
+// Pressing and releasing a hardkey: sets its state and calls its callback on
+// the calling (frame) thread.
+void PressHardkey(int key);
+void ReleaseHardkey(int key);
+void ResetHardkeys();
+
+// PNG files.
+bool WriteLcdPng(const std::string& path, const uint8_t* lcd); // 1-bit grey, 640 x 240
+bool WriteRgbPng(const std::string& path, const Picture& p);
+// Reads a PNG as 8-bit grey (`channels` 1) or RGB (3). False if unreadable.
+bool ReadPng(const std::string& path, int& width, int& height, int& channels,
+             std::vector<uint8_t>& pixels);
+
+// The headless script.
+struct ScriptEvent {
+    enum Kind { Key, Push, TurnA, TurnB, Off, Shot, Panel, Dump } kind;
+    int pass = 0;
+    int value = 0; // soft key 1..4 or detents
+    std::string file;
+    int line = 0;
+};
+// Parses a script; on a bad line returns false with a message naming the line.
+// Relative output file names are taken relative to `baseDir` when one is given.
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
+                 const std::string& baseDir = "");
+// Runs the application task headless through the parsed events.
+int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);
+
+// The desktop window frame. Returns the exit code.
+int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath,
+              int snapshotAfterMs);
+
+} // namespace frame

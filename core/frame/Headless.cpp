@@ -1,0 +1,183 @@
+// The headless frame: the application task runs on its own thread with a
+// virtual clock, in lock-step with the frame thread, which delivers the
+// script's key events at the top of each pass and takes pictures and dumps of
+// the screen as it is at the end of a pass. The same script always gives the
+// same pictures.
+#include "core/frame/FrameInternal.h"
+#include "core/kit/WM.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex mutex;
+std::condition_variable changed;
+enum class Phase { Running, AtPass, Done };
+Phase phase = Phase::Running;
+bool headless = false;
+int passNumber = 0;
+SIM_PASS_HOOK* passHook = nullptr;
+
+// The virtual clock belongs to the application thread only.
+int virtualTime = 0;
+int VirtualGetTime() {
+    return virtualTime;
+}
+void VirtualDelay(int ms) {
+    virtualTime += ms > 0 ? ms : 0;
+}
+
+bool TakeOutput(const frame::ScriptEvent& ev, int pass, std::string& error) {
+    uint8_t lcd[LCD_XSIZE * LCD_YSIZE];
+    GUI_X_Snapshot(lcd);
+    bool ok = true;
+    switch (ev.kind) {
+    case frame::ScriptEvent::Shot: ok = frame::WriteLcdPng(ev.file, lcd); break;
+    case frame::ScriptEvent::Panel: {
+        frame::PanelSetup setup = frame::SimulationSetup(LCD_GetXSize(), LCD_GetYSize(), 1);
+        ok = frame::WriteRgbPng(ev.file, frame::RenderPanel(setup, lcd, nullptr));
+        break;
+    }
+    case frame::ScriptEvent::Dump: {
+        std::ofstream out(ev.file, std::ios::binary);
+        out << "# screen at the end of pass " << pass << "\n";
+        if (GUI_CURSOR_IsVisible()) {
+            int x, y;
+            GUI_CURSOR_GetPosition(&x, &y);
+            out << "CURSOR " << x << "," << y << "\n";
+        }
+        out << WM_DumpScreen();
+        ok = static_cast<bool>(out);
+        break;
+    }
+    default: break;
+    }
+    if (!ok) error = "cannot write " + ev.file + " (script line " + std::to_string(ev.line) + ")";
+    return ok;
+}
+
+void Turn(int plusKey, int minusKey, int count) {
+    int key = count > 0 ? plusKey : minusKey;
+    for (int i = 0; i < (count > 0 ? count : -count); ++i) {
+        frame::PressHardkey(key);
+        frame::ReleaseHardkey(key);
+    }
+}
+
+void DeliverInput(const frame::ScriptEvent& ev) {
+    switch (ev.kind) {
+    case frame::ScriptEvent::Key:
+        frame::PressHardkey(SIM_KEY_SOFT1 + ev.value - 1);
+        frame::ReleaseHardkey(SIM_KEY_SOFT1 + ev.value - 1);
+        break;
+    case frame::ScriptEvent::Push:
+        frame::PressHardkey(SIM_KEY_PUSH);
+        frame::ReleaseHardkey(SIM_KEY_PUSH);
+        break;
+    case frame::ScriptEvent::TurnA:
+        Turn(SIM_KEY_TURN_A_PLUS, SIM_KEY_TURN_A_MINUS, ev.value);
+        break;
+    case frame::ScriptEvent::TurnB:
+        Turn(SIM_KEY_TURN_B_PLUS, SIM_KEY_TURN_B_MINUS, ev.value);
+        break;
+    case frame::ScriptEvent::Off:
+        frame::PressHardkey(SIM_KEY_OFF);
+        frame::ReleaseHardkey(SIM_KEY_OFF);
+        break;
+    default: break;
+    }
+}
+
+bool IsOutput(const frame::ScriptEvent& ev) {
+    return ev.kind == frame::ScriptEvent::Shot || ev.kind == frame::ScriptEvent::Panel ||
+           ev.kind == frame::ScriptEvent::Dump;
+}
+
+} // namespace
+
+void SIM_BeginPass(void) {
+    int pass;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        pass = ++passNumber;
+        if (headless) {
+            phase = Phase::AtPass;
+            changed.notify_all();
+            changed.wait(lock, [] { return phase == Phase::Running; });
+        }
+    }
+    if (passHook) passHook(pass);
+}
+
+void SIM_SetPassHook(SIM_PASS_HOOK* hook) {
+    passHook = hook;
+}
+
+int SIM_RunHeadless(const std::string& scriptText, SIM_MAINTASK* mainTask, std::string* error) {
+    std::vector<frame::ScriptEvent> events;
+    std::string why;
+    if (!frame::ParseScript(scriptText, events, why)) {
+        if (error) *error = why;
+        return 2;
+    }
+    return frame::RunHeadless(events, mainTask, error);
+}
+
+int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask,
+                       std::string* error) {
+    std::string why;
+    frame::ResetHardkeys();
+    virtualTime = 0;
+    GUI_TIMEBASE tb{VirtualGetTime, VirtualDelay};
+    GUI_X_SetTimeBase(&tb);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        headless = true;
+        phase = Phase::Running;
+        passNumber = 0;
+    }
+    std::thread task([mainTask] {
+        mainTask();
+        std::lock_guard<std::mutex> lock(mutex);
+        phase = Phase::Done;
+        changed.notify_all();
+    });
+
+    size_t next = 0; // first event not yet handled
+    bool ok = true;
+    int lastPass = 0;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [] { return phase != Phase::Running; });
+        if (phase == Phase::Done) break;
+        int pass = passNumber;
+        // Pictures of earlier passes: the screen is as the previous pass left it.
+        while (next < events.size() && events[next].pass < pass) {
+            if (IsOutput(events[next])) ok = TakeOutput(events[next], pass - 1, why) && ok;
+            ++next;
+        }
+        // Input of this pass, seen by this pass's input dispatch; pictures of
+        // this pass wait for its end.
+        for (size_t i = next; i < events.size() && events[i].pass == pass; ++i) {
+            if (!IsOutput(events[i])) DeliverInput(events[i]);
+        }
+        lastPass = pass;
+        phase = Phase::Running;
+        changed.notify_all();
+    }
+    task.join();
+    for (; next < events.size(); ++next) {
+        if (IsOutput(events[next])) ok = TakeOutput(events[next], lastPass, why) && ok;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        headless = false;
+    }
+    GUI_X_SetTimeBase(nullptr);
+    if (!ok && error) *error = why;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,55 @@
+// The device frame: the unit's front panel on the desktop (an SDL window) or
+// without a window for scripts and tests, the hardkeys, the kit's time base and
+// the application task's thread.
+#pragma once
+
+#include <string>
+
+// Hardkeys 0..128. The frame calls a key's callback on its own thread with the
+// key index and the new state, once when the key goes down (1) and once when
+// it goes up (0).
+typedef void SIM_HARDKEY_CB(int key, int state);
+
+// Registers the callback of one hardkey and returns the previous one; an index
+// outside 0..128 is ignored and answers 0.
+SIM_HARDKEY_CB* SIM_HARDKEY_SetCallback(unsigned key, SIM_HARDKEY_CB* cb);
+// Current state of a hardkey: 1 pressed, 0 released; 0 for an index above 128.
+int SIM_HARDKEY_GetState(unsigned key);
+
+// The application's main loop calls this at the top of every pass. In the
+// headless frame it is where the script's events of the pass are delivered and
+// the pictures of the previous pass are taken; elsewhere it does nothing.
+void SIM_BeginPass(void);
+
+// Hardkey numbers of the front panel.
+enum SimHardkey {
+    SIM_KEY_SOFT1 = 0,
+    SIM_KEY_SOFT2 = 1,
+    SIM_KEY_SOFT3 = 2,
+    SIM_KEY_SOFT4 = 3,
+    SIM_KEY_TURN_A_PLUS = 4,
+    SIM_KEY_PUSH = 5,
+    SIM_KEY_TURN_B_MINUS = 6,
+    SIM_KEY_TURN_A_MINUS = 7,
+    SIM_KEY_TURN_B_PLUS = 8,
+    SIM_KEY_OFF = 9,
+};
+
+// The application task: runs on a thread of its own and returns when the unit
+// is switched off.
+typedef int SIM_MAINTASK(void);
+
+// Runs the frame as the program's main: parses the command line (--headless,
+// --script FILE, --data DIR, --scale N, --snapshot FILE, --help) and returns the
+// process exit code.
+int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask);
+
+// The headless frame as a library call, for tests: runs `mainTask` on its own
+// thread with a virtual clock, driven by the script text. `error` receives a
+// message when the script is bad (nothing runs then). Returns the exit code.
+int SIM_RunHeadless(const std::string& scriptText, SIM_MAINTASK* mainTask, std::string* error);
+
+// A hook for tests: called on the application's thread at the top of every
+// pass, after the script's events of that pass have been delivered.
+typedef void SIM_PASS_HOOK(int pass);
+void SIM_SetPassHook(SIM_PASS_HOOK* hook);

@@ -1,0 +1,97 @@
+// The headless frame's key script: one command a line, addressed by pass.
+#include "core/frame/FrameInternal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace frame {
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (*b == '+') ++b;
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+} // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
+                 const std::string& baseDir) {
+    events.clear();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    int offPass = 0;
+    auto fail = [&](const std::string& why) {
+        error = "script line " + std::to_string(lineNo) + ": " + why + ": " + line;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string body = line;
+        if (auto hash = body.find('#'); hash != std::string::npos) body.erase(hash);
+        std::istringstream words(body);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        ScriptEvent ev;
+        ev.line = lineNo;
+        if (!ParseInt(w[0], ev.pass) || ev.pass < 1 || ev.pass > 100000000) {
+            return fail("the pass must be a number from 1");
+        }
+        if (w.size() < 2) return fail("a command is missing");
+        const std::string& cmd = w[1];
+        if (cmd == "key") {
+            ev.kind = ScriptEvent::Key;
+            if (w.size() != 3 || !ParseInt(w[2], ev.value) || ev.value < 1 || ev.value > 4) {
+                return fail("'key' takes a soft key number 1 to 4");
+            }
+        } else if (cmd == "push" || cmd == "off") {
+            ev.kind = cmd == "push" ? ScriptEvent::Push : ScriptEvent::Off;
+            if (w.size() != 2) return fail("'" + cmd + "' takes no argument");
+        } else if (cmd == "turn") {
+            if (w.size() != 4 || (w[2] != "a" && w[2] != "b")) {
+                return fail("'turn' takes an axis a or b and a signed count");
+            }
+            ev.kind = w[2] == "a" ? ScriptEvent::TurnA : ScriptEvent::TurnB;
+            if (!ParseInt(w[3], ev.value) || ev.value == 0 || ev.value < -1000 || ev.value > 1000) {
+                return fail("the detent count must be a non-zero number from -1000 to 1000");
+            }
+        } else if (cmd == "shot" || cmd == "panel" || cmd == "dump") {
+            ev.kind = cmd == "shot"    ? ScriptEvent::Shot
+                      : cmd == "panel" ? ScriptEvent::Panel
+                                       : ScriptEvent::Dump;
+            if (w.size() != 3) return fail("'" + cmd + "' takes one file name");
+            ev.file = w[2];
+            if (!baseDir.empty() && ev.file.front() != '/') ev.file = baseDir + "/" + ev.file;
+        } else {
+            return fail("unknown command '" + cmd + "'");
+        }
+        if (offPass && ev.kind != ScriptEvent::Shot && ev.kind != ScriptEvent::Panel &&
+            ev.kind != ScriptEvent::Dump && ev.pass > offPass) {
+            return fail("input after the unit was switched off");
+        }
+        if (ev.kind == ScriptEvent::Off && (!offPass || ev.pass < offPass)) offPass = ev.pass;
+        events.push_back(ev);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.pass < b.pass; });
+    bool hasOff = std::any_of(events.begin(), events.end(),
+                              [](const ScriptEvent& e) { return e.kind == ScriptEvent::Off; });
+    if (!hasOff) {
+        ScriptEvent off;
+        off.kind = ScriptEvent::Off;
+        off.pass = events.empty() ? 1 : events.back().pass;
+        off.line = lineNo + 1;
+        events.push_back(off);
+    }
+    return true;
+}
+
+} // namespace frame

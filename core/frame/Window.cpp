@@ -1,0 +1,210 @@
+// The desktop window frame: the front panel in an SDL window. Mouse clicks on
+// the drawn controls and keyboard shortcuts become hardkey presses; the
+// application task runs on its own thread and hands finished LCD pictures over
+// through a mutex.
+#include "core/frame/FrameInternal.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace frame {
+
+namespace {
+
+std::mutex pictureMutex;
+uint8_t sharedLcd[LCD_XSIZE * LCD_YSIZE];
+bool pictureFresh = false;
+std::atomic<bool> taskDone{false};
+Uint32 wakeEvent = 0;
+
+void OnPublish(const U8* pixels) {
+    {
+        std::lock_guard<std::mutex> lock(pictureMutex);
+        std::memcpy(sharedLcd, pixels, sizeof sharedLcd);
+        pictureFresh = true;
+    }
+    SDL_Event ev{};
+    ev.type = wakeEvent;
+    SDL_PushEvent(&ev);
+}
+
+int KeyForShortcut(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_F1: return SIM_KEY_SOFT1;
+    case SDLK_F2: return SIM_KEY_SOFT2;
+    case SDLK_F3: return SIM_KEY_SOFT3;
+    case SDLK_F4: return SIM_KEY_SOFT4;
+    case SDLK_UP: return SIM_KEY_TURN_A_MINUS;
+    case SDLK_DOWN: return SIM_KEY_TURN_A_PLUS;
+    case SDLK_LEFT: return SIM_KEY_TURN_B_MINUS;
+    case SDLK_RIGHT: return SIM_KEY_TURN_B_PLUS;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return SIM_KEY_PUSH;
+    case SDLK_ESCAPE: return SIM_KEY_OFF;
+    default: return -1;
+    }
+}
+
+void Click(int key) {
+    PressHardkey(key);
+    ReleaseHardkey(key);
+}
+
+} // namespace
+
+int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath,
+              int snapshotAfterMs) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "nx320: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (scale <= 0) {
+        // The largest whole scale that fits the desktop comfortably.
+        SDL_DisplayMode mode;
+        scale = 1;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            while (scale < 4 && kPanelWidth * (scale + 1) <= mode.w * 9 / 10 &&
+                   kPanelHeight * (scale + 1) <= mode.h * 9 / 10)
+                ++scale;
+        }
+    }
+    SDL_Window* window = SDL_CreateWindow(
+        "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off",
+        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth * scale, kPanelHeight * scale,
+        0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     kPanelWidth, kPanelHeight)
+                 : nullptr;
+    if (!texture) {
+        std::fprintf(stderr, "nx320: cannot set up the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    wakeEvent = SDL_RegisterEvents(1);
+
+    PanelSetup setup = SimulationSetup(LCD_GetXSize(), LCD_GetYSize(), 1);
+    uint8_t lcd[LCD_XSIZE * LCD_YSIZE] = {};
+    GUI_X_SetPublisher(OnPublish);
+    taskDone = false;
+    std::thread task([mainTask] {
+        mainTask();
+        taskDone = true;
+        SDL_Event ev{};
+        ev.type = wakeEvent;
+        SDL_PushEvent(&ev);
+    });
+    std::fprintf(stderr, "nx320: application task started\n");
+
+    Uint32 start = SDL_GetTicks();
+    bool snapshotTaken = snapshotPath.empty();
+    bool offSent = false;
+    int mouseKey = -1;
+    bool redraw = true;
+    Picture shown;
+    while (!taskDone) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, 20)) {
+            do {
+                switch (ev.type) {
+                case SDL_QUIT:
+                    // Closing the window switches the unit off.
+                    if (!offSent) Click(SIM_KEY_OFF);
+                    offSent = true;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseKey = HardkeyAt(ev.button.x / scale, ev.button.y / scale);
+                        if (mouseKey >= 0) PressHardkey(mouseKey);
+                        redraw = true;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && mouseKey >= 0) {
+                        ReleaseHardkey(mouseKey);
+                        mouseKey = -1;
+                        redraw = true;
+                    }
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    bool second = (SDL_GetModState() & KMOD_SHIFT) != 0 || ev.wheel.x != 0;
+                    int amount = ev.wheel.x != 0 ? ev.wheel.x : -ev.wheel.y;
+                    if (second) {
+                        for (int i = 0; i < std::abs(amount); ++i)
+                            Click(amount > 0 ? SIM_KEY_TURN_B_PLUS : SIM_KEY_TURN_B_MINUS);
+                    } else {
+                        for (int i = 0; i < std::abs(amount); ++i)
+                            Click(amount > 0 ? SIM_KEY_TURN_A_PLUS : SIM_KEY_TURN_A_MINUS);
+                    }
+                    break;
+                }
+                case SDL_KEYDOWN: {
+                    int key = KeyForShortcut(ev.key.keysym.sym);
+                    if (key < 0) break;
+                    if (ev.key.repeat) {
+                        // Holding an arrow keeps turning the knob.
+                        if (key == SIM_KEY_TURN_A_MINUS || key == SIM_KEY_TURN_A_PLUS ||
+                            key == SIM_KEY_TURN_B_MINUS || key == SIM_KEY_TURN_B_PLUS) {
+                            ReleaseHardkey(key);
+                            PressHardkey(key);
+                        }
+                        break;
+                    }
+                    PressHardkey(key);
+                    redraw = true;
+                    break;
+                }
+                case SDL_KEYUP: {
+                    int key = KeyForShortcut(ev.key.keysym.sym);
+                    if (key >= 0) ReleaseHardkey(key);
+                    redraw = true;
+                    break;
+                }
+                case SDL_WINDOWEVENT: redraw = true; break;
+                default: break;
+                }
+            } while (SDL_PollEvent(&ev));
+        }
+        {
+            std::lock_guard<std::mutex> lock(pictureMutex);
+            if (pictureFresh) {
+                std::memcpy(lcd, sharedLcd, sizeof lcd);
+                pictureFresh = false;
+                redraw = true;
+            }
+        }
+        if (redraw) {
+            bool pressed[10];
+            for (int k = 0; k < 10; ++k) pressed[k] = SIM_HARDKEY_GetState(k) != 0;
+            shown = RenderPanel(setup, lcd, pressed);
+            SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), kPanelWidth * 3);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            redraw = false;
+        }
+        if (!snapshotTaken && SDL_GetTicks() - start >= static_cast<Uint32>(snapshotAfterMs)) {
+            if (!WriteRgbPng(snapshotPath, shown))
+                std::fprintf(stderr, "nx320: cannot write %s\n", snapshotPath.c_str());
+            snapshotTaken = true;
+        }
+    }
+    task.join();
+    GUI_X_SetPublisher(nullptr);
+    std::fprintf(stderr, "nx320: application task ended\n");
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace frame

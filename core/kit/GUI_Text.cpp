@@ -1,0 +1,249 @@
+// Text drawing with the bitmap fonts.
+#include "core/kit/KitCore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace kit;
+
+namespace {
+
+const GUI_FONT* CurrentFont() {
+    Context& c = Ctx();
+    if (!c.font) c.font = &GUI_Font13_1;
+    return c.font;
+}
+
+const GUI_GLYPH* Glyph(const GUI_FONT* f, unsigned c) {
+    if (!f || !f->glyphs) return nullptr;
+    if (c >= f->first && c <= f->last && f->glyphs[c - f->first].advance) {
+        return &f->glyphs[c - f->first];
+    }
+    unsigned fb = f->fallback;
+    if (fb >= f->first && fb <= f->last && f->glyphs[fb - f->first].advance) {
+        return &f->glyphs[fb - f->first];
+    }
+    return nullptr;
+}
+
+int Mag(U8 m) {
+    return m ? m : 1;
+}
+
+// Draws one glyph with its cell's top-left at target pixel (tx, ty) and
+// returns the advance in pixels.
+int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty) {
+    const GUI_GLYPH* g = Glyph(f, ch);
+    if (!g) return 0;
+    Context& c = Ctx();
+    int xm = Mag(f->xMag), ym = Mag(f->yMag);
+    int adv = g->advance * xm;
+    int fg = ColorIndex(), bg = BkColorIndex();
+    int mode = c.textMode;
+    if (mode & GUI_TM_REV) std::swap(fg, bg);
+    bool trans = (mode & GUI_TM_TRANS) != 0;
+    bool xorMode = (mode & GUI_TM_XOR) != 0;
+    if (!trans && !xorMode) {
+        for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, bg);
+    }
+    int bytesPerRow = (g->bmWidth + 7) / 8;
+    const U8* bits = f->bits + g->offset;
+    for (int row = 0; row < g->bmHeight; ++row) {
+        for (int col = 0; col < g->bmWidth; ++col) {
+            if (!(bits[row * bytesPerRow + col / 8] & (0x80 >> (col % 8)))) continue;
+            int px = tx + (g->xOff + col) * xm, py = ty + (g->yOff + row) * ym;
+            for (int my = 0; my < ym; ++my) {
+                FillSpan(py + my, px, px + xm - 1, xorMode ? -1 : fg);
+            }
+        }
+    }
+    return adv;
+}
+
+} // namespace
+
+namespace kit {
+
+int FontHeight(const GUI_FONT* f) {
+    return f ? f->height * Mag(f->yMag) : 0;
+}
+
+int StringWidth(const GUI_FONT* f, const char* s, int len) {
+    if (!s) return 0;
+    int w = 0;
+    for (int i = 0; len < 0 ? s[i] != 0 : i < len; ++i) {
+        if (s[i] == 0 || s[i] == '\n') break;
+        const GUI_GLYPH* g = Glyph(f, static_cast<unsigned char>(s[i]));
+        if (g) w += g->advance * Mag(f->xMag);
+    }
+    return w;
+}
+
+void DrawTextLine(const char* s, int len, int x, int y) {
+    const GUI_FONT* f = CurrentFont();
+    const Target& t = CurrentTarget();
+    int tx = x + t.orgX, ty = y + t.orgY;
+    int start = tx;
+    for (int i = 0; i < len; ++i) tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty);
+    if (len > 0) {
+        LogString(std::string(s, static_cast<size_t>(len)).c_str(),
+                  Rect{start, ty, std::max(start, tx - 1), ty + FontHeight(f) - 1});
+    }
+    Ctx().dispPosX = x + (tx - start);
+    Ctx().dispPosY = y;
+}
+
+} // namespace kit
+
+const GUI_FONT* GUI_SetFont(const GUI_FONT* font) {
+    const GUI_FONT* old = CurrentFont();
+    if (font) Ctx().font = font;
+    return old;
+}
+
+const GUI_FONT* GUI_GetFont(void) {
+    return CurrentFont();
+}
+int GUI_GetFontSizeY(void) {
+    return FontHeight(CurrentFont());
+}
+int GUI_GetYSizeOfFont(const GUI_FONT* font) {
+    return FontHeight(font);
+}
+
+int GUI_GetCharDistX(U16 c) {
+    const GUI_FONT* f = CurrentFont();
+    const GUI_GLYPH* g = Glyph(f, c);
+    return g ? g->advance * Mag(f->xMag) : 0;
+}
+
+int GUI_GetStringDistX(const char* s) {
+    return StringWidth(CurrentFont(), s);
+}
+
+void GUI_GotoXY(int x, int y) {
+    Ctx().dispPosX = Ctx().lineStartX = x;
+    Ctx().dispPosY = y;
+}
+int GUI_GetDispPosX(void) {
+    return Ctx().dispPosX;
+}
+int GUI_GetDispPosY(void) {
+    return Ctx().dispPosY;
+}
+
+void GUI_DispString(const char* s) {
+    if (!s) return;
+    Context& c = Ctx();
+    int x = c.dispPosX, y = c.dispPosY;
+    int lineX = c.lineStartX;
+    while (*s) {
+        const char* end = std::strchr(s, '\n');
+        int len = end ? static_cast<int>(end - s) : static_cast<int>(std::strlen(s));
+        DrawTextLine(s, len, x, y);
+        x = c.dispPosX;
+        if (!end) break;
+        x = lineX;
+        y += GUI_GetFontSizeY();
+        s = end + 1;
+    }
+    c.dispPosX = x;
+    c.dispPosY = y;
+    c.lineStartX = lineX;
+}
+
+void GUI_DispStringAt(const char* s, int x, int y) {
+    GUI_GotoXY(x, y);
+    GUI_DispString(s);
+}
+
+void GUI_DispStringAtCEOL(const char* s, int x, int y) {
+    GUI_DispStringAt(s, x, y);
+    // Clear to the end of the line in the background colour.
+    GUI_RECT r{static_cast<I16>(Ctx().dispPosX), static_cast<I16>(y), 4095,
+               static_cast<I16>(y + GUI_GetFontSizeY() - 1)};
+    GUI_ClearRect(r.x0, r.y0, r.x1, r.y1);
+}
+
+void GUI_DispStringHCenterAt(const char* s, int x, int y) {
+    if (!s) return;
+    int lineY = y;
+    const char* p = s;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        int len = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
+        int w = StringWidth(CurrentFont(), p, len);
+        DrawTextLine(p, len, x - w / 2, lineY);
+        if (!end) break;
+        lineY += GUI_GetFontSizeY();
+        p = end + 1;
+    }
+    Ctx().dispPosY = lineY;
+}
+
+void GUI_DispStringInRect(const char* s, GUI_RECT* r, int align) {
+    if (!s || !r) return;
+    int lines = 1;
+    for (const char* p = s; *p; ++p) lines += *p == '\n';
+    int h = GUI_GetFontSizeY();
+    int y = r->y0;
+    if ((align & GUI_TA_VERTICAL) == GUI_TA_VCENTER) {
+        y = r->y0 + (r->y1 - r->y0 + 1 - lines * h) / 2;
+    } else if ((align & GUI_TA_VERTICAL) == GUI_TA_BOTTOM) {
+        y = r->y1 + 1 - lines * h;
+    }
+    const GUI_RECT* oldClip = nullptr;
+    (void)oldClip;
+    const char* p = s;
+    while (true) {
+        const char* end = std::strchr(p, '\n');
+        int len = end ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
+        int w = StringWidth(CurrentFont(), p, len);
+        int x = r->x0;
+        if ((align & GUI_TA_HORIZONTAL) == GUI_TA_HCENTER) {
+            x = r->x0 + (r->x1 - r->x0 + 1 - w) / 2;
+        } else if ((align & GUI_TA_HORIZONTAL) == GUI_TA_RIGHT) {
+            x = r->x1 + 1 - w;
+        }
+        DrawTextLine(p, len, x, y);
+        if (!end) break;
+        y += h;
+        p = end + 1;
+    }
+}
+
+void GUI_DispChar(U16 c) {
+    char s[2] = {static_cast<char>(c), 0};
+    if (c == '\n') {
+        Ctx().dispPosX = Ctx().lineStartX;
+        Ctx().dispPosY += GUI_GetFontSizeY();
+        return;
+    }
+    DrawTextLine(s, 1, Ctx().dispPosX, Ctx().dispPosY);
+}
+
+void GUI_DispCharAt(U16 c, int x, int y) {
+    GUI_GotoXY(x, y);
+    GUI_DispChar(c);
+}
+
+void GUI_DispDec(I32 v, U8 len) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%0*ld", static_cast<int>(std::min<U8>(len, 20)),
+                  static_cast<long>(v));
+    GUI_DispString(buf);
+}
+
+void GUI_DispDecAt(I32 v, int x, int y, U8 len) {
+    GUI_GotoXY(x, y);
+    GUI_DispDec(v, len);
+}
+
+// Shows the value with one decimal, right-aligned in `len` characters.
+void GUI_DispFloat(float v, char len) {
+    char buf[48];
+    int width = std::clamp(static_cast<int>(len), 0, 20);
+    std::snprintf(buf, sizeof buf, "%*.1f", width, static_cast<double>(v));
+    GUI_DispString(buf);
+}

@@ -1,0 +1,2 @@
+// The nx320 program: the firmware inside the device frame.
+int main() { return 0; }
