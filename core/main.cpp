@@ -1,2 +1,7 @@
 // The nx320 program: the firmware inside the device frame.
-int main() { return 0; }
+#include "core/MainTask.h"
+#include "core/frame/SIM.h"
+
+int main(int argc, char** argv) {
+    return SIM_Main(argc, argv, MainTask);
+}

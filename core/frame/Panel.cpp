@@ -70,7 +70,7 @@ struct Canvas {
     void Arrow(int cx, int cy, int dx, int dy, Rgb c) {
         for (int i = 0; i < 5; ++i) {
             for (int j = -i; j <= i; ++j) {
-                int along = i - 2;
+                int along = 2 - i;
                 Set(cx + dx * along + dy * j, cy + dy * along + dx * j, c);
             }
         }

@@ -1,0 +1,77 @@
+#include "core/MainTask.h"
+
+#include "core/KeyInput.h"
+#include "core/frame/SIM.h"
+#include "core/kit/GUI.h"
+
+#include <cmath>
+
+namespace {
+
+// Texts of the splash screen.
+constexpr const char* kTitle = "NX300";
+constexpr const char* kMakerName = "Nordwind Flight Instruments";
+constexpr const char* kMakerWeb = "www.nordwind-instruments.example";
+constexpr const char* kFooter = "NX320 display unit  (c) 2019-2026 Nordwind Flight Instruments\n";
+
+void ShowSplash() {
+    GUI_Init();
+    GUI_SetBkColor(0xFFFFFF);
+    GUI_Clear();
+    GUI_Delay(200);
+    GUI_SetColor(0x000000);
+    GUI_Clear();
+    int centre = LCD_GetXSize() / 2;
+    GUI_SetFont(&GUI_FontRounded24);
+    GUI_DispStringHCenterAt(kTitle, centre, 30);
+    GUI_SetFont(&GUI_Font20B_1);
+    GUI_DispStringHCenterAt(kMakerName, centre, 60);
+    GUI_DispStringHCenterAt(kMakerWeb, centre, 80);
+    GUI_Delay(100);
+    GUI_SetColor(0x0000FF);
+    GUI_SetFont(&GUI_Font10_1);
+    GUI_DispStringHCenterAt(kFooter, centre, 110);
+    GUI_Delay(100);
+}
+
+void StartUp() {
+    GUI_Clear();
+    RegisterHardkeys();
+}
+
+} // namespace
+
+double DemoClimb(int wavePhase) {
+    double s = std::sin(6.2831853072 * 0.01 * wavePhase);
+    return (20.0 * s + 15.0) + 2.0 * s;
+}
+
+int DemoNeedle(int wavePhase) {
+    return static_cast<int>(DemoClimb(wavePhase));
+}
+
+int MainTask() {
+    ResetKeyLatches();
+    ShowSplash();
+    StartUp();
+
+    PassCounters c;
+    while (appRunning.load()) {
+        SIM_BeginPass();
+        DispatchInput();
+        GUI_Delay(100);
+        ++c.stepCounter;
+        ++c.refreshCounter;
+        ++c.wavePhase;
+        double v = DemoClimb(c.wavePhase);
+        c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
+        if (c.stepCounter > 5) {
+            c.stepCounter = 0;
+        }
+        if (c.refreshCounter > 20) {
+            c.refreshCounter = 0;
+        }
+        if (c.wavePhase > 99) c.wavePhase = 0;
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. With an argument, builds in that
+# sanitizer mode instead: "asan" (AddressSanitizer + UndefinedBehaviorSanitizer)
+# or "tsan" (ThreadSanitizer, the headless frame's tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+mode="${1:-normal}"
+case "$mode" in
+    normal) dir=build; flags=() ;;
+    asan) dir=build-asan; flags=(-DNX_SANITIZE=address,undefined -DNX_BUILD_BENCH=OFF) ;;
+    tsan) dir=build-tsan; flags=(-DNX_SANITIZE=thread -DNX_BUILD_BENCH=OFF) ;;
+    *) echo "usage: tools/test.sh [asan|tsan]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake --build "$dir"
+filter=()
+[ "$mode" = tsan ] && filter=(-R "Headless|KeyInput|Frame")
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${filter[@]}"
