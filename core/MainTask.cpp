@@ -50,28 +50,38 @@ int DemoNeedle(int wavePhase) {
     return static_cast<int>(DemoClimb(wavePhase));
 }
 
-int MainTask() {
+void StartUnit() {
     ResetKeyLatches();
     ShowSplash();
     StartUp();
+}
 
+void RunPass(PassCounters& c, int delayMs) {
+    DispatchInput();
+    GUI_Delay(delayMs);
+    ++c.stepCounter;
+    ++c.refreshCounter;
+    ++c.wavePhase;
+    double v = DemoClimb(c.wavePhase);
+    c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
+    if (c.stepCounter > 5) {
+        c.stepCounter = 0;
+    }
+    if (c.refreshCounter > 20) {
+        c.refreshCounter = 0;
+    }
+    if (c.wavePhase > 99) c.wavePhase = 0;
+}
+
+void StopUnit() {}
+
+int MainTask() {
+    StartUnit();
     PassCounters c;
     while (appRunning.load()) {
         SIM_BeginPass();
-        DispatchInput();
-        GUI_Delay(100);
-        ++c.stepCounter;
-        ++c.refreshCounter;
-        ++c.wavePhase;
-        double v = DemoClimb(c.wavePhase);
-        c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
-        if (c.stepCounter > 5) {
-            c.stepCounter = 0;
-        }
-        if (c.refreshCounter > 20) {
-            c.refreshCounter = 0;
-        }
-        if (c.wavePhase > 99) c.wavePhase = 0;
+        RunPass(c, 100);
     }
+    StopUnit();
     return 0;
 }

@@ -10,10 +10,17 @@ double DemoClimb(int wavePhase);
 // The needle value sent to the variometer for a wave phase (truncated toward zero).
 int DemoNeedle(int wavePhase);
 
-// Counters of the pass loop, kept by MainTask; exposed for tests.
+// Counters of the pass loop, kept by MainTask; exposed for tests and benchmarks.
 struct PassCounters {
     int stepCounter = 5;
     int refreshCounter = 0;
     int wavePhase = 12;
     double smoothedClimb = 0.0;
 };
+
+// The splash screen and the start-up order, as MainTask runs them.
+void StartUnit();
+// One pass of the loop with the kit running for `delayMs` (100 in the unit).
+void RunPass(PassCounters& c, int delayMs);
+// Releases what the start-up took, as MainTask does at its end.
+void StopUnit();
