@@ -1,0 +1,330 @@
+#include "map/Airspace.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "nav/Geodesy.h"
+
+namespace {
+
+struct ClassNames {
+    const char* letter;
+    const char* text;
+};
+
+constexpr ClassNames kClasses[kAirspaceClassCount] = {
+    {"A", "Class A"},
+    {"B", "Class B"},
+    {"D", "Class D"},
+    {"C", "Class C"},
+    {"TRA", "Class TRA"},
+    {"F", "Class F"},
+    {"P", "Class P"},
+    {"R", "Class R"},
+    {"Q", "Class Q"},
+    {"CTR", "Class CTR"},
+    {"E", "Class E"},
+    {"TMZ", "Class TMZ"},
+    {"GP", "glider prohibited"},
+    {"W", "glider"},
+};
+
+constexpr int32_t kMaxCoord = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinCoord = std::numeric_limits<int32_t>::min();
+
+// The box that contains nothing: any real box replaces it under min/max.
+constexpr BoxSNWE kEmptyBox{kMaxCoord, kMinCoord, kMaxCoord, kMinCoord};
+
+// 2 x centre - edge, the point mirrored through the centre; wraps rather than overflows on
+// coordinates no real airspace has.
+int32_t Mirror(int32_t centre, int32_t edge) {
+    return static_cast<int32_t>(static_cast<uint32_t>(2 * static_cast<int64_t>(centre) - edge));
+}
+
+bool Between(int32_t v, int32_t a, int32_t b) {
+    return (a <= v && v <= b) || (b <= v && v <= a);
+}
+
+// The smallest and largest of a small set of values.
+class Range {
+public:
+    void Add(int32_t v) {
+        lo_ = std::min(lo_, v);
+        hi_ = std::max(hi_, v);
+    }
+    int32_t lo() const { return lo_; }
+    int32_t hi() const { return hi_; }
+
+private:
+    int32_t lo_ = kMaxCoord;
+    int32_t hi_ = kMinCoord;
+};
+
+void PutPosition(PageBuffer& buffer, const Position& p) {
+    PutI32(buffer, p.lat);
+    PutI32(buffer, p.lon);
+}
+
+Position LoadPosition(const uint8_t* base, uint32_t offset) {
+    return Position{LoadI32(base, offset), LoadI32(base, offset + 4)};
+}
+
+} // namespace
+
+const char* AirspaceClassLetter(uint32_t code) {
+    return code < kAirspaceClassCount ? kClasses[code].letter : "";
+}
+
+const char* AirspaceClassText(uint32_t code) {
+    return code < kAirspaceClassCount ? kClasses[code].text : "";
+}
+
+void AirspacePolygon::Write(PageBuffer& buffer) const {
+    if (points.empty()) return;
+    PutU8(buffer, kPolygonElement);
+    PutU32(buffer, static_cast<uint32_t>(points.size()));
+    for (const Position& p : points) PutPosition(buffer, p);
+}
+
+BoxSNWE AirspacePolygon::bounds() const {
+    if (points.empty()) return kEmptyBox;
+    Range lat, lon;
+    for (const Position& p : points) {
+        lat.Add(p.lat);
+        lon.Add(p.lon);
+    }
+    return BoxSNWE{lat.lo(), lat.hi(), lon.lo(), lon.hi()};
+}
+
+void AirspaceArc::Write(PageBuffer& buffer) const {
+    PutU8(buffer, kArcElement);
+    PutPosition(buffer, start);
+    PutPosition(buffer, end);
+    PutPosition(buffer, centre);
+    PutU8(buffer, clockwise ? 1 : 0);
+}
+
+BoxSNWE AirspaceArc::bounds() const {
+    // A counter-clockwise arc covers the clockwise arc from its end to its start.
+    Position from = clockwise ? start : end;
+    Position to = clockwise ? end : start;
+
+    double r = Distance(centre, from);
+    int32_t n = MovedBy(centre, r, 0.0f).lat;
+    int32_t s = Mirror(centre.lat, n);
+    int32_t ea = MovedBy(centre, r, 90.0f).lon;
+    int32_t wa = Mirror(centre.lon, ea);
+
+    Range lat, lon;
+    lat.Add(from.lat);
+    lat.Add(to.lat);
+    lon.Add(from.lon);
+    lon.Add(to.lon);
+
+    bool fLat = Between(centre.lat, from.lat, to.lat);
+    bool fLon = Between(centre.lon, from.lon, to.lon);
+    bool sN = from.lat >= to.lat;
+    bool sE = from.lon >= to.lon;
+
+    if (fLat && fLon) {
+        lon.Add(sN ? ea : wa);
+        lat.Add(sE ? s : n);
+    } else if (fLat) {
+        if (sN) {
+            lon.Add(ea);
+            if (centre.lon >= from.lon) {
+                lat.Add(n);
+                lat.Add(s);
+            }
+        }
+        if (!sE) {
+            lon.Add(wa);
+            if (centre.lon <= from.lon) {
+                lat.Add(n);
+                lat.Add(s);
+            }
+        }
+    } else if (fLon) {
+        if (!sE) {
+            lat.Add(n);
+            if (centre.lat >= from.lat) {
+                lon.Add(ea);
+                lon.Add(wa);
+            }
+        }
+        if (sE) {
+            lat.Add(s);
+            if (centre.lat <= from.lat) {
+                lon.Add(ea);
+                lon.Add(wa);
+            }
+        }
+    }
+    return BoxSNWE{lat.lo(), lat.hi(), lon.lo(), lon.hi()};
+}
+
+void AirspaceCircle::Write(PageBuffer& buffer) const {
+    PutU8(buffer, kCircleElement);
+    PutPosition(buffer, centre);
+    PutU16(buffer, radius);
+}
+
+BoxSNWE AirspaceCircle::bounds() const {
+    double r = radius * 0.01;
+    int32_t south = MovedBy(centre, r, 180.0f).lat;
+    int32_t west = MovedBy(centre, r, 270.0f).lon;
+    return BoxSNWE{south, Mirror(centre.lat, south), west, Mirror(centre.lon, west)};
+}
+
+void AirspaceGeometry::Clear() {
+    elements.clear();
+    bounds = Bounds{kBoundsNotComputed, 0, 0, 0};
+}
+
+void ComputeBounds(AirspaceGeometry& geometry) {
+    if (geometry.bounds.north != kBoundsNotComputed) return;
+    BoxSNWE box = kEmptyBox;
+    for (const auto& element : geometry.elements) {
+        if (!element) continue;
+        BoxSNWE e = element->bounds();
+        box.south = std::min(box.south, e.south);
+        box.north = std::max(box.north, e.north);
+        box.west = std::min(box.west, e.west);
+        box.east = std::max(box.east, e.east);
+    }
+    geometry.bounds = Bounds{box.north, box.west, box.south, box.east};
+}
+
+Airspace MakeAirspace(AirspaceGeometry& geometry, uint32_t airspaceClass, const std::string& name,
+                      int32_t lowerLimit, uint32_t lowerReference, int32_t upperLimit,
+                      uint32_t upperReference) {
+    Airspace airspace;
+    airspace.airspaceClass = airspaceClass;
+    airspace.lowerLimit = lowerLimit;
+    airspace.lowerReference = lowerReference;
+    airspace.upperLimit = upperLimit;
+    airspace.upperReference = upperReference;
+    airspace.reserved = 0;
+    airspace.name = name;
+    airspace.geometry = &geometry;
+    ComputeBounds(geometry);
+    return airspace;
+}
+
+void SerializeAirspace(const Airspace& airspace, PageBuffer& buffer) {
+    const AirspaceGeometry* geometry = airspace.geometry;
+    Bounds b = geometry ? geometry->bounds : Bounds{};
+    PutI32(buffer, b.north);
+    PutI32(buffer, b.west);
+    PutI32(buffer, b.south);
+    PutI32(buffer, b.east);
+    PutU8(buffer, static_cast<uint8_t>(airspace.airspaceClass));
+    PutI32(buffer, airspace.lowerLimit);
+    PutU8(buffer, static_cast<uint8_t>(airspace.lowerReference));
+    PutI32(buffer, airspace.upperLimit);
+    PutU8(buffer, static_cast<uint8_t>(airspace.upperReference));
+    PutU32(buffer, airspace.reserved);
+    PutText(buffer, airspace.name, kMaxAirspaceName);
+    if (geometry == nullptr) {
+        PutU16(buffer, 0);
+        return;
+    }
+    PutU16(buffer, static_cast<uint16_t>(geometry->elements.size()));
+    for (const auto& element : geometry->elements) {
+        if (element) element->Write(buffer);
+    }
+}
+
+uint32_t StoreAirspace(const Airspace& airspace, Database& db) {
+    if (db.recordArea == nullptr || db.recordArea->pageBuffer == nullptr) return kNoRecord;
+    PageBuffer& buffer = *db.recordArea->pageBuffer;
+    DiscardPageBuffer(buffer);
+    SerializeAirspace(airspace, buffer);
+    uint32_t offset = Flush(*db.recordArea);
+    if (offset == kNoRecord) return kNoRecord;
+    if (airspace.geometry != nullptr) {
+        const Bounds& b = airspace.geometry->bounds;
+        AddToCells(db, offset, b.north, b.west, b.south, b.east);
+    }
+    return offset;
+}
+
+BoxSNWE ReadAirspaceBounds(const uint8_t* base, uint32_t offset) {
+    return BoxSNWE{LoadI32(base, offset + 8), LoadI32(base, offset), LoadI32(base, offset + 4),
+                   LoadI32(base, offset + 12)};
+}
+
+uint8_t ReadAirspaceClass(const uint8_t* base, uint32_t offset) {
+    return LoadU8(base, offset + 16);
+}
+
+int32_t ReadLowerLimit(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, offset + 17);
+}
+
+uint8_t ReadLowerReference(const uint8_t* base, uint32_t offset) {
+    return LoadU8(base, offset + 21);
+}
+
+int32_t ReadUpperLimit(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, offset + 22);
+}
+
+uint8_t ReadUpperReference(const uint8_t* base, uint32_t offset) {
+    return LoadU8(base, offset + 26);
+}
+
+uint32_t ReadReserved(const uint8_t* base, uint32_t offset) {
+    return LoadU32(base, offset + 27);
+}
+
+uint8_t ReadAirspaceNameLength(const uint8_t* base, uint32_t offset) {
+    return LoadU8(base, offset + 31);
+}
+
+std::string ReadAirspaceName(const uint8_t* base, uint32_t offset) {
+    return LoadText(base, offset + 32, ReadAirspaceNameLength(base, offset));
+}
+
+uint16_t ReadElementCount(const uint8_t* base, uint32_t offset) {
+    return LoadU16(base, offset + 32 + ReadAirspaceNameLength(base, offset));
+}
+
+uint32_t FirstElementOffset(const uint8_t* base, uint32_t offset) {
+    return offset + 34 + ReadAirspaceNameLength(base, offset);
+}
+
+uint8_t ReadElementType(const uint8_t* base, uint32_t element) {
+    return LoadU8(base, element);
+}
+
+uint32_t ReadPolygonPointCount(const uint8_t* base, uint32_t element) {
+    return LoadU32(base, element + 1);
+}
+
+Position ReadPolygonPoint(const uint8_t* base, uint32_t element, uint32_t index) {
+    return LoadPosition(base, element + 5 + 8 * index);
+}
+
+AirspaceArc ReadArcElement(const uint8_t* base, uint32_t element) {
+    return AirspaceArc(LoadPosition(base, element + 1), LoadPosition(base, element + 9),
+                       LoadPosition(base, element + 17), LoadU8(base, element + 25) != 0);
+}
+
+AirspaceCircle ReadCircleElement(const uint8_t* base, uint32_t element) {
+    return AirspaceCircle(LoadPosition(base, element + 1), LoadU16(base, element + 9));
+}
+
+uint32_t NextElementOffset(const uint8_t* base, uint32_t element) {
+    uint64_t next;
+    switch (ReadElementType(base, element)) {
+    case kPolygonElement:
+        next = uint64_t{element} + 5 + 8 * uint64_t{ReadPolygonPointCount(base, element)};
+        break;
+    case kArcElement: next = uint64_t{element} + 26; break;
+    case kCircleElement: next = uint64_t{element} + 11; break;
+    default: return kNoRecord;
+    }
+    return next < kNoRecord ? static_cast<uint32_t>(next) : kNoRecord;
+}

@@ -1,0 +1,198 @@
+#include "waypoints/Waypoint.h"
+
+#include <utility>
+
+#include "nav/Geodesy.h"
+#include "store/GridIndex.h"
+#include "store/NameList.h"
+#include "store/RecordStore.h"
+
+namespace {
+
+bool gPointsChanged = false;
+
+int32_t FromDegreesMinutes(int32_t degrees, double minutes) {
+    return TruncToInt32(degrees * 36000.0 + minutes * 600.0);
+}
+
+void WriteWaypointFields(PageBuffer& buffer, const Waypoint& point) {
+    PutI32(buffer, point.position.lat);
+    PutI32(buffer, point.position.lon);
+    PutI32(buffer, point.elevation);
+    PutI32(buffer, point.id);
+    PutText(buffer, point.name);
+    PutText(buffer, point.remark);
+}
+
+// Offset of the remark's length byte.
+uint32_t RemarkLengthAt(const uint8_t* base, uint32_t offset) {
+    return offset + 17 + LoadU8(base, offset + 16);
+}
+
+// Offset of the first byte after the remark (the airfield fields).
+uint32_t AfterRemark(const uint8_t* base, uint32_t offset) {
+    uint32_t at = RemarkLengthAt(base, offset);
+    return at + 1 + LoadU8(base, at);
+}
+
+uint32_t Commit(Database& db, const Position& position) {
+    uint32_t offset = Flush(RecordArea());
+    if (offset == kNoRecord) return kNoRecord;
+    AddToCells(db, offset, position.lat, position.lon, position.lat, position.lon);
+    return offset;
+}
+
+bool DeletePoint(Database& db, NameList& ownNames, uint32_t offset, PointType type) {
+    if (RecordBase() == nullptr || !IsStoredOffset(offset) || !ContainsRecord(db, offset))
+        return false;
+    Position p = ReadWaypointPosition(RecordBase(), offset);
+    uint32_t size = PointRecordSize(RecordBase(), offset, type);
+    RemoveFromCells(db, offset, p.lat, p.lon, p.lat, p.lon);
+    EraseEntry(ownNames, FindValue(ownNames, offset));
+    EraseEntry(PointNames(), FindValue(PointNames(), offset));
+    Free(RecordArea(), offset, size);
+    gPointsChanged = true;
+    return true;
+}
+
+} // namespace
+
+Waypoint::Waypoint(Position position, int32_t elevation, int32_t id, std::string name,
+                   std::string remark)
+    : position(position), elevation(elevation), id(id), name(std::move(name)),
+      remark(std::move(remark)) {}
+
+Waypoint::Waypoint(int32_t latDegrees, double latMinutes, int32_t lonDegrees, double lonMinutes,
+                   int32_t elevation, int32_t id, std::string name, std::string remark)
+    : Waypoint(Position{FromDegreesMinutes(latDegrees, latMinutes),
+                        FromDegreesMinutes(lonDegrees, lonMinutes)},
+               elevation, id, std::move(name), std::move(remark)) {}
+
+const char* AirfieldKindLabel(int32_t kind) {
+    static const char* const kLabels[kAirfieldKindCount] = {"Airfield", "Airfield gras",
+                                                            "Glider field", "Outlanding"};
+    return kind >= 0 && kind < kAirfieldKindCount ? kLabels[kind] : "";
+}
+
+uint16_t NormalRunwayDirection(int32_t direction) {
+    return direction >= 0 && direction <= 360 ? static_cast<uint16_t>(direction) : 90;
+}
+
+Airfield::Airfield(const Waypoint& point, int32_t kind, int32_t runwayLength, int32_t frequency,
+                   int32_t runwayDirection)
+    : Waypoint(point), kind(kind), runwayLength(runwayLength), frequency(frequency),
+      runwayDirection(NormalRunwayDirection(runwayDirection)) {}
+
+uint32_t AddWaypoint(const Waypoint& point) {
+    PageBuffer& buffer = StorePageBuffer();
+    DiscardPageBuffer(buffer);
+    WriteWaypointFields(buffer, point);
+    return Commit(WaypointDatabase(), point.position);
+}
+
+uint32_t AddAirfield(const Airfield& field) {
+    PageBuffer& buffer = StorePageBuffer();
+    DiscardPageBuffer(buffer);
+    WriteWaypointFields(buffer, field);
+    PutI32(buffer, field.kind);
+    PutI32(buffer, field.runwayLength);
+    PutI32(buffer, field.frequency);
+    PutU16(buffer, field.runwayDirection);
+    return Commit(AirfieldDatabase(), field.position);
+}
+
+bool DeleteWaypoint(uint32_t offset) {
+    return DeletePoint(WaypointDatabase(), WaypointNames(), offset, PointType::Waypoint);
+}
+
+bool DeleteAirfield(uint32_t offset) {
+    return DeletePoint(AirfieldDatabase(), AirfieldNames(), offset, PointType::Airfield);
+}
+
+void ClearWaypoints() {
+    ClearDatabase(WaypointDatabase(), WaypointRecordSize);
+}
+
+void ClearAirfields() {
+    ClearDatabase(AirfieldDatabase(), AirfieldRecordSize);
+}
+
+void RebuildPointLists() {
+    WaypointNames() = BuildNameList(kWaypointNamesKind);
+    AirfieldNames() = BuildNameList(kAirfieldNamesKind);
+    PointNames() = BuildNameList(kPointNamesKind);
+    UnusedNames() = BuildNameList(kUnusedNamesKind);
+}
+
+bool PointsChanged() {
+    return gPointsChanged;
+}
+void SetPointsChanged(bool changed) {
+    gPointsChanged = changed;
+}
+
+Position ReadWaypointPosition(const uint8_t* base, uint32_t offset) {
+    return Position{LoadI32(base, offset), LoadI32(base, offset + 4)};
+}
+
+int32_t ReadWaypointElevation(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, offset + 8);
+}
+
+int32_t ReadWaypointId(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, offset + 12);
+}
+
+std::string ReadWaypointName(const uint8_t* base, uint32_t offset) {
+    return LoadText(base, offset + 17, LoadU8(base, offset + 16));
+}
+
+std::string ReadWaypointRemark(const uint8_t* base, uint32_t offset) {
+    uint32_t at = RemarkLengthAt(base, offset);
+    return LoadText(base, at + 1, LoadU8(base, at));
+}
+
+int32_t ReadAirfieldKind(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, AfterRemark(base, offset));
+}
+
+int32_t ReadRunwayLength(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, AfterRemark(base, offset) + 4);
+}
+
+int32_t ReadFrequency(const uint8_t* base, uint32_t offset) {
+    return LoadI32(base, AfterRemark(base, offset) + 8);
+}
+
+uint16_t ReadRunwayDirection(const uint8_t* base, uint32_t offset) {
+    return LoadU16(base, AfterRemark(base, offset) + 12);
+}
+
+Waypoint ReadWaypoint(const uint8_t* base, uint32_t offset) {
+    return Waypoint(ReadWaypointPosition(base, offset), ReadWaypointElevation(base, offset),
+                    ReadWaypointId(base, offset), ReadWaypointName(base, offset),
+                    ReadWaypointRemark(base, offset));
+}
+
+Airfield ReadAirfield(const uint8_t* base, uint32_t offset) {
+    Airfield field;
+    static_cast<Waypoint&>(field) = ReadWaypoint(base, offset);
+    field.kind = ReadAirfieldKind(base, offset);
+    field.runwayLength = ReadRunwayLength(base, offset);
+    field.frequency = ReadFrequency(base, offset);
+    field.runwayDirection = ReadRunwayDirection(base, offset);
+    return field;
+}
+
+uint32_t WaypointRecordSize(const uint8_t* base, uint32_t offset) {
+    return AfterRemark(base, offset) - offset;
+}
+
+uint32_t AirfieldRecordSize(const uint8_t* base, uint32_t offset) {
+    return WaypointRecordSize(base, offset) + (kAirfieldFixedSize - kWaypointFixedSize);
+}
+
+uint32_t PointRecordSize(const uint8_t* base, uint32_t offset, PointType type) {
+    return type == PointType::Airfield ? AirfieldRecordSize(base, offset)
+                                       : WaypointRecordSize(base, offset);
+}

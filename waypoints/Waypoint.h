@@ -1,0 +1,107 @@
+// Waypoint and airfield records: the two point types, their stored byte form, the waypoint and
+// airfield grids over the record store, and the operations that add, delete, clear and read
+// them. The three name lists (waypoint names, kind 0; airfield names, kind 1; point names,
+// kind 7) are the store's name lists; InsertName, EraseEntry and FindValue work on them.
+//
+// Waypoint record, little endian, no gaps (N + R + 18 bytes):
+//   0 latitude, 4 longitude, 8 elevation, 12 id (signed 32-bit each),
+//   16 N, 17 name (N bytes), 17+N R, 18+N remark (R bytes).
+// Airfield record: the waypoint record, then kind, runway length, frequency (signed 32-bit
+// each) and runway direction (unsigned 16-bit): N + R + 32 bytes.
+// Texts longer than 255 bytes are stored cut to their first 255 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "nav/Position.h"
+
+struct Waypoint {
+    Position position;
+    int32_t elevation = 0; // metres above sea level
+    int32_t id = 0;        // the user's identification number, 0 when none
+    std::string name;
+    std::string remark;
+
+    Waypoint() = default;
+    Waypoint(Position position, int32_t elevation, int32_t id, std::string name,
+             std::string remark);
+    // From degrees and decimal minutes: degrees x 36000 + minutes x 600, in double precision,
+    // truncated toward zero (for the southern and western halves both parts are negative).
+    Waypoint(int32_t latDegrees, double latMinutes, int32_t lonDegrees, double lonMinutes,
+             int32_t elevation, int32_t id, std::string name, std::string remark);
+};
+
+enum class AirfieldKind : int32_t {
+    Airfield = 0,
+    AirfieldGras = 1,
+    GliderField = 2,
+    Outlanding = 3,
+};
+inline constexpr int kAirfieldKindCount = 4;
+// The editor's label of a kind ("Airfield", "Airfield gras", "Glider field", "Outlanding"),
+// or "" for a value outside 0 ... 3.
+const char* AirfieldKindLabel(int32_t kind);
+
+struct Airfield : Waypoint {
+    int32_t kind = 0;             // AirfieldKind
+    int32_t runwayLength = 0;     // metres
+    int32_t frequency = 0;        // kHz: 122.500 MHz is 122500
+    uint16_t runwayDirection = 0; // degrees
+
+    Airfield() = default;
+    // A runway direction outside 0 ... 360 becomes 90.
+    Airfield(const Waypoint& point, int32_t kind, int32_t runwayLength, int32_t frequency,
+             int32_t runwayDirection);
+};
+
+// The runway direction an airfield keeps: 0 ... 360 unchanged, anything else 90.
+uint16_t NormalRunwayDirection(int32_t direction);
+
+// Fixed part of the record sizes (plus the two text lengths).
+inline constexpr uint32_t kWaypointFixedSize = 18;
+inline constexpr uint32_t kAirfieldFixedSize = 32;
+
+// Write the record, flush it into the record area and enter its offset into the grid cell of
+// its position. Return the offset, or kNoRecord when the store refuses the record (the record
+// area is full); nothing is stored or entered then. The name lists are not touched.
+uint32_t AddWaypoint(const Waypoint& point);
+uint32_t AddAirfield(const Airfield& field);
+
+// Deletes a point: removes the offset from its grid cell, erases its entries from its own name
+// list and from the point names, hands its extent to Free and raises the points-changed flag.
+// An offset that the grid does not hold is left alone and answers false.
+bool DeleteWaypoint(uint32_t offset);
+bool DeleteAirfield(uint32_t offset);
+
+// Empty the waypoint or airfield grid (ClearDatabase); the name lists keep their entries until
+// RebuildPointLists.
+void ClearWaypoints();
+void ClearAirfields();
+// Rebuilds the waypoint, airfield, point and unused (kind 8) name lists from the grids.
+void RebuildPointLists();
+
+// The points-changed flag: raised when the editor adds or deletes a point; the task editor
+// refills its point list when it finds it raised, and lowers it.
+bool PointsChanged();
+void SetPointsChanged(bool changed);
+
+// Record readers: the store base and the record offset, never checked. The common readers serve
+// both types.
+Position ReadWaypointPosition(const uint8_t* base, uint32_t offset);
+int32_t ReadWaypointElevation(const uint8_t* base, uint32_t offset);
+int32_t ReadWaypointId(const uint8_t* base, uint32_t offset);
+std::string ReadWaypointName(const uint8_t* base, uint32_t offset);
+std::string ReadWaypointRemark(const uint8_t* base, uint32_t offset);
+int32_t ReadAirfieldKind(const uint8_t* base, uint32_t offset);
+int32_t ReadRunwayLength(const uint8_t* base, uint32_t offset);
+int32_t ReadFrequency(const uint8_t* base, uint32_t offset);
+uint16_t ReadRunwayDirection(const uint8_t* base, uint32_t offset);
+// The whole record as an object.
+Waypoint ReadWaypoint(const uint8_t* base, uint32_t offset);
+Airfield ReadAirfield(const uint8_t* base, uint32_t offset);
+
+enum class PointType { Waypoint, Airfield };
+uint32_t WaypointRecordSize(const uint8_t* base, uint32_t offset);
+uint32_t AirfieldRecordSize(const uint8_t* base, uint32_t offset);
+uint32_t PointRecordSize(const uint8_t* base, uint32_t offset, PointType type);
