@@ -107,6 +107,7 @@ struct Options {
     int extraAdvance = 0;
     int fixedAdvance = 0; // monospace: every advance must be this
     bool controlBoxes = false;
+    bool composeAccents = false;
     std::string hinting = "native";
     std::string fixes;
     std::string out;
@@ -140,11 +141,10 @@ void SelectSize(FT_Face face, double size) {
     Die("no strike of " + std::to_string(size) + " px; available (ppem/height):" + avail);
 }
 
-Glyph LoadGlyph(FT_Face face, int code, const Options& opt) {
+// Renders the glyph with the given index in 1-bit mode; an absent glyph has present == false.
+Glyph LoadIndex(FT_Face face, FT_UInt index, const Options& opt) {
     Glyph g;
-    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
     if (index == 0) return g;
-
     FT_Int32 flags = FT_LOAD_DEFAULT;
     if (FT_IS_SCALABLE(face)) {
         flags |= FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
@@ -179,6 +179,90 @@ Glyph LoadGlyph(FT_Face face, int code, const Options& opt) {
     }
     g.Trim();
     return g;
+}
+
+// Copies the ink of `part`, moved by (dx, dy) pixels (dy > 0 up), into `g`, growing it.
+void Paste(Glyph& g, const Glyph& part, int dx, int dy) {
+    if (part.height == 0) return;
+    if (g.height == 0) {
+        const int advance = g.advance;
+        g = part;
+        g.advance = advance;
+        g.left += dx;
+        g.top += dy;
+        return;
+    }
+    const int left = std::min(g.left, part.left + dx);
+    const int right = std::max(g.left + g.width, part.left + dx + part.width);
+    const int top = std::max(g.top, part.top + dy);
+    const int bottom = std::min(g.top - g.height, part.top + dy - part.height);
+    Glyph out = g;
+    out.left = left;
+    out.top = top;
+    out.width = right - left;
+    out.height = top - bottom;
+    out.ink.assign(out.width * out.height, 0);
+    auto put = [&](const Glyph& src, int ox, int oy) {
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x)
+                if (src.At(x, y))
+                    out.ink[(top - (src.top + oy) + y) * out.width + src.left + ox - left + x] = 1;
+    };
+    put(g, 0, 0);
+    put(part, dx, dy);
+    g = out;
+}
+
+// An accented letter built from its two components (base letter and accent), each rendered on
+// its own, so that the accent keeps its shape and at least one blank row between it and the
+// letter; hinting a composite glyph as a whole often lets the two touch at small sizes. Returns
+// a glyph with present == false when the glyph is no such composite.
+Glyph LoadComposed(FT_Face face, FT_UInt index, const Options& opt) {
+    Glyph none;
+    if (!FT_IS_SCALABLE(face) || FT_Load_Glyph(face, index, FT_LOAD_NO_RECURSE)) return none;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_COMPOSITE || slot->num_subglyphs != 2) return none;
+    FT_Int parts[2];
+    FT_Int dx[2], dy[2];
+    for (FT_UInt i = 0; i < 2; ++i) {
+        FT_UInt flags;
+        FT_Matrix m;
+        if (FT_Get_SubGlyph_Info(slot, i, &parts[i], &flags, &dx[i], &dy[i], &m) ||
+            !(flags & FT_SUBGLYPH_FLAG_ARGS_ARE_XY_VALUES) ||
+            (flags & (FT_SUBGLYPH_FLAG_SCALE | FT_SUBGLYPH_FLAG_XY_SCALE | FT_SUBGLYPH_FLAG_2X2)))
+            return none;
+    }
+    // Component offsets are in font units; round them to whole pixels.
+    auto px = [&](FT_Int units, FT_Fixed scale) {
+        const FT_Long v = FT_MulFix(units, scale);
+        return static_cast<int>((v + 32) >> 6);
+    };
+    Glyph base = LoadIndex(face, static_cast<FT_UInt>(parts[0]), opt);
+    Glyph accent = LoadIndex(face, static_cast<FT_UInt>(parts[1]), opt);
+    if (!base.present || !accent.present || base.height == 0 || accent.height == 0) return none;
+    const int bx = px(dx[0], face->size->metrics.x_scale),
+              by = px(dy[0], face->size->metrics.y_scale);
+    const int ax = px(dx[1], face->size->metrics.x_scale),
+              ay = px(dy[1], face->size->metrics.y_scale);
+    int aTop = accent.top + ay;
+    const int bTop = base.top + by;
+    const int aBottom = aTop - accent.height; // the row just below the accent
+    if (aBottom + accent.height / 2 >= bTop - 1 && aBottom < bTop + 1) aTop += bTop + 1 - aBottom;
+    Glyph g;
+    g.present = true;
+    g.advance = LoadIndex(face, index, opt).advance;
+    Paste(g, base, bx, by);
+    Paste(g, accent, ax, aTop - accent.top);
+    return g;
+}
+
+Glyph LoadGlyph(FT_Face face, int code, const Options& opt) {
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+    if (opt.composeAccents && index != 0) {
+        Glyph g = LoadComposed(face, index, opt);
+        if (g.present) return g;
+    }
+    return LoadIndex(face, index, opt);
 }
 
 // Makes the strokes of a glyph one pixel wider by smearing it to the right, `times` times. A
@@ -751,6 +835,7 @@ void Usage() {
                  "               --out FILE.cpp [--description TEXT] [--source-note TEXT]\n"
                  "               [--licence-note TEXT] [--fixes FILE] [--smear N]\n"
                  "               [--extra-advance N] [--fixed-advance N] [--control-boxes]\n"
+                 "               [--compose-accents]\n"
                  "               [--hinting native|auto|none] [--sheet-dir DIR]\n"
                  "               [--dump all|CODE,CODE...]\n"
                  "               [--variant NAME[,baseline=B][,ymag=M]]...\n");
@@ -783,6 +868,8 @@ Options ParseArgs(int argc, char** argv) {
             opt.fixedAdvance = std::atoi(next().c_str());
         else if (a == "--control-boxes")
             opt.controlBoxes = true;
+        else if (a == "--compose-accents")
+            opt.composeAccents = true;
         else if (a == "--hinting")
             opt.hinting = next();
         else if (a == "--fixes")

@@ -82,13 +82,14 @@ gen Font8x16.cpp GUI_Font8x16 "16 px monospace font, 8 px wide" fonts-terminus-o
     --fixed-advance 8 --control-boxes --variant GUI_Font8x16x1x2,ymag=2
 
 # The rounded fonts: Quicksand Bold, 1-bit rendered with the auto-hinter (its own hints give
-# uneven stems at these sizes).
+# uneven stems at these sizes); accented letters are built from their separately rendered
+# components, as hinted whole they let the accent touch the letter.
 gen FontRounded18B.cpp GUI_FontRounded18B "18 px rounded bold proportional font" \
     fonts-quicksand "$LIC_QUICKSAND" --face $QUICKSAND/Quicksand-Bold.ttf --size 17 \
-    --hinting auto --height 18 --baseline 14
+    --hinting auto --compose-accents --height 18 --baseline 14
 gen FontRounded24.cpp GUI_FontRounded24 "24 px rounded proportional display font" \
     fonts-quicksand "$LIC_QUICKSAND" --face $QUICKSAND/Quicksand-Bold.ttf --size 23 \
-    --hinting auto --height 24 --baseline 19
+    --hinting auto --compose-accents --height 24 --baseline 19
 
 # The heavy vario number: DejaVu Sans Bold, 1-bit rendered, strokes widened by one pixel.
 gen Font32Heavy.cpp GUI_Font32Heavy "32 px heavy proportional font" fonts-dejavu-core \
