@@ -66,6 +66,10 @@ void SetNameReader(int32_t kind, NameReaderFn reader) {
     if (NameReaderFn* slot = ReaderSlot(kind)) *slot = reader;
 }
 
+NameReaderFn GetNameReader(int32_t kind) {
+    return ReaderOf(kind);
+}
+
 NameList BuildNameList(int32_t kind) {
     NameList list;
     list.kind = kind;

@@ -39,6 +39,8 @@ using NameReaderFn = std::string (*)(const uint8_t* base, uint32_t offset);
 // the waypoint name reader from the start; the task code installs the reader of task records
 // for kind 4. A kind without a reader lists nothing.
 void SetNameReader(int32_t kind, NameReaderFn reader);
+// The reader installed for a kind (nullptr when none).
+NameReaderFn GetNameReader(int32_t kind);
 
 // Builds a list from its source: the waypoint grid (kinds 0 and 7), then the airfield grid
 // (kind 1, and kind 7 after the waypoints), or the occupied task slots (kind 4). Kind 8 and

@@ -1,0 +1,226 @@
+// The airspace model: bounds of the elements, the stored record and the grid cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/Airspace.h"
+#include "nav/Geodesy.h"
+#include "store/GridIndex.h"
+#include "store/RecordStore.h"
+
+namespace {
+
+class AirspaceModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(ResetRecordStore()); }
+
+    static std::unique_ptr<AirspacePolygon> Polygon(std::vector<Position> points) {
+        auto polygon = std::make_unique<AirspacePolygon>();
+        for (const Position& p : points) polygon->AddPoint(p.lat, p.lon);
+        return polygon;
+    }
+
+    static uint32_t StoreBox(AirspaceGeometry& geometry, int32_t south, int32_t north, int32_t west,
+                             int32_t east) {
+        geometry.Clear();
+        geometry.elements.push_back(Polygon({{south, west}, {north, east}, {south, east}}));
+        Airspace a = MakeAirspace(geometry, 2, "Box", 0, 0, 5000, 0);
+        return StoreAirspace(a, AirspaceDatabase());
+    }
+
+    static std::vector<std::pair<int, int>> CellKeys(const Database& db) {
+        std::vector<std::pair<int, int>> keys;
+        for (const auto& cell : db.cells) keys.emplace_back(cell->latDeg, cell->lonDeg);
+        return keys;
+    }
+};
+
+TEST_F(AirspaceModelTest, CircleOfFiveKilometresAtTheOrigin) {
+    AirspaceCircle circle(Position{0, 0}, 500);
+    EXPECT_EQ(circle.bounds(), (BoxSNWE{-1619, 1619, -1619, 1619}));
+}
+
+TEST_F(AirspaceModelTest, ArcBoundsFollowTheDirectionOfTheArc) {
+    const Position centre{1800000, 300000};
+    const double r = 10.0;
+    const Position north = MovedBy(centre, r, 0.0f);
+    const Position south = MovedBy(centre, r, 180.0f);
+    const Position east = MovedBy(centre, r, 90.0f);
+    const int32_t dLat = north.lat - centre.lat;
+    const int32_t dLon = east.lon - centre.lon;
+    struct Case {
+        const char* what;
+        Position start, end;
+        bool clockwise;
+        BoxSNWE box;
+    };
+    const Case cases[] = {
+        {"north to south through the east",
+         north,
+         south,
+         true,
+         {centre.lat - dLat, centre.lat + dLat, centre.lon, centre.lon + dLon}},
+        {"north to south through the west",
+         north,
+         south,
+         false,
+         {centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon}},
+        {"quarter north to east",
+         north,
+         east,
+         true,
+         {centre.lat, centre.lat + dLat, centre.lon, centre.lon + dLon}},
+        {"three quarters north to east",
+         north,
+         east,
+         false,
+         {centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon + dLon}},
+    };
+    for (const Case& c : cases) {
+        BoxSNWE box = AirspaceArc(c.start, c.end, centre, c.clockwise).bounds();
+        // The circle's extremes are recomputed from the radius, which may lose a unit.
+        EXPECT_NEAR(box.south, c.box.south, 1) << c.what;
+        EXPECT_NEAR(box.north, c.box.north, 1) << c.what;
+        EXPECT_NEAR(box.west, c.box.west, 1) << c.what;
+        EXPECT_NEAR(box.east, c.box.east, 1) << c.what;
+    }
+}
+
+TEST_F(AirspaceModelTest, PolygonBoundsAreItsExtremes) {
+    auto polygon = Polygon({{10, -5}, {-3, 7}, {4, 20}});
+    EXPECT_EQ(polygon->bounds(), (BoxSNWE{-3, 10, -5, 20}));
+}
+
+TEST_F(AirspaceModelTest, ComputeBoundsJoinsTheElements) {
+    AirspaceGeometry geometry;
+    EXPECT_EQ(geometry.bounds, (Bounds{kBoundsNotComputed, 0, 0, 0}));
+    EXPECT_GE(geometry.elements.capacity(), 20u);
+    geometry.elements.push_back(Polygon({{100, 100}, {200, 300}}));
+    geometry.elements.push_back(std::make_unique<AirspaceCircle>(Position{0, 0}, 500));
+    geometry.elements.push_back(std::make_unique<AirspacePolygon>()); // no points
+    ComputeBounds(geometry);
+    EXPECT_EQ(geometry.bounds, (Bounds{1619, -1619, -1619, 1619}));
+}
+
+TEST_F(AirspaceModelTest, ComputeBoundsLeavesComputedBoundsAlone) {
+    AirspaceGeometry geometry;
+    geometry.elements.push_back(Polygon({{100, 100}, {200, 300}}));
+    geometry.bounds = Bounds{5, 6, 7, 8};
+    ComputeBounds(geometry);
+    EXPECT_EQ(geometry.bounds, (Bounds{5, 6, 7, 8}));
+    Airspace a = MakeAirspace(geometry, 0, "x", 0, 0, 0, 0);
+    EXPECT_EQ(a.geometry, &geometry);
+    EXPECT_EQ(geometry.bounds, (Bounds{5, 6, 7, 8}));
+}
+
+TEST_F(AirspaceModelTest, RecordIsStoredFieldByField) {
+    AirspaceGeometry geometry;
+    geometry.elements.push_back(Polygon({{1, 2}, {3, 4}}));
+    geometry.elements.push_back(
+        std::make_unique<AirspaceArc>(Position{5, 6}, Position{7, 8}, Position{9, 10}, false));
+    geometry.elements.push_back(std::make_unique<AirspaceCircle>(Position{11, 12}, 0x0102));
+    Airspace a =
+        MakeAirspace(geometry, 9, "CTR X", 1500, static_cast<uint32_t>(AltitudeReference::GND),
+                     kUnlimited, static_cast<uint32_t>(AltitudeReference::STD));
+    EXPECT_EQ(a.reserved, 0u);
+    uint32_t offset = StoreAirspace(a, AirspaceDatabase());
+    ASSERT_NE(offset, kNoRecord);
+    const uint8_t* base = RecordBase();
+    const Bounds& b = geometry.bounds;
+    EXPECT_EQ(ReadAirspaceBounds(base, offset), (BoxSNWE{b.south, b.north, b.west, b.east}));
+    EXPECT_EQ(LoadI32(base, offset), b.north);
+    EXPECT_EQ(LoadI32(base, offset + 4), b.west);
+    EXPECT_EQ(ReadAirspaceClass(base, offset), 9);
+    EXPECT_EQ(ReadLowerLimit(base, offset), 1500);
+    EXPECT_EQ(ReadLowerReference(base, offset), 2);
+    EXPECT_EQ(ReadUpperLimit(base, offset), -1);
+    for (uint32_t i = 22; i < 26; ++i) EXPECT_EQ(base[offset + i], 0xFF) << i;
+    EXPECT_EQ(ReadUpperReference(base, offset), 1);
+    EXPECT_EQ(ReadReserved(base, offset), 0u);
+    EXPECT_EQ(ReadAirspaceNameLength(base, offset), 5);
+    EXPECT_EQ(ReadAirspaceName(base, offset), "CTR X");
+    EXPECT_EQ(ReadElementCount(base, offset), 3);
+
+    uint32_t e = FirstElementOffset(base, offset);
+    EXPECT_EQ(e, offset + 34 + 5);
+    EXPECT_EQ(ReadElementType(base, e), kPolygonElement);
+    EXPECT_EQ(ReadPolygonPointCount(base, e), 2u);
+    EXPECT_EQ(ReadPolygonPoint(base, e, 1), (Position{3, 4}));
+    e = NextElementOffset(base, e);
+    EXPECT_EQ(ReadElementType(base, e), kArcElement);
+    AirspaceArc arc = ReadArcElement(base, e);
+    EXPECT_EQ(arc.start, (Position{5, 6}));
+    EXPECT_EQ(arc.end, (Position{7, 8}));
+    EXPECT_EQ(arc.centre, (Position{9, 10}));
+    EXPECT_FALSE(arc.clockwise);
+    e = NextElementOffset(base, e);
+    EXPECT_EQ(ReadElementType(base, e), kCircleElement);
+    AirspaceCircle circle = ReadCircleElement(base, e);
+    EXPECT_EQ(circle.centre, (Position{11, 12}));
+    EXPECT_EQ(circle.radius, 0x0102);
+    e = NextElementOffset(base, e);
+    EXPECT_EQ(e, offset + 34 + 5 + (1 + 4 + 16) + (1 + 25) + (1 + 10));
+    EXPECT_EQ(RecordArea().writeOffset, e);
+}
+
+TEST_F(AirspaceModelTest, EmptyPolygonWritesNothingButIsCounted) {
+    AirspaceGeometry geometry;
+    geometry.elements.push_back(std::make_unique<AirspacePolygon>());
+    geometry.elements.push_back(std::make_unique<AirspaceCircle>(Position{0, 0}, 500));
+    uint32_t offset = StoreAirspace(MakeAirspace(geometry, 0, "E", 0, 0, 0, 0), AirspaceDatabase());
+    EXPECT_EQ(ReadElementCount(RecordBase(), offset), 2);
+    EXPECT_EQ(ReadElementType(RecordBase(), FirstElementOffset(RecordBase(), offset)),
+              kCircleElement);
+    EXPECT_EQ(RecordArea().writeOffset, offset + 34 + 1 + 11);
+}
+
+TEST_F(AirspaceModelTest, LongNamesAreCutTo127Bytes) {
+    AirspaceGeometry geometry;
+    geometry.elements.push_back(std::make_unique<AirspaceCircle>(Position{0, 0}, 1));
+    Airspace a = MakeAirspace(geometry, 0, std::string(200, 'N'), 0, 0, 0, 0);
+    uint32_t offset = StoreAirspace(a, AirspaceDatabase());
+    EXPECT_EQ(ReadAirspaceName(RecordBase(), offset), std::string(127, 'N'));
+    EXPECT_EQ(ReadElementCount(RecordBase(), offset), 1);
+}
+
+TEST_F(AirspaceModelTest, AirspaceGoesIntoEveryCellItsBoundsTouch) {
+    AirspaceGeometry geometry;
+    uint32_t inside = StoreBox(geometry, 50 * 36000 + 100, 50 * 36000 + 30000, 8 * 36000 + 100,
+                               8 * 36000 + 30000);
+    EXPECT_EQ(CellKeys(AirspaceDatabase()), (std::vector<std::pair<int, int>>{{50, 8}}));
+    uint32_t across = StoreBox(geometry, 50 * 36000 + 30000, 51 * 36000 + 100, 8 * 36000 + 30000,
+                               9 * 36000 + 100);
+    EXPECT_EQ(CellKeys(AirspaceDatabase()),
+              (std::vector<std::pair<int, int>>{{50, 8}, {50, 9}, {51, 8}, {51, 9}}));
+    EXPECT_EQ(FindCell(AirspaceDatabase(), 50, 8).offsets, (std::vector<uint32_t>{inside, across}));
+    for (auto [lat, lon] : {std::pair{50, 9}, std::pair{51, 8}, std::pair{51, 9}})
+        EXPECT_EQ(FindCell(AirspaceDatabase(), lat, lon).offsets, std::vector<uint32_t>{across});
+}
+
+TEST_F(AirspaceModelTest, RecordTooLargeForThePageBufferIsRefused) {
+    AirspaceGeometry geometry;
+    StoreBox(geometry, 0, 100, 0, 100);
+    uint32_t used = RecordArea().writeOffset;
+    geometry.Clear();
+    auto polygon = std::make_unique<AirspacePolygon>();
+    for (int i = 0; i < 2000; ++i) polygon->AddPoint(36000 + i, 36000 + i);
+    geometry.elements.push_back(std::move(polygon));
+    uint32_t offset =
+        StoreAirspace(MakeAirspace(geometry, 0, "Big", 0, 0, 0, 0), AirspaceDatabase());
+    EXPECT_EQ(offset, kNoRecord);
+    EXPECT_EQ(RecordArea().writeOffset, used);
+    EXPECT_EQ(CellKeys(AirspaceDatabase()), (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(ReadAirspaceName(RecordBase(), 0), "Box");
+}
+
+TEST_F(AirspaceModelTest, ClassNames) {
+    EXPECT_STREQ(AirspaceClassLetter(2), "D");
+    EXPECT_STREQ(AirspaceClassText(3), "Class C");
+    EXPECT_STREQ(AirspaceClassText(12), "glider prohibited");
+    EXPECT_STREQ(AirspaceClassText(13), "glider");
+    EXPECT_STREQ(AirspaceClassLetter(14), "");
+}
+
+} // namespace
