@@ -3,7 +3,7 @@
 // the Latin-1 codes 32..255, and optionally writes a glyph sheet PNG to look at the result.
 //
 // The kit's panel has two levels only, so every glyph is rendered monochrome; glyphs that come
-// out badly are replaced by hand-drawn ones from a fixes file (see ReadFixes for the format).
+// out badly are replaced by hand-drawn ones from a fixes file (see ApplyFixes for the format).
 //
 // Run by hand through tools/fontgen/generate.sh; the generated sources are committed.
 
