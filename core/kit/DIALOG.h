@@ -25,3 +25,20 @@ struct GUI_WIDGET_CREATE_INFO {
 WM_HWIN GUI_CreateDialogBox(const GUI_WIDGET_CREATE_INFO* table, int count, WM_CALLBACK* cb,
                             WM_HWIN parent, int x0, int y0);
 void GUI_EndDialog(WM_HWIN dialog, int result);
+
+// The widgets.
+#include "core/kit/BUTTON.h"
+#include "core/kit/CHECKBOX.h"
+#include "core/kit/DROPDOWN.h"
+#include "core/kit/EDIT.h"
+#include "core/kit/FRAMEWIN.h"
+#include "core/kit/LISTBOX.h"
+#include "core/kit/LISTVIEW.h"
+#include "core/kit/MULTIEDIT.h"
+#include "core/kit/MULTIPAGE.h"
+#include "core/kit/RADIO.h"
+#include "core/kit/SCROLLBAR.h"
+#include "core/kit/SLIDER.h"
+#include "core/kit/TEXT.h"
+#include "core/kit/WIDGET.h"
+#include "core/kit/WINDOW.h"

@@ -266,6 +266,7 @@ int GUI_Init(void) {
     std::memset(framebuffer, 0, sizeof framebuffer);
     pictureChanged = true;
     WMReset();
+    ResetWidgetDefaults();
     clipValid = false;
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct WIDGET_EFFECT;
+
 namespace kit {
 
 // An inclusive rectangle in some pixel space.
@@ -136,10 +138,14 @@ bool WMHasWork();
 int WMExecOnce();
 void WMForEachVisible(void (*fn)(Window* w, void* ctx), void* ctx);
 
-// Widgets: the focus look and the default fonts.
+// Widgets: the default fonts and frame effect given to widgets when they are
+// created. GUI_Init sets them back to the kit's own defaults.
 extern const GUI_FONT* defaultButtonFont;
 extern const GUI_FONT* defaultEditFont;
 extern const GUI_FONT* defaultListboxFont;
+extern const GUI_FONT* defaultDropdownFont;
+extern const ::WIDGET_EFFECT* defaultEffect;
+void ResetWidgetDefaults();
 
 // Converts Latin-1 text to UTF-8 with `"` and `\` escaped, for the dump.
 std::string QuoteLatin1(const char* s, int len = -1);

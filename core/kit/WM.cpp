@@ -152,6 +152,18 @@ void PaintWindow(Window* w) {
     }
     if (!region.empty()) {
         ForgetStringsIn(region);
+        // Transparent windows painted later over this area are drawn over again
+        // (the area may be larger than what was invalidated above them).
+        const std::vector<WM_HWIN>& order = PaintOrder();
+        auto it = std::find(order.begin(), order.end(), w->handle);
+        if (it != order.end()) {
+            for (++it; it != order.end(); ++it) {
+                Window* o = Find(*it);
+                if (!o || !(o->status & WM_SF_HASTRANS) || !Shown(o)) continue;
+                Rect x = Intersect(area, Effective(o));
+                if (!x.Empty()) o->invalid = Union(o->invalid, x);
+            }
+        }
         WM_MESSAGE msg{};
         msg.MsgId = WM_PAINT;
         msg.hWin = w->handle;
@@ -326,17 +338,18 @@ void WMForEachVisible(void (*fn)(Window* w, void* ctx), void* ctx) {
 // Creation and deletion.
 WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN parent, U32 flags,
                                WM_CALLBACK* cb, int numExtraBytes) {
-    Window* p = Find(parent ? parent : WM_HBKWIN);
-    if (!p) return 0;
+    bool unattached = parent == WM_UNATTACHED;
+    Window* p = unattached ? nullptr : Find(parent ? parent : WM_HBKWIN);
+    if (!p && !unattached) return 0;
     WM_HWIN h = AllocateHandle();
     if (!h) return 0;
     auto w = std::make_unique<Window>();
     w->handle = h;
-    w->parent = p->handle;
+    w->parent = p ? p->handle : 0;
     xSize = std::max(xSize, 0);
     ySize = std::max(ySize, 0);
-    w->rect = Rect{p->rect.x0 + x0, p->rect.y0 + y0, p->rect.x0 + x0 + xSize - 1,
-                   p->rect.y0 + y0 + ySize - 1};
+    int px = p ? p->rect.x0 : 0, py = p ? p->rect.y0 : 0;
+    w->rect = Rect{px + x0, py + y0, px + x0 + xSize - 1, py + y0 + ySize - 1};
     w->cb = cb;
     w->status = (flags & WM_CF_SHOW ? WM_SF_VISIBLE : 0) |
                 (flags & WM_CF_HASTRANS ? WM_SF_HASTRANS : 0) |
@@ -345,7 +358,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN par
         w->userData.assign(static_cast<size_t>(std::min(numExtraBytes, 4096)), 0);
     Window* raw = w.get();
     table[h] = std::move(w);
-    InsertChild(p, raw);
+    if (p) InsertChild(p, raw);
     Changed();
     WM_MESSAGE msg{};
     msg.MsgId = WM_CREATE;
@@ -418,6 +431,22 @@ void WM_SetStayOnTop(WM_HWIN h, int onTop) {
         w->status &= ~WM_SF_STAYONTOP;
     }
     WM_BringToTop(h);
+}
+
+void WM_SetHasTrans(WM_HWIN h) {
+    Window* w = Find(h);
+    if (!w || (w->status & WM_SF_HASTRANS)) return;
+    w->status |= WM_SF_HASTRANS;
+    Changed();
+    WM_InvalidateWindow(h);
+}
+
+void WM_ClrHasTrans(WM_HWIN h) {
+    Window* w = Find(h);
+    if (!w || !(w->status & WM_SF_HASTRANS)) return;
+    w->status &= ~WM_SF_HASTRANS;
+    Changed();
+    WM_InvalidateWindow(h);
 }
 
 void WM_MoveWindow(WM_HWIN h, int dx, int dy) {
@@ -525,6 +554,45 @@ WM_HWIN WM_GetNextSibling(WM_HWIN h) {
 
 WM_HWIN WM_GetDesktopWindow(void) {
     return WM_HBKWIN;
+}
+
+static void Reattach(WM_HWIN h, WM_HWIN parent, bool at, int x, int y) {
+    Window* w = Find(h);
+    Window* p = Find(parent ? parent : WM_HBKWIN);
+    if (!w || !p || h == WM_HBKWIN) return;
+    // A window cannot become its own descendant.
+    for (Window* a = p; a; a = Find(a->parent)) {
+        if (a == w) return;
+    }
+    Window* old = Find(w->parent);
+    Rect before = Shown(w) ? Effective(w) : Rect{};
+    int relX = at ? x : w->rect.x0 - (old ? old->rect.x0 : 0);
+    int relY = at ? y : w->rect.y0 - (old ? old->rect.y0 : 0);
+    if (old) std::erase(old->children, h);
+    w->parent = p->handle;
+    InsertChild(p, w);
+    MoveSubtree(w, p->rect.x0 + relX - w->rect.x0, p->rect.y0 + relY - w->rect.y0);
+    Changed();
+    InvalidateScreen(before);
+    if (Shown(w)) InvalidateSubtree(w);
+}
+
+void WM_AttachWindow(WM_HWIN h, WM_HWIN parent) {
+    Reattach(h, parent, false, 0, 0);
+}
+
+void WM_AttachWindowAt(WM_HWIN h, WM_HWIN parent, int x, int y) {
+    Reattach(h, parent, true, x, y);
+}
+
+void WM_DetachWindow(WM_HWIN h) {
+    Window* w = Find(h);
+    if (!w || h == WM_HBKWIN || !w->parent) return;
+    Rect before = Shown(w) ? Effective(w) : Rect{};
+    if (Window* old = Find(w->parent)) std::erase(old->children, h);
+    w->parent = 0;
+    Changed();
+    InvalidateScreen(before);
 }
 
 WM_HWIN WM_GetClientWindow(WM_HWIN h) {

@@ -14,6 +14,10 @@ typedef int WM_HWIN;
 typedef WM_HWIN WM_HMEM;
 
 #define WM_HBKWIN 1 // the desktop window, always present
+// Parent of a window that belongs to no tree yet: it is not shown until it is
+// attached (WM_AttachWindow). Its position is then taken as relative to the
+// new parent.
+#define WM_UNATTACHED ((WM_HWIN)-1)
 
 // Messages.
 #define WM_CREATE 1
@@ -92,6 +96,9 @@ void WM_HideWindow(WM_HWIN h);
 int WM_IsVisible(WM_HWIN h); // the window and all its ancestors are shown
 void WM_BringToTop(WM_HWIN h);
 void WM_SetStayOnTop(WM_HWIN h, int onTop);
+// Windows with transparent parts: what lies below is painted first.
+void WM_SetHasTrans(WM_HWIN h);
+void WM_ClrHasTrans(WM_HWIN h);
 void WM_MoveTo(WM_HWIN h, int x, int y); // relative to the parent's client area
 void WM_MoveWindow(WM_HWIN h, int dx, int dy);
 void WM_SetSize(WM_HWIN h, int xSize, int ySize);
@@ -111,6 +118,14 @@ WM_HWIN WM_GetParent(WM_HWIN h);
 WM_HWIN WM_GetFirstChild(WM_HWIN h);
 WM_HWIN WM_GetNextSibling(WM_HWIN h);
 WM_HWIN WM_GetDesktopWindow(void);
+// Moves a window (attached or not) into `parent`'s children, on top of its
+// siblings. WM_AttachWindow keeps its position relative to its parent (an
+// unattached window's position counts as relative to the new parent);
+// WM_AttachWindowAt places it at (x, y) of the new parent. WM_DetachWindow takes
+// it out of the tree: it and its children are no longer shown.
+void WM_AttachWindow(WM_HWIN h, WM_HWIN parent);
+void WM_AttachWindowAt(WM_HWIN h, WM_HWIN parent, int x, int y);
+void WM_DetachWindow(WM_HWIN h);
 WM_HWIN WM_GetClientWindow(WM_HWIN h);            // a frame's client window, else the window itself
 WM_HWIN WM_GetDialogItem(WM_HWIN dialog, int id); // searches all descendants
 int WM_GetId(WM_HWIN h);

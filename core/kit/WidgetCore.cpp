@@ -1,0 +1,252 @@
+// What the widgets share: window creation, drawing helpers, effects,
+// notifications and the selection rules of the lists.
+#include "core/kit/WidgetCore.h"
+
+#include <algorithm>
+
+namespace {
+
+void DrawNone(int, int, int, int) {}
+
+void DrawSimple(int x0, int y0, int x1, int y1) {
+    GUI_SetColor(GUI_BLACK);
+    GUI_DrawRect(x0, y0, x1, y1);
+}
+
+void Draw3D(int x0, int y0, int x1, int y1) {
+    GUI_SetColor(GUI_BLACK);
+    GUI_DrawRect(x0, y0, x1, y1);
+    GUI_SetColor(GUI_WHITE);
+    GUI_DrawRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1);
+}
+
+} // namespace
+
+const WIDGET_EFFECT WIDGET_Effect_None = {0, DrawNone};
+const WIDGET_EFFECT WIDGET_Effect_Simple = {1, DrawSimple};
+const WIDGET_EFFECT WIDGET_Effect_3D = {2, Draw3D};
+
+namespace kit {
+
+WM_HWIN CreateWidgetWindow(int x0, int y0, int xSize, int ySize, WM_HWIN parent, U32 winFlags,
+                           int id, WM_CALLBACK* cb, std::unique_ptr<WidgetObj> obj) {
+    WM_HWIN h = WM_CreateWindowAsChild(x0, y0, xSize, ySize, parent, winFlags, cb, 0);
+    if (!h) return 0;
+    SetWidget(h, std::move(obj));
+    WM_SetId(h, id);
+    return h;
+}
+
+bool IsLight(GUI_COLOR c) {
+    return LCD_Color2Index(c) == 1;
+}
+
+bool IsValid(GUI_COLOR c) {
+    return c != GUI_INVALID_COLOR;
+}
+
+GUI_COLOR Opposite(GUI_COLOR c) {
+    return IsLight(c) ? GUI_BLACK : GUI_WHITE;
+}
+
+GUI_COLOR Resolve(GUI_COLOR c, GUI_COLOR bg) {
+    return IsValid(c) ? c : Opposite(bg);
+}
+
+Rect WindowRect(WM_HWIN h) {
+    return Rect{0, 0, WM_GetWindowSizeX(h) - 1, WM_GetWindowSizeY(h) - 1};
+}
+
+Rect Inset(const Rect& r, int n) {
+    return Rect{r.x0 + n, r.y0 + n, r.x1 - n, r.y1 - n};
+}
+
+void Fill(const Rect& r, GUI_COLOR c) {
+    if (r.Empty() || !IsValid(c)) return;
+    GUI_SetColor(c);
+    GUI_FillRect(r.x0, r.y0, r.x1, r.y1);
+}
+
+void Frame(const Rect& r, GUI_COLOR c) {
+    if (r.Empty()) return;
+    GUI_SetColor(c);
+    GUI_DrawRect(r.x0, r.y0, r.x1, r.y1);
+}
+
+void DottedFrame(const Rect& r, GUI_COLOR c) {
+    if (r.Empty()) return;
+    GUI_SetColor(c);
+    int old = GUI_SetPenSize(1);
+    for (int x = r.x0; x <= r.x1; x += 2) {
+        GUI_DrawPoint(x, r.y0);
+        GUI_DrawPoint(x, r.y1);
+    }
+    for (int y = r.y0; y <= r.y1; y += 2) {
+        GUI_DrawPoint(r.x0, y);
+        GUI_DrawPoint(r.x1, y);
+    }
+    GUI_SetPenSize(old);
+}
+
+int EffectSize(const WIDGET_EFFECT* e) {
+    return e ? e->size : 0;
+}
+
+Rect DrawEffect(const WIDGET_EFFECT* e, const Rect& r) {
+    if (!e || !e->draw) return r;
+    e->draw(r.x0, r.y0, r.x1, r.y1);
+    return Inset(r, e->size);
+}
+
+int AlignedX(int width, const Rect& r, int align) {
+    switch (align & GUI_TA_HORIZONTAL) {
+    case GUI_TA_RIGHT: return r.x1 + 1 - width;
+    case GUI_TA_HCENTER: return r.x0 + (r.x1 - r.x0 + 1 - width) / 2;
+    default: return r.x0;
+    }
+}
+
+int AlignedY(int height, const Rect& r, int align) {
+    switch (align & GUI_TA_VERTICAL) {
+    case GUI_TA_BOTTOM: return r.y1 + 1 - height;
+    case GUI_TA_VCENTER: return r.y0 + (r.y1 - r.y0 + 1 - height) / 2;
+    default: return r.y0;
+    }
+}
+
+void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f, GUI_COLOR c) {
+    if (s.empty() || r.Empty()) return;
+    GUI_SetFont(f);
+    GUI_SetColor(c);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    int len = static_cast<int>(s.size());
+    int x = AlignedX(StringWidth(f, s.c_str(), len), r, align);
+    int y = AlignedY(FontHeight(f), r, align);
+    GUI_RECT clip{static_cast<I16>(r.x0), static_cast<I16>(r.y0), static_cast<I16>(r.x1),
+                  static_cast<I16>(r.y1)};
+    GUI_SetClipRect(&clip);
+    DrawTextLine(s.c_str(), len, x, y);
+    GUI_SetClipRect(nullptr);
+}
+
+bool Notify(WM_HWIN h, int code) {
+    WM_NotifyParent(h, code);
+    return WM_IsWindow(h) != 0;
+}
+
+void SetTransparent(WM_HWIN h, bool on) {
+    if (on) {
+        WM_SetHasTrans(h);
+    } else {
+        WM_ClrHasTrans(h);
+    }
+}
+
+int Selection::Get(int count) const {
+    if (count <= 0 || sel < 0) return -1;
+    return std::min(sel, count - 1);
+}
+
+int Selection::Clamp(int want, int count, bool allowNone) {
+    if (count <= 0) return -1;
+    if (want < 0) return allowNone ? -1 : 0;
+    return std::min(want, count - 1);
+}
+
+void Selection::Inserted(int index, int count) {
+    if (count == 1) {
+        sel = 0; // the first entry of a list is selected
+    } else if (sel >= 0 && (index < sel || (index == sel && !vacated))) {
+        ++sel; // the selected entry stays selected
+    }
+    vacated = false;
+}
+
+void Selection::Set(int s) {
+    sel = s;
+    vacated = false;
+}
+
+void Selection::Erased(int index, int count) {
+    if (count <= 0) {
+        sel = -1;
+        vacated = false;
+        return;
+    }
+    if (index < sel) {
+        --sel;
+    } else if (index == sel) {
+        vacated = true; // the position stays; the entry after it is shown selected
+    }
+}
+
+int ScrollToShow(int top, int sel, int count, int rows) {
+    if (rows < 1) rows = 1;
+    top = std::clamp(top, 0, std::max(0, count - rows));
+    if (sel >= 0) {
+        if (sel < top) top = sel;
+        if (sel >= top + rows) top = sel - rows + 1;
+    }
+    return std::max(top, 0);
+}
+
+void PaintRows(const std::vector<std::string>& items, int sel, int top, const Rect& area,
+               const ListLook& look, bool focus) {
+    Fill(area, look.bk[0]);
+    int rowH = look.RowHeight();
+    int n = static_cast<int>(items.size());
+    for (int i = std::max(top, 0), y = area.y0; i < n && y <= area.y1; ++i, y += rowH) {
+        int state = i == sel ? (focus ? 2 : 1) : 0;
+        Rect row{area.x0, y, area.x1, std::min(y + rowH - 1, area.y1)};
+        if (state) Fill(row, look.bk[state]);
+        Rect text{row.x0 + 2, row.y0, row.x1 - 1, row.y1};
+        DrawText(items[static_cast<size_t>(i)], text, GUI_TA_LEFT, look.font,
+                 Resolve(look.fg[state], look.bk[state]));
+    }
+}
+
+int RowsIn(int height, const ListLook& look) {
+    return std::max(1, height / look.RowHeight());
+}
+
+std::string QuoteList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += QuoteLatin1(items[i].c_str());
+    }
+    return out + "]";
+}
+
+void CopyOut(const std::string& s, char* buf, int size) {
+    if (!buf || size <= 0) return;
+    size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
+    s.copy(buf, n);
+    buf[n] = 0;
+}
+
+} // namespace kit
+
+using namespace kit;
+
+void WIDGET_SetEffect(WM_HWIN h, const WIDGET_EFFECT* effect) {
+    if (auto* w = GetWidgetAs<Widget>(h)) {
+        w->effect = effect ? effect : &WIDGET_Effect_None;
+        WM_InvalidateWindow(h);
+    }
+}
+
+const WIDGET_EFFECT* WIDGET_GetEffect(WM_HWIN h) {
+    auto* w = GetWidgetAs<Widget>(h);
+    return w ? w->effect : nullptr;
+}
+
+const WIDGET_EFFECT* WIDGET_SetDefaultEffect(const WIDGET_EFFECT* effect) {
+    const WIDGET_EFFECT* old = defaultEffect;
+    if (effect) defaultEffect = effect;
+    return old;
+}
+
+const WIDGET_EFFECT* WIDGET_GetDefaultEffect(void) {
+    return defaultEffect;
+}
