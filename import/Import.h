@@ -1,0 +1,88 @@
+// Data-file import: the driver that reads a data file line by line, and the line parsers of the
+// waypoint file ("NX300WP.wht") and the airspace file ("NX300AS.txt").
+//
+// A line parser takes one line without its line break and answers 0 when the line became data,
+// 1 when it is a fault and 2 when it is only consumed (not counted). The driver counts the
+// answers and tells the pilot the result in the message box, for example
+// "130 Waypoints loaded; 2 faults".
+//
+// Full store: a record that the record area or the page buffer cannot take is not stored; the
+// line that would have stored it is a fault, everything stored before stays readable, and after
+// the summary a second message "Memory full: file not loaded completely" is shown.
+//
+// Input of any size or content is read to its end in bounded memory: a line longer than
+// kMaxImportLine bytes is not handed to the parser but counted as a fault, and the rest of it
+// up to the next line feed is skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// File type codes of ImportFile.
+inline constexpr int32_t kWaypointFileType = 2;
+inline constexpr int32_t kAirspaceFileType = 3;
+
+// The files read at start-up from the working directory.
+inline constexpr const char* kAirspaceFileName = "NX300AS.txt";
+inline constexpr const char* kWaypointFileName = "NX300WP.wht";
+
+// Longest line handed to a parser, in bytes without the line break.
+inline constexpr size_t kMaxImportLine = 4096;
+
+// Line parser answers.
+inline constexpr int kLineData = 0;
+inline constexpr int kLineFault = 1;
+inline constexpr int kLineConsumed = 2;
+
+// Texts of the messages.
+inline constexpr const char* kInvalidFileTypeText = "Not a valid file type!";
+inline constexpr const char* kMemoryFullText = "Memory full: file not loaded completely";
+
+// Reads the file `fileName` of the given type (2 waypoints, 3 airspace) line by line into the
+// database and shows the summary in the message box (queued behind an open box).
+// - type 2 without keep: the waypoint and airfield collections are cleared first, before the
+//   file is opened, so a missing file leaves both empty; with keep the points are added.
+// - type 3: airspaces already present always stay; the airspace parser is given "Z1" before the
+//   file's lines and "ZZ" after them (the result of "ZZ" is counted).
+// - any other type reads nothing and shows "Not a valid file type!".
+// After reading, the point name lists are rebuilt (type 2) and every grid index is saved.
+// showProgress updates the progress value (ImportProgress) per line and lets the window manager
+// repaint. Returns 0 in every case.
+int ImportFile(const std::string& fileName, int32_t type, bool showProgress, bool keep);
+
+// Outcome of the last ImportFile call.
+struct ImportOutcome {
+    uint32_t loaded = 0;    // lines that became data
+    uint32_t faults = 0;    // lines that were faults
+    bool storeFull = false; // a record was refused because the store could not take it
+    std::string summary;    // the summary text shown to the pilot
+};
+const ImportOutcome& LastImport();
+// The summary text of the last ImportFile call (empty before the first).
+const std::string& LastImportSummary();
+// The progress value last set (a percentage estimated from the line count; 100 at the end).
+uint32_t ImportProgress();
+
+// One line of the waypoint file: adds a Waypoint (field 3 empty) or an Airfield (field 3 not
+// empty) and answers 0, or answers 1 for a fault (no accepted coordinates, or the store full).
+// A field 3 starting with a letter other than A, F, S, L gives an airfield of kind 0.
+int ParseWaypointLine(std::string_view line);
+
+// One line of the airspace file. The reader keeps its state from line to line (and from file
+// to file). Answers 0 when the line completed an airspace that was stored, 2 when the line was
+// only consumed, and 1 when data had to be dropped: an element beyond the 20 of one airspace,
+// a circle whose radius does not fit (above 655.35 km or negative), or a completed airspace
+// that could not be stored (store full, record larger than the page buffer, or bounds outside
+// the world).
+int ParseAirspaceLine(std::string_view line);
+
+// Brings the airspace reader back to its initial state and drops the airspace it was
+// collecting (used by tests and before a fresh start).
+void ResetAirspaceReader();
+
+// True when a parser found since the last ImportFile (or ResetImportStoreFull) that the store
+// could not take a record.
+bool ImportStoreFull();
+void ResetImportStoreFull();
