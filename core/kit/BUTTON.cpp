@@ -39,13 +39,13 @@ void Paint(WM_HWIN h, const ButtonObj& b) {
     Fill(Inset(r, 1), bg);
     RoundedFrame(r);
     Rect text = Inset(r, 2);
+    GUI_COLOR fg = Resolve(b.fg[b.pressed ? 1 : 0], bg);
     if (b.pressed) {
-        // Pressed in: a second line inside the frame, the text one pixel lower right.
-        Frame(Inset(r, 1), GUI_BLACK);
+        // Pressed in: a line in the text colour just inside the frame, so that a
+        // pressed button differs from a released one of the same colour.
+        Frame(Inset(r, 2), fg);
         text.x0 += 1;
         text.y0 += 1;
-        text.x1 += 1;
-        text.y1 += 1;
     } else {
         // Standing out: a shadow along the right and bottom edges.
         GUI_SetColor(GUI_BLACK);
@@ -54,8 +54,7 @@ void Paint(WM_HWIN h, const ButtonObj& b) {
         text.x1 -= 1;
         text.y1 -= 1;
     }
-    DrawText(b.text, text, GUI_TA_HCENTER | GUI_TA_VCENTER, b.font,
-             Resolve(b.fg[b.pressed ? 1 : 0], bg));
+    DrawText(b.text, text, GUI_TA_HCENTER | GUI_TA_VCENTER, b.font, fg);
 }
 
 // Changes the state and reports it; false when the parent deleted the button.

@@ -165,7 +165,8 @@ bool OnKey(WM_HWIN h, DropObj& d, const WM_KEY_INFO& k) {
     switch (k.Key) {
     case GUI_KEY_UP:
     case GUI_KEY_DOWN:
-        if (!d.list) return false;
+        // Also while closed: a list closed under the knob (by a message box
+        // taking the focus) keeps following it.
         if (k.PressedCnt > 0) Select(h, d, d.Sel() + (k.Key == GUI_KEY_DOWN ? 1 : -1));
         return true;
     case GUI_KEY_ENTER:

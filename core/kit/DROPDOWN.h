@@ -11,10 +11,12 @@
 // Selection: while the list has entries one of them is selected (the first
 // entry added is); DROPDOWN_SetSel beyond the last entry selects the last one,
 // below 0 the first. Adding and deleting entries follows the rules of LISTBOX.
-// Keys: while open, Up and Down move the selection by one entry; Enter opens a
-// closed list and closes an open one; Escape closes it. Keys a closed drop-down
-// does not use travel to the parent. Every change of the selection by key or
-// by SetSel / IncSel / DecSel is reported with WM_NOTIFICATION_SEL_CHANGED.
+// Keys: Up and Down move the selection by one entry (open or closed: a list
+// that closed because the focus went elsewhere, to a message box say, follows
+// the knob again when the focus comes back); Enter opens a closed list and
+// closes an open one; Escape closes it; other keys travel to the parent. Every
+// change of the selection by key or by SetSel / IncSel / DecSel is reported
+// with WM_NOTIFICATION_SEL_CHANGED.
 #pragma once
 
 #include "core/kit/WIDGET.h"

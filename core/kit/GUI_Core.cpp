@@ -206,13 +206,18 @@ bool Covers(const std::vector<Rect>& area, const Rect& r) {
 void ForgetStringsIn(const std::vector<Rect>& area) {
     if (area.empty()) return;
     std::vector<DrawnString>* list = nullptr;
+    Rect within{-32768, -32768, 32767, 32767};
     if (MemDev* m = FindMemdev(context.memdev)) {
         list = &m->strings;
     } else if (Window* w = Find(context.selected)) {
         list = &w->strings;
+        within = w->rect; // a string reaching past its window is gone when its visible part is
     }
     if (!list) return;
-    std::erase_if(*list, [&](const DrawnString& d) { return Covers(area, d.rect); });
+    std::erase_if(*list, [&](const DrawnString& d) {
+        Rect shown = Intersect(d.rect, within);
+        return shown.Empty() || Covers(area, shown);
+    });
 }
 
 void Publish() {

@@ -118,8 +118,9 @@ void Paint(WM_HWIN h, const MultiObj& m) {
          ++i, y += lh) {
         const Line& l = lines[static_cast<size_t>(i)];
         Rect row{a.x0, y, a.x1, std::min(y + lh - 1, a.y1)};
-        DrawText(m.text.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.len)), row,
-                 GUI_TA_LEFT, m.font, fg);
+        std::string shown = m.text.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.len));
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        DrawText(shown, row, GUI_TA_LEFT, m.font, fg);
         if (!m.readOnly && WM_HasFocus(h) && i == cursorLine) {
             int cx = a.x0 + Width(m, l.start, m.cursor - l.start);
             Fill(Rect{std::min(cx, a.x1), row.y0, std::min(cx, a.x1), row.y1}, fg);
