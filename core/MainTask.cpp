@@ -1,8 +1,19 @@
 #include "core/MainTask.h"
 
+#include "core/DemoData.h"
+#include "core/FlightState.h"
 #include "core/KeyInput.h"
 #include "core/frame/SIM.h"
-#include "core/kit/GUI.h"
+#include "core/kit/DIALOG.h"
+#include "import/Import.h"
+#include "store/GridIndex.h"
+#include "store/RecordStore.h"
+#include "task/AreaTargets.h"
+#include "task/TaskStore.h"
+#include "ui/MessageBox.h"
+#include "ui/SoftKeys.h"
+#include "ui/TextEditor.h"
+#include "waypoints/Waypoint.h"
 
 #include <cmath>
 
@@ -34,9 +45,50 @@ void ShowSplash() {
     GUI_Delay(100);
 }
 
+// Demo start position.
+constexpr int32_t kStartLatitude = 1793000;
+constexpr int32_t kStartLongitude = 426250;
+
+// Everything a previous run in the same process may have left behind.
+void ForgetPreviousRun() {
+    ResetSoftKeys();
+    ResetMessageBoxes();
+    ResetTextEditor();
+    ResetFlightState();
+    ResetActiveTask();
+    ResetAirspaceReader();
+}
+
 void StartUp() {
+    // 2. The aircraft starts at the demo start position.
+    GetFix()->latitude = kStartLatitude;
+    GetFix()->longitude = kStartLongitude;
+    // 3.
     GUI_Clear();
+    // 4. The screen.
+    BUTTON_SetDefaultFont(&GUI_Font16B_1);
+    EDIT_SetDefaultFont(&GUI_Font16B_1);
+    LISTBOX_SetDefaultFont(&GUI_Font16B_1);
+    CreateSoftKeyColumn();
+    // 5.
     RegisterHardkeys();
+    // 6. The main page has the keys.
+    SetSoftKeyState(kStateMain);
+    SetSoftKeyLabels(kLabelsMain);
+    // 7. The sample data, then the data files.
+    BuildDemoData();
+    ImportFile(kAirspaceFileName, kAirspaceFileType, false, false);
+    ImportFile(kWaypointFileName, kWaypointFileType, false, false);
+    // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
+    RebuildPointLists();
+    BuildTaskNameList();
+    // 10.
+    SetGliderPolar();
+    // 11.
+    SetCurrentTaskIndex(0);
+    // 12. The area target table in the database memory.
+    AttachTargetTable(TargetTableBlock());
+    ValidateTargetTable(TaskTable());
 }
 
 } // namespace
@@ -52,6 +104,7 @@ int DemoNeedle(int wavePhase) {
 
 void StartUnit() {
     ResetKeyLatches();
+    ForgetPreviousRun();
     ShowSplash();
     StartUp();
 }
@@ -73,7 +126,9 @@ void RunPass(PassCounters& c, int delayMs) {
     if (c.wavePhase > 99) c.wavePhase = 0;
 }
 
-void StopUnit() {}
+void StopUnit() {
+    FreeMemoryBlock();
+}
 
 int MainTask() {
     StartUnit();

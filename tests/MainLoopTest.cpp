@@ -1,6 +1,7 @@
 // The application task's demo climb wave and the headless frame around it.
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
+#include "store/RecordStore.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(Headless, BadScriptLineIsNamedAndNothingRuns) {
 int passesSeen = 0;
 TEST(Headless, OffEndsTheRunAfterItsPass) {
     passesSeen = 0;
+    ASSERT_TRUE(AllocateMemoryBlock());
     SIM_SetPassHook([](int) { ++passesSeen; });
     std::string error;
     EXPECT_EQ(SIM_RunHeadless("7 off\n", MainTask, &error), 0) << error;

@@ -1,0 +1,357 @@
+// The soft-key state machine, the message and confirmation boxes and the
+// keyboard editor, driven through their handlers as the dispatcher does.
+#include "core/KeyInput.h"
+#include "core/kit/DIALOG.h"
+#include "ui/MessageBox.h"
+#include "ui/SoftKeys.h"
+#include "ui/Format.h"
+#include "ui/TextEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> pageCommands;
+
+void PageCallback(WM_MESSAGE* m) {
+    if (m->MsgId == MSG_PAGE_COMMAND) {
+        pageCommands.push_back(m->Data.v);
+        return;
+    }
+    WM_DefaultProc(m);
+}
+
+// A page with ten TEXT number fields in focus group 14.
+class SoftKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GUI_Init();
+        ResetSoftKeys();
+        ResetMessageBoxes();
+        ResetTextEditor();
+        ResetKeyLatches();
+        pageCommands.clear();
+        CreateSoftKeyColumn();
+        page = WINDOW_CreateEx(45, 0, 355, 240, WM_HBKWIN, WM_CF_SHOW, 0, 0x10, PageCallback);
+        softKeyHooks.mainPage = page;
+        for (int i = 0; i < 10; ++i) {
+            WM_HWIN t = TEXT_CreateEx(10, 10 + 20 * i, 60, 18, page, WM_CF_SHOW, 0, 0x100 + i, "0");
+            fields[i] = FieldRecord{
+                static_cast<uint16_t>(t), 0, kFieldTextNumber, 1, 1, 4, 1, 0, 100, 0, 0, 0xFFFFFF};
+        }
+        RegisterFocusList(0, fields, 10);
+        SetSoftKeyLabels(kLabelsMain);
+        GUI_Exec();
+    }
+
+    static void Key(int k) {
+        currentSoftKey = static_cast<uint8_t>(k);
+        OnSoftKey();
+        GUI_Exec();
+    }
+    static void Push() {
+        OnKnobPush();
+        GUI_Exec();
+    }
+    static std::string Label(int i) {
+        const char* s = GetSoftKeyLabels()->text[i];
+        return s ? s : "";
+    }
+
+    WM_HWIN page = 0;
+    FieldRecord fields[10];
+};
+
+TEST_F(SoftKeys, MoveFocusSkipsFieldsThatAreNotFocusable) {
+    fields[1].focusable = 0;
+    fields[3].focusable = 0;
+    focusIndex[kMainGroup] = 0;
+    MoveFocus(1, kMainGroup);
+    EXPECT_EQ(focusIndex[kMainGroup], 2);
+    MoveFocus(-1, kMainGroup);
+    EXPECT_EQ(focusIndex[kMainGroup], 0);
+    MoveFocus(-1, kMainGroup);
+    EXPECT_EQ(focusIndex[kMainGroup], 9);
+    EXPECT_EQ(WM_GetFocussedWindow(), fields[9].handle);
+}
+
+TEST_F(SoftKeys, MoveFocusWithNothingFocusableStaysPut) {
+    for (auto& f : fields) f.focusable = 0;
+    focusIndex[kMainGroup] = 4;
+    MoveFocus(1, kMainGroup);
+    EXPECT_GE(focusIndex[kMainGroup], 0);
+    EXPECT_LT(focusIndex[kMainGroup], 10);
+}
+
+TEST_F(SoftKeys, NumberFieldWithEmptyRangeIsClampedOnlyFromBelow) {
+    fields[0].minValue = 0;
+    fields[0].maxValue = -1;
+    fields[0].formatKind = 1;
+    Push(); // activate: knob edits the number
+    ASSERT_EQ(editSubState, 11);
+    EXPECT_EQ(Label(1), "Cancel");
+    OnTurnA(5000);
+    EXPECT_EQ(fields[0].value, 5000);
+    OnTurnA(-9000);
+    EXPECT_EQ(fields[0].value, 0);
+    char text[32], expected[32];
+    TEXT_GetText(fields[0].handle, text, sizeof text);
+    FormatValue(0, fields[0].formatKind, expected);
+    EXPECT_STREQ(text, expected);
+    EXPECT_EQ(pageCommands.back(), kCmdNumberChanged);
+}
+
+TEST_F(SoftKeys, PushEndsNumberEditingAndTellsThePage) {
+    Push();
+    OnTurnA(3);
+    Push();
+    EXPECT_EQ(editSubState, 0);
+    EXPECT_EQ(Label(0), "Menu");
+    EXPECT_EQ(pageCommands.back(), kCmdNumberEnded);
+}
+
+TEST_F(SoftKeys, SoftKeyDuringNumberEditOnMainPageOnlyResetsTheSubState) {
+    Push();
+    ASSERT_EQ(editSubState, 11);
+    pageCommands.clear();
+    Key(3);
+    EXPECT_EQ(editSubState, 0);
+    EXPECT_EQ(softKeyState, kStateMain);
+    EXPECT_TRUE(pageCommands.empty());
+}
+
+TEST_F(SoftKeys, SoftKeysDoNothingInMenuWhileANumberIsEdited) {
+    softKeyState = kStateMenu;
+    editSubState = 11;
+    for (int k = 1; k <= 4; ++k) Key(k);
+    EXPECT_EQ(softKeyState, kStateMenu);
+    EXPECT_EQ(editSubState, 11);
+}
+
+TEST_F(SoftKeys, MapKeysSwitchStatesAndLabels) {
+    Key(2);
+    EXPECT_EQ(softKeyState, kStateMap);
+    EXPECT_EQ(Label(0), "Main");
+    Key(2);
+    EXPECT_EQ(softKeyState, kStateZoom);
+    Key(2);
+    EXPECT_EQ(softKeyState, kStateMap);
+    Key(1);
+    EXPECT_EQ(softKeyState, kStateMain);
+    EXPECT_EQ(Label(0), "Menu");
+}
+
+TEST_F(SoftKeys, ContextSurvivesSaveAndRestore) {
+    softKeyState = kStateMenu;
+    editSubState = 6;
+    focusGroup = 3;
+    SetSoftKeyLabels(kLabelsList6);
+    SoftKeyContext saved;
+    SaveSoftKeyContext(&saved);
+    softKeyState = kStateMessage;
+    editSubState = 0;
+    focusGroup = kMainGroup;
+    focusList[0] = nullptr;
+    SetSoftKeyLabels(kLabelsMessage);
+    RestoreSoftKeyContext(&saved);
+    EXPECT_EQ(softKeyState, kStateMenu);
+    EXPECT_EQ(editSubState, 6);
+    EXPECT_EQ(focusGroup, 3);
+    EXPECT_EQ(focusList[0], &fields[0]);
+    EXPECT_EQ(GetSoftKeyLabels(), &kLabelsList6);
+}
+
+// Message box.
+std::string BoxText() {
+    char text[128] = "";
+    MULTIEDIT_GetText(WM_GetDialogItem(MessageBoxWindow(), ID_BOX_TEXT), text, sizeof text);
+    return text;
+}
+
+TEST_F(SoftKeys, MessagesAreShownOneAfterTheOther) {
+    ShowMessage("first");
+    ShowMessage("second");
+    ShowMessage("third");
+    EXPECT_EQ(softKeyState, kStateMessage);
+    EXPECT_EQ(Label(0), "OK");
+    EXPECT_EQ(BoxText(), "first");
+    Key(1);
+    EXPECT_EQ(BoxText(), "second");
+    Push(); // the knob clicks "OK" through the space key
+    EXPECT_EQ(BoxText(), "third");
+    Key(2);
+    EXPECT_EQ(MessageBoxWindow(), 0);
+    EXPECT_EQ(softKeyState, kStateMain);
+    EXPECT_EQ(Label(0), "Menu");
+}
+
+TEST_F(SoftKeys, SixthPendingMessageIsDropped) {
+    for (int i = 1; i <= 6; ++i) ShowMessage(("m" + std::to_string(i)).c_str());
+    EXPECT_EQ(PendingMessages(), 5);
+    std::vector<std::string> seen;
+    while (MessageBoxWindow()) {
+        seen.push_back(BoxText());
+        Key(1);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"m1", "m2", "m3", "m4", "m5"}));
+}
+
+// Confirmation box.
+std::vector<std::pair<int, int>> answers;
+void Answer(int answer, uint8_t tag) {
+    answers.emplace_back(answer, tag);
+}
+
+struct TurnCase {
+    int detents;
+    int focusedId;
+};
+class ConfirmTurn : public SoftKeys, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(ConfirmTurn, DetentsMoveTheFocusBetweenTheButtons) {
+    ShowConfirmBox("Sure?", Answer, 7);
+    EXPECT_EQ(WM_GetId(WM_GetFocussedWindow()), ID_BOX_CANCEL);
+    for (int i = 0; i < std::abs(GetParam().detents); ++i) OnTurnA(GetParam().detents > 0 ? 1 : -1);
+    EXPECT_EQ(WM_GetId(WM_GetFocussedWindow()), GetParam().focusedId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Detents, ConfirmTurn,
+                         ::testing::Values(TurnCase{1, ID_BOX_OK}, TurnCase{2, ID_BOX_CANCEL},
+                                           TurnCase{-1, ID_BOX_OK}, TurnCase{3, ID_BOX_OK}));
+
+struct AnswerCase {
+    int key;   // soft key, or 0 for a knob push on the focused button
+    int turns; // detents before the answer
+    int answer;
+};
+class ConfirmAnswer : public SoftKeys, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ConfirmAnswer, CallbackReceivesTheAnswerAndTheTag) {
+    answers.clear();
+    ShowConfirmBox("Delete?", Answer, 42);
+    ASSERT_EQ(softKeyState, kStateConfirm);
+    for (int i = 0; i < GetParam().turns; ++i) OnTurnA(1);
+    if (GetParam().key) {
+        Key(GetParam().key);
+    } else {
+        Push();
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(GetParam().answer, 42));
+    EXPECT_EQ(ConfirmBoxWindow(), 0);
+    EXPECT_EQ(softKeyState, kStateMain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswer,
+                         ::testing::Values(AnswerCase{1, 0, 1}, AnswerCase{2, 0, 0},
+                                           AnswerCase{0, 0, 0}, AnswerCase{0, 1, 1}));
+
+TEST_F(SoftKeys, ConfirmationDuringNumberEditReturnsToIt) {
+    softKeyState = kStateMenu;
+    focusGroup = 2;
+    focusIndex[2] = 3;
+    Push();
+    ASSERT_EQ(editSubState, 11);
+    ASSERT_EQ(GetSoftKeyLabels(), &kLabelsNumberEdit);
+    ShowConfirmBox("Save?", nullptr, 0);
+    EXPECT_EQ(editSubState, 11); // the box keeps the sub-state in its saved context
+    Key(1);
+    EXPECT_EQ(softKeyState, kStateMenu);
+    EXPECT_EQ(editSubState, 11);
+    EXPECT_EQ(GetSoftKeyLabels(), &kLabelsNumberEdit);
+    EXPECT_EQ(WM_GetFocussedWindow(), fields[3].handle);
+}
+
+// Keyboard editor.
+class Keyboard : public SoftKeys {
+protected:
+    void SetUp() override {
+        SoftKeys::SetUp();
+        OpenTextEditor(50, 40, 225, 195, "");
+    }
+    void TearDown() override {
+        if (TextEditorOpen()) CloseTextEditor(nullptr, 0);
+    }
+    static void Go(int column, int row) {
+        MoveKeyCursor(column - KeyCursorColumn(), row - KeyCursorRow());
+    }
+};
+
+TEST_F(Keyboard, CAndEnterInTheGridChangeNothing) {
+    EDIT_SetText(WM_GetFocussedWindow(), "abc");
+    for (int column : {8, 9, 10}) {
+        Go(column, 4);
+        TypeKey();
+        EXPECT_EQ(TextEditorText(), "abc");
+    }
+}
+
+TEST_F(Keyboard, PointerStaysInsideTheGrid) {
+    MoveKeyCursor(50, 50);
+    EXPECT_EQ(KeyCursorColumn(), 10);
+    EXPECT_EQ(KeyCursorRow(), 4);
+    MoveKeyCursor(-50, -50);
+    EXPECT_EQ(KeyCursorColumn(), 0);
+    EXPECT_EQ(KeyCursorRow(), 0);
+    int x, y;
+    GUI_CURSOR_GetPosition(&x, &y);
+    EXPECT_TRUE(GUI_CURSOR_IsVisible());
+}
+
+TEST_F(Keyboard, ShiftTurnsTheDigitsIntoPunctuation) {
+    EXPECT_EQ(KeyAt(0, 0), '0');
+    EXPECT_EQ(KeyAt(0, 10), '-');
+    ToggleShift();
+    EXPECT_EQ(KeyAt(0, 0), '.');
+    EXPECT_EQ(KeyAt(0, 9), '+');
+    EXPECT_EQ(KeyAt(3, 4), static_cast<char>(0xC4)); // Ä
+    EXPECT_EQ(KeyAt(3, 9), '`');
+    EXPECT_EQ(KeyAt(3, 10), 'a');
+    Go(1, 0);
+    TypeKey();
+    EXPECT_EQ(TextEditorText(), ",");
+    ToggleShift();
+    EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xDF)); // ß
+    EXPECT_EQ(KeyAt(3, 8), static_cast<char>(127));
+}
+
+TEST_F(Keyboard, ReopeningKeepsThePointer) {
+    Go(7, 2);
+    CloseTextEditor(nullptr, 0);
+    OpenTextEditor(50, 40, 225, 195, "");
+    EXPECT_EQ(KeyCursorColumn(), 7);
+    EXPECT_EQ(KeyCursorRow(), 2);
+}
+
+TEST_F(Keyboard, TypesAtMost25AndTakesAtMost30) {
+    Go(0, 1); // 'a'
+    for (int i = 0; i < 40; ++i) TypeKey();
+    EXPECT_EQ(TextEditorText(), std::string(25, 'a'));
+    char taken[64];
+    CloseTextEditor(taken, 30);
+    EXPECT_STREQ(taken, std::string(25, 'a').c_str());
+    // A longer text given to the editor is cut to 30 when taken.
+    OpenTextEditor(50, 40, 225, 195, std::string(40, 'b').c_str());
+    CloseTextEditor(taken, kEditorMaxTaken);
+    EXPECT_LE(std::string(taken).size(), 30u);
+}
+
+TEST_F(Keyboard, FunctionRowEditsTheLine) {
+    Go(0, 1);
+    TypeKey(); // a
+    Go(2, 4);
+    TypeKey(); // space
+    Go(1, 1);
+    TypeKey(); // b
+    EXPECT_EQ(TextEditorText(), "a b");
+    Go(7, 4);
+    TypeKey(); // Bk
+    EXPECT_EQ(TextEditorText(), "a ");
+    Backspace();
+    EXPECT_EQ(TextEditorText(), "a");
+}
+
+} // namespace
