@@ -22,7 +22,7 @@ void DialogCallback(WM_MESSAGE* m) {
                             std::to_string(WM_GetId(m->hWinSrc)));
         if (m->Data.v == WM_NOTIFICATION_CLICKED) {
             // The box closes on a click, as a message box does.
-            GUI_EndDialog(WM_GetParent(m->hWin), 0);
+            GUI_EndDialog(m->hWin, 0); // the client window: the frame goes with it
         }
         break;
     default: WM_DefaultProc(m);

@@ -24,6 +24,8 @@ struct GUI_WIDGET_CREATE_INFO {
 // children. Sends WM_INIT_DIALOG to the client window before the first paint.
 WM_HWIN GUI_CreateDialogBox(const GUI_WIDGET_CREATE_INFO* table, int count, WM_CALLBACK* cb,
                             WM_HWIN parent, int x0, int y0);
+// Deletes the dialog; the client window of a framed dialog ends the whole
+// dialog. The result is not kept.
 void GUI_EndDialog(WM_HWIN dialog, int result);
 
 // The widgets.

@@ -2,6 +2,8 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/KitCore.h"
 
+#include <cstring>
+
 WM_HWIN GUI_CreateDialogBox(const GUI_WIDGET_CREATE_INFO* table, int count, WM_CALLBACK* cb,
                             WM_HWIN parent, int x0, int y0) {
     if (!table || count < 1 || !table[0].pfCreateIndirect) return 0;
@@ -21,5 +23,13 @@ WM_HWIN GUI_CreateDialogBox(const GUI_WIDGET_CREATE_INFO* table, int count, WM_C
 
 void GUI_EndDialog(WM_HWIN dialog, int result) {
     (void)result;
+    // Called with the client window of a framed dialog (the handle its callback
+    // sees), the whole dialog ends.
+    WM_HWIN parent = WM_GetParent(dialog);
+    kit::WidgetObj* self = kit::GetWidget(dialog);
+    kit::WidgetObj* frame = kit::GetWidget(parent);
+    if (self && frame && std::strcmp(self->Kind(), "CLIENT") == 0 &&
+        std::strcmp(frame->Kind(), "FRAMEWIN") == 0)
+        dialog = parent;
     WM_DeleteWindow(dialog);
 }
