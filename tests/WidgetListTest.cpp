@@ -347,6 +347,38 @@ TEST_F(Lists, DropdownKeysMoveTheSelectionOpenOrClosed) {
     EXPECT_EQ(Take(), (Events{"n4@384", "n4@384", "n4@384", "k27", "k16"}));
 }
 
+TEST_F(Lists, DropdownStepFollowedByItsKeyMovesOnce) {
+    WM_HWIN d = DROPDOWN_CreateEx(20, 20, 100, 80, parent, WM_CF_SHOW, 0, 0x180);
+    for (int i = 0; i < 6; ++i) DROPDOWN_AddString(d, "x");
+    DROPDOWN_Expand(d);
+    Take();
+    // Three detents one way as the soft-key machine sends them: step, then key.
+    for (int i = 0; i < 3; ++i) {
+        DROPDOWN_IncSel(d);
+        Press(GUI_KEY_DOWN);
+    }
+    EXPECT_EQ(DROPDOWN_GetSel(d), 3);
+    // Steps first, keys later (stored keys arrive at the next execution).
+    DROPDOWN_DecSel(d);
+    DROPDOWN_DecSel(d);
+    GUI_StoreKeyMsg(GUI_KEY_UP, 1);
+    GUI_StoreKeyMsg(GUI_KEY_UP, 1);
+    GUI_Exec();
+    EXPECT_EQ(DROPDOWN_GetSel(d), 1);
+    // Keys alone, and a key against the last step, move by themselves.
+    Press(GUI_KEY_DOWN);
+    DROPDOWN_IncSel(d);
+    Press(GUI_KEY_UP);
+    EXPECT_EQ(DROPDOWN_GetSel(d), 2);
+    // A step at the end of the list still takes its key.
+    DROPDOWN_SetSel(d, 5);
+    DROPDOWN_IncSel(d);
+    Press(GUI_KEY_DOWN);
+    Press(GUI_KEY_UP);
+    EXPECT_EQ(DROPDOWN_GetSel(d), 4);
+    EXPECT_EQ(Take().size(), 3u + 2u + 3u + 2u);
+}
+
 TEST_F(Lists, DropdownClosesWhenItLosesTheFocusOrIsDeleted) {
     WM_HWIN d = DROPDOWN_CreateEx(20, 20, 100, 80, parent, WM_CF_SHOW, 0, 0x180);
     DROPDOWN_AddString(d, "a");

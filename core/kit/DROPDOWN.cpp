@@ -15,6 +15,9 @@ struct DropObj : Widget {
     bool autoScroll = false;
     int totalHeight = 0; // field and open list
     WM_HWIN list = 0;
+    // Steps made by DROPDOWN_IncSel (+) or DecSel (-) that a following Down or
+    // Up key confirms instead of repeating.
+    int pending = 0;
     int Count() const { return static_cast<int>(items.size()); }
     int Sel() const { return sel.Get(Count()); }
     int FieldHeight() const { return look.RowHeight() + 2 * EffectSize(effect) + 2; }
@@ -131,6 +134,7 @@ void Paint(WM_HWIN h, const DropObj& d) {
 }
 
 void Open(WM_HWIN h, DropObj& d) {
+    d.pending = 0;
     if (d.list) return;
     int x = WM_GetWindowOrgX(h), y = WM_GetWindowOrgY(h);
     int w = WM_GetWindowSizeX(h), fieldH = WM_GetWindowSizeY(h);
@@ -154,6 +158,7 @@ void Open(WM_HWIN h, DropObj& d) {
 }
 
 void Close(WM_HWIN h, DropObj& d) {
+    d.pending = 0;
     if (!d.list) return;
     WM_HWIN list = d.list;
     d.list = 0;
@@ -164,11 +169,19 @@ void Close(WM_HWIN h, DropObj& d) {
 bool OnKey(WM_HWIN h, DropObj& d, const WM_KEY_INFO& k) {
     switch (k.Key) {
     case GUI_KEY_UP:
-    case GUI_KEY_DOWN:
+    case GUI_KEY_DOWN: {
         // Also while closed: a list closed under the knob (by a message box
         // taking the focus) keeps following it.
-        if (k.PressedCnt > 0) Select(h, d, d.Sel() + (k.Key == GUI_KEY_DOWN ? 1 : -1));
+        if (k.PressedCnt <= 0) return true;
+        int dir = k.Key == GUI_KEY_DOWN ? 1 : -1;
+        if (d.pending * dir > 0) {
+            d.pending -= dir; // the step was made already
+            return true;
+        }
+        d.pending = 0;
+        Select(h, d, d.Sel() + dir);
         return true;
+    }
     case GUI_KEY_ENTER:
         if (k.PressedCnt > 0) {
             if (d.list) {
@@ -266,7 +279,10 @@ int DROPDOWN_GetItemText(WM_HWIN h, unsigned index, char* buf, int size) {
 }
 
 void DROPDOWN_SetSel(WM_HWIN h, int sel) {
-    if (DropObj* d = Get(h)) Select(h, *d, sel);
+    if (DropObj* d = Get(h)) {
+        d->pending = 0;
+        Select(h, *d, sel);
+    }
 }
 
 int DROPDOWN_GetSel(WM_HWIN h) {
@@ -276,12 +292,16 @@ int DROPDOWN_GetSel(WM_HWIN h) {
 
 void DROPDOWN_IncSel(WM_HWIN h) {
     DropObj* d = Get(h);
-    if (d && d->Count() > 0) Select(h, *d, d->Sel() + 1);
+    if (!d) return;
+    d->pending = std::max(d->pending, 0) + 1;
+    if (d->Count() > 0) Select(h, *d, d->Sel() + 1);
 }
 
 void DROPDOWN_DecSel(WM_HWIN h) {
     DropObj* d = Get(h);
-    if (d && d->Sel() > 0) Select(h, *d, d->Sel() - 1);
+    if (!d) return;
+    d->pending = std::min(d->pending, 0) - 1;
+    if (d->Sel() > 0) Select(h, *d, d->Sel() - 1);
 }
 
 void DROPDOWN_Expand(WM_HWIN h) {

@@ -14,9 +14,12 @@
 // Keys: Up and Down move the selection by one entry (open or closed: a list
 // that closed because the focus went elsewhere, to a message box say, follows
 // the knob again when the focus comes back); Enter opens a closed list and
-// closes an open one; Escape closes it; other keys travel to the parent. Every
-// change of the selection by key or by SetSel / IncSel / DecSel is reported
-// with WM_NOTIFICATION_SEL_CHANGED.
+// closes an open one; Escape closes it; other keys travel to the parent. A
+// Down (Up) key that follows DROPDOWN_IncSel (DecSel) confirms that step
+// instead of making another one, so a program may step the selection and send
+// the matching key for each step (as the soft-key machine does) and the list
+// moves once per step. Every change of the selection by key or by SetSel /
+// IncSel / DecSel is reported with WM_NOTIFICATION_SEL_CHANGED.
 #pragma once
 
 #include "core/kit/WIDGET.h"
