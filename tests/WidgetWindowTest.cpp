@@ -78,9 +78,10 @@ TEST_F(Windows, FrameCreateGivesTitleActiveStateAndClient) {
     // Client and title follow the title font.
     WM_HWIN client = WM_GetClientWindow(f);
     int before = WM_GetWindowSizeY(client);
-    FRAMEWIN_SetFont(f, &GUI_Font13_1);
-    EXPECT_EQ(WM_GetWindowSizeY(client), before + 3);
-    EXPECT_EQ(WM_GetWindowOrgY(client), 1 + 13 + 2);
+    EXPECT_EQ(WM_GetWindowOrgY(client), 2 + 13); // border and a 13-pixel title
+    FRAMEWIN_SetFont(f, &GUI_Font16B_1);
+    EXPECT_EQ(WM_GetWindowSizeY(client), before - 3);
+    EXPECT_EQ(WM_GetWindowOrgY(client), 2 + 16);
 }
 
 TEST_F(Windows, KeysNobodyUsesTravelUpThroughClientAndFrame) {

@@ -6,20 +6,20 @@ using namespace kit;
 
 namespace {
 
-constexpr int kBorder = 1;
-const GUI_FONT* const kTitleFont = &GUI_Font16B_1;
+constexpr int kBorder = 2;
+const GUI_FONT* const kTitleFont = &GUI_Font13_1;
 
 struct FrameObj : Widget {
     std::string title;
     const GUI_FONT* font = kTitleFont;
     int align = GUI_TA_LEFT;
-    int titleHeight = 0; // 0: font height + 2
+    int titleHeight = 0; // 0: the font height
     bool active = false;
     GUI_COLOR bar[2] = {GUI_WHITE, GUI_BLACK};
     GUI_COLOR text = GUI_INVALID_COLOR;
     WM_HWIN client = 0;
 
-    int TitleHeight() const { return titleHeight > 0 ? titleHeight : FontHeight(font) + 2; }
+    int TitleHeight() const { return titleHeight > 0 ? titleHeight : FontHeight(font); }
     const char* Kind() const override { return "FRAMEWIN"; }
     void Dump(std::string& out) const override {
         out += " title=" + QuoteLatin1(title.c_str());
