@@ -6,6 +6,7 @@
 #include "ui/SoftKeys.h"
 #include "ui/Format.h"
 #include "ui/TextEditor.h"
+#include "tests/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,19 @@ TEST_F(Keyboard, FunctionRowEditsTheLine) {
     EXPECT_EQ(TextEditorText(), "a ");
     Backspace();
     EXPECT_EQ(TextEditorText(), "a");
+}
+
+TEST_F(Keyboard, LooksAsItShould) {
+    SetSoftKeyLabels(kLabelsKeyboard);
+    EDIT_SetText(WM_GetFocussedWindow(), "Ridge \xE4\xF6");
+    Go(3, 1);
+    GUI_Exec();
+    std::vector<uint8_t> lcd = golden::Screen();
+    EXPECT_TRUE(golden::MatchesLcd("keyboard-editor", lcd.data()));
+    ToggleShift();
+    GUI_Exec();
+    lcd = golden::Screen();
+    EXPECT_TRUE(golden::MatchesLcd("keyboard-editor-shift", lcd.data()));
 }
 
 } // namespace
