@@ -15,6 +15,7 @@
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
+#include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
@@ -574,9 +575,9 @@ using LineParser = int (*)(std::string_view);
 ImportOutcome gLastImport;
 uint32_t gProgress = 0;
 
-// Hands the message to the pilot.
+// Shows the text in the message box, or queues it behind the box that is open.
 void ShowImportMessage(const std::string& text) {
-    (void)text; // the message box is wired in once it exists; LastImport keeps the text
+    ShowMessage(text.c_str());
 }
 
 void Count(ImportOutcome& outcome, int result) {

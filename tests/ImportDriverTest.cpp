@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "ImportTestUtil.h"
+#include "core/kit/DIALOG.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
+#include "ui/MessageBox.h"
+#include "ui/SoftKeys.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
@@ -34,9 +37,30 @@ std::vector<std::string> Names(const NameList& list) {
     return names;
 }
 
+// The text of the open message box, "" when none is open.
+std::string BoxText() {
+    if (MessageBoxWindow() == 0) return "";
+    char text[128] = "";
+    MULTIEDIT_GetText(WM_GetDialogItem(MessageBoxWindow(), ID_BOX_TEXT), text, sizeof text);
+    return text;
+}
+
+// The texts the pilot sees, acknowledging each with "OK".
+std::vector<std::string> AcknowledgeAll() {
+    std::vector<std::string> seen;
+    while (MessageBoxWindow() != 0 && seen.size() < 10) {
+        seen.push_back(BoxText());
+        CloseMessage();
+    }
+    return seen;
+}
+
 class ImportDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        GUI_Init();
+        ResetSoftKeys();
+        ResetMessageBoxes();
         ASSERT_TRUE(ResetRecordStore());
         ResetAirspaceReader();
     }
@@ -55,6 +79,18 @@ TEST_F(ImportDriverTest, ThreeGoodLinesAndOneBadLine) {
     EXPECT_EQ(Names(WaypointNames()), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(Names(AirfieldNames()), (std::vector<std::string>{"B"}));
     EXPECT_EQ(Names(PointNames()), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(ImportDriverTest, SummariesQueueBehindTheOpenMessageBox) {
+    ImportFile(WriteFile("one.txt", "AC D\nDP 49:00:00 N 011:00:00 E\n"), kAirspaceFileType, false,
+               false);
+    EXPECT_EQ(softKeyState, kStateMessage);
+    ImportFile(WriteFile("one.wht", PointLine("A") + "\nbad\n"), kWaypointFileType, false, false);
+    ImportFile(WriteFile("one.wht", ""), 7, false, false);
+    EXPECT_EQ(AcknowledgeAll(),
+              (std::vector<std::string>{"1 Airspaces loaded; 0 faults",
+                                        "1 Waypoints loaded; 1 faults", "Not a valid file type!"}));
+    EXPECT_EQ(softKeyState, kStateMain);
 }
 
 TEST_F(ImportDriverTest, ThreeAirspaceBlocks) {
@@ -227,9 +263,13 @@ TEST_F(ImportDriverTest, FullStoreKeepsEveryStoredPointAndTellsThePilot) {
     }
     EXPECT_LE(RecordArea().writeOffset, kRecordAreaEnd - kRecordAreaStart);
 
-    // the next import starts with a clear report
+    // the pilot is told twice: the counts, then that the file did not fit
+    const std::string summary = o.summary;
     ImportFile(WriteFile("small.txt", "AC D\n"), kAirspaceFileType, false, false);
-    EXPECT_FALSE(LastImport().storeFull);
+    EXPECT_FALSE(LastImport().storeFull); // the next import starts with a clear report
+    EXPECT_EQ(AcknowledgeAll(),
+              (std::vector<std::string>{summary, "Memory full: file not loaded completely",
+                                        "0 Airspaces loaded; 0 faults"}));
 }
 
 long PeakResidentKiB() {

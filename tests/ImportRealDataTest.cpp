@@ -9,10 +9,12 @@
 #include <string>
 
 #include "ImportTestUtil.h"
+#include "core/kit/GUI.h"
 #include "import/Import.h"
 #include "map/Airspace.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
+#include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
@@ -28,6 +30,8 @@ bool Exists(const std::string& path) {
 class ImportRealDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        GUI_Init();
+        ResetMessageBoxes();
         ASSERT_TRUE(ResetRecordStore());
         ResetAirspaceReader();
     }
