@@ -598,7 +598,7 @@ void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t s
     bool overlong = false;
     bool any = false; // bytes of a line not yet handed on
     uint64_t accumulator = 0;
-    std::array<char, 65536> chunk;
+    std::array<char, 16384> chunk;
 
     auto endLine = [&]() {
         if (!line.empty() && line.back() == '\r') line.pop_back();

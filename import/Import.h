@@ -74,8 +74,8 @@ int ParseWaypointLine(std::string_view line);
 // to file). Answers 0 when the line completed an airspace that was stored, 2 when the line was
 // only consumed, and 1 when data had to be dropped: an element beyond the 20 of one airspace,
 // a circle whose radius does not fit (above 655.35 km or negative), or a completed airspace
-// that could not be stored (store full, record larger than the page buffer, or bounds outside
-// the world).
+// that could not be stored (store full, record larger than the page buffer, bounds outside the
+// world, or bounds over more than 31 x 31 grid cells, which only broken coordinates give).
 int ParseAirspaceLine(std::string_view line);
 
 // Brings the airspace reader back to its initial state and drops the airspace it was

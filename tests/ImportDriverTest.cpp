@@ -310,7 +310,12 @@ TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory
     ImportFile(path, kAirspaceFileType, false, false);
     for (uint32_t a : Airspaces()) importtest::ElementTypes(a);
 
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed memory in quarantine, so the peak says nothing there.)
     EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+#else
+    (void)before;
+#endif
     std::remove(path.c_str());
 }
 
