@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzStore.h"
@@ -16,6 +17,8 @@ namespace {
 
 const std::string& Path() {
     static const std::string path = "/tmp/nx320_fuzz_import_" + std::to_string(getpid()) + ".dat";
+    static const bool removedAtExit = std::atexit([] { std::remove(Path().c_str()); }) == 0;
+    (void)removedAtExit;
     return path;
 }
 
