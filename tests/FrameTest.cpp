@@ -1,0 +1,108 @@
+// The device frame: simulation set-up, the panel's click areas and the
+// headless key script.
+#include "core/frame/FrameInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SetupCase {
+    int x, y, mag;
+    bool placed;
+};
+class FrameSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(FrameSetup, PlacesTheLcdOnlyForTheUnitsDisplay) {
+    frame::PanelSetup s = frame::SimulationSetup(GetParam().x, GetParam().y, GetParam().mag);
+    EXPECT_EQ(s.lcdPlaced, GetParam().placed);
+    if (s.lcdPlaced) {
+        EXPECT_EQ(s.lcdX, 89);
+        EXPECT_EQ(s.lcdY, 36);
+        EXPECT_EQ(s.transparentColor, 0xFF0000u);
+        EXPECT_EQ(s.lightShade, 0xF0FAFAu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FrameSetup,
+                         ::testing::Values(SetupCase{640, 240, 1, true},
+                                           SetupCase{640, 240, 2, false},
+                                           SetupCase{320, 240, 1, false},
+                                           SetupCase{640, 480, 1, false}));
+
+struct ClickCase {
+    int x, y, key;
+};
+class FrameClick : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(FrameClick, ControlsAnswerWhereTheyAreDrawn) {
+    EXPECT_EQ(frame::HardkeyAt(GetParam().x, GetParam().y), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, FrameClick,
+    ::testing::Values(ClickCase{44, 45, SIM_KEY_SOFT1}, ClickCase{44, 84, SIM_KEY_SOFT2},
+                      ClickCase{44, 129, SIM_KEY_SOFT3}, ClickCase{44, 179, SIM_KEY_SOFT4},
+                      ClickCase{44, 236, SIM_KEY_PUSH}, ClickCase{44, 214, SIM_KEY_TURN_A_MINUS},
+                      ClickCase{44, 258, SIM_KEY_TURN_A_PLUS},
+                      ClickCase{22, 236, SIM_KEY_TURN_B_MINUS},
+                      ClickCase{66, 236, SIM_KEY_TURN_B_PLUS}, ClickCase{44, 291, SIM_KEY_OFF},
+                      ClickCase{300, 100, -1}, ClickCase{5, 5, -1}));
+
+TEST(FramePanel, ShowsTheLcdInItsTwoShades) {
+    std::vector<uint8_t> lcd(LCD_XSIZE * LCD_YSIZE, 0);
+    lcd[0] = 1;
+    frame::Picture p = frame::RenderPanel(frame::SimulationSetup(640, 240, 1), lcd.data(), nullptr);
+    ASSERT_EQ(p.width, 770);
+    ASSERT_EQ(p.height, 316);
+    auto at = [&](int x, int y) {
+        const uint8_t* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+        return (px[0] << 16) | (px[1] << 8) | px[2];
+    };
+    EXPECT_EQ(at(89, 36), 0xFAFAF0);    // light shade 0xF0FAFA (0xBBGGRR)
+    EXPECT_LT(at(90, 36) & 0xFF, 0x40); // dark is near black
+}
+
+struct ScriptCase {
+    const char* text;
+    bool ok;
+    const char* errorPart;
+};
+class Script : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(Script, AcceptsGoodLinesAndNamesTheBadOne) {
+    std::vector<frame::ScriptEvent> events;
+    std::string error;
+    EXPECT_EQ(frame::ParseScript(GetParam().text, events, error), GetParam().ok) << error;
+    if (!GetParam().ok) {
+        EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Script,
+    ::testing::Values(
+        ScriptCase{"1 key 1\n2 push\n3 turn a +3\n4 turn b -2\n5 off\n", true, ""},
+        ScriptCase{"# only a comment\n\n", true, ""},
+        ScriptCase{"1 shot a.png # trailing comment\r\n", true, ""},
+        ScriptCase{"1 key 5\n", false, "line 1"}, ScriptCase{"1 push\n0 push\n", false, "line 2"},
+        ScriptCase{"1 turn c +1\n", false, "line 1"}, ScriptCase{"1 turn a 0\n", false, "line 1"},
+        ScriptCase{"x key 1\n", false, "line 1"}, ScriptCase{"1 shot\n", false, "line 1"},
+        ScriptCase{"1 jump\n", false, "unknown command"},
+        ScriptCase{"2 off\n3 key 1\n", false, "after the unit was switched off"}));
+
+TEST(ScriptOrder, EventsAreSortedByPassAndEndWithOff) {
+    std::vector<frame::ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(frame::ParseScript("5 push\n2 key 3\n5 shot x.png\n", events, error));
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].pass, 2);
+    EXPECT_EQ(events[1].kind, frame::ScriptEvent::Push);
+    EXPECT_EQ(events[2].kind, frame::ScriptEvent::Shot);
+    EXPECT_EQ(events[3].kind, frame::ScriptEvent::Off);
+    EXPECT_EQ(events[3].pass, 5);
+}
+
+} // namespace
