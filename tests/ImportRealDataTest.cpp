@@ -59,9 +59,16 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
         // 6269 points, more than the record area holds
         {"../shared/testdata/DE-waypoints.wht", kWaypointFileType, 2941, 3328, true},
     };
+    int missingShared = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         if (!Exists(c.path)) {
+            // The shared real-world files lie beside the project, not in it; a
+            // checkout elsewhere has only the project's own files.
+            if (std::string(c.path).rfind("../shared/", 0) == 0) {
+                ++missingShared;
+                continue;
+            }
             ADD_FAILURE() << "missing data file (tests run from the project root)";
             continue;
         }
@@ -84,6 +91,9 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
                       c.loaded);
         }
         EXPECT_LE(RecordArea().writeOffset, kRecordAreaEnd - kRecordAreaStart);
+    }
+    if (missingShared > 0) {
+        GTEST_SKIP() << missingShared << " shared real-world files are not beside this checkout";
     }
 }
 
