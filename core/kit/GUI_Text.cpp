@@ -229,7 +229,9 @@ void GUI_DispCharAt(U16 c, int x, int y) {
 }
 
 void GUI_DispDec(I32 v, U8 len) {
-    char buf[24];
+    // At most 20 digits are padded; the buffer also holds what the compiler
+    // cannot see is limited.
+    char buf[300];
     std::snprintf(buf, sizeof buf, "%0*ld", static_cast<int>(std::min<U8>(len, 20)),
                   static_cast<long>(v));
     GUI_DispString(buf);
