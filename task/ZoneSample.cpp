@@ -42,7 +42,9 @@ LineGate::LineGate(const Position& q, double lengthKm, double directionDeg) {
     corners_[3] = MovedBy(p1, 1.0, static_cast<float>(directionDeg + 180.0));
     corners_[4] = MovedBy(p0, 1.0, static_cast<float>(directionDeg));
     corners_[5] = MovedBy(p1, 1.0, static_cast<float>(directionDeg));
-    degenerate_ = !(lengthKm > 0.0) || p0 == p1;
+    // Only a line whose ends coincide has no gate. A negative length swaps the ends, which
+    // leaves both strips where they are.
+    degenerate_ = p0 == p1;
 }
 
 uint8_t LineGate::Side(const Position& p) const {

@@ -24,7 +24,8 @@ public:
 
     // 0 inside the approach strip (tested first), 1 inside the strip beyond the line, else 2.
     // Containment is decided on the raw coordinate grid; a point on a strip's edge counts as
-    // inside it. A line of no length is never crossed: every point gives 2.
+    // inside it. A line whose ends fall on the same grid point (no length) is never crossed:
+    // every point gives 2. A negative length is taken as its size.
     uint8_t Side(const Position& p) const;
 
     // The corners: P0, P1 the ends of the line; P2, P3 the far corners of the approach strip;

@@ -79,11 +79,26 @@ TEST_F(TaskZoneTest, LineBoxUsesWholeDegreesButTheGateTheFractions) {
     EXPECT_NEAR(BearingDeg(gate.Corner(1), kHere), 110.5, 0.1);
 }
 
-TEST_F(TaskZoneTest, LineOfNoLengthIsNeverCrossed) {
-    const LineGate gate(kHere, 0.0, 200.0);
-    EXPECT_EQ(gate.Side(kHere), kSampleNeither);
-    EXPECT_EQ(gate.Side(At(kHere, 0.5, 20.0f)), kSampleNeither);
-    EXPECT_EQ(gate.Side(At(kHere, 0.5, 200.0f)), kSampleNeither);
+TEST_F(TaskZoneTest, GateOfALineByItsLength) {
+    // A negative length only swaps the ends: the strips stay on their sides. A line of no
+    // length is never crossed.
+    struct Case {
+        double lengthKm;
+        uint8_t approach, beyond;
+    } cases[] = {
+        {5.0, kSampleBefore, kSampleAfter},
+        {-5.0, kSampleBefore, kSampleAfter},
+        {0.0, kSampleNeither, kSampleNeither},
+    };
+    for (const Case& c : cases) {
+        const LineGate gate(kHere, c.lengthKm, 200.0);
+        EXPECT_EQ(gate.Side(At(kHere, 0.5, 20.0f)), c.approach) << c.lengthKm;
+        EXPECT_EQ(gate.Side(At(kHere, 0.5, 200.0f)), c.beyond) << c.lengthKm;
+        EXPECT_EQ(gate.Side(At(kHere, 1.5, 20.0f)), kSampleNeither) << c.lengthKm;
+    }
+    const LineGate swapped(kHere, -5.0, 200.0);
+    EXPECT_EQ(swapped.Side(At(At(kHere, 2.3, 110.0f), 0.5, 200.0f)), kSampleAfter);
+    EXPECT_EQ(swapped.Side(At(kHere, 3.0, 290.0f)), kSampleNeither);
 }
 
 // --- start arcs and circles ---------------------------------------------------------------------
