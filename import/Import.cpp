@@ -511,10 +511,15 @@ int ParseArc(AirspaceReader& r, std::string_view line) {
 }
 
 int ParseCircle(AirspaceReader& r, std::string_view line) {
-    const std::string_view text = line.size() > 3 ? line.substr(3) : std::string_view{};
+    // The number may stand after further blanks ("DC  2.5").
+    const std::string_view text = line.size() > 3 ? TrimLeft(line.substr(3)) : std::string_view{};
     const double radius = std::trunc(ReadFloat(text) * 185.2);
-    // A radius the record cannot hold (above 655.35 km, or negative) is a fault.
-    if (!(radius >= 0.0 && radius <= 65535.0)) return kLineFault;
+    // A radius the record cannot hold (above 655.35 km, or negative) is a fault. The line still
+    // ends a run of "DP" lines, as a circle would: the next point starts a new polygon.
+    if (!(radius >= 0.0 && radius <= 65535.0)) {
+        r.elementKind = kCircleKind;
+        return kLineFault;
+    }
     auto circle = std::make_unique<AirspaceCircle>(r.centre, static_cast<uint16_t>(radius));
     return StartElement(r, std::move(circle), kCircleKind, 11) ? kLineConsumed : kLineFault;
 }

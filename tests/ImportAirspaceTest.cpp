@@ -197,8 +197,9 @@ TEST_F(ImportAirspaceTest, CircleRadiusInNauticalMiles) {
         uint16_t radius;
     };
     const Case cases[] = {
-        {"DC 2", 2, 370},       {"DC 2.5", 2, 463}, {"DC 2 *NM", 2, 370},
-        {"DC 353.8", 2, 65523}, {"DC", 2, 0},       {"DC 354", 1, 0}, // above 655.35 km
+        {"DC 2", 2, 370},       {"DC 2.5", 2, 463},   {"DC 2 *NM", 2, 370},
+        {"DC   2.5", 2, 463},   {"DC\t \t2", 2, 370},                   // blanks before the number
+        {"DC 353.8", 2, 65523}, {"DC", 2, 0},         {"DC 354", 1, 0}, // above 655.35 km
         {"DC -1", 1, 0},        {"DC 1e999", 1, 0},
     };
     for (const Case& c : cases) {
@@ -215,6 +216,18 @@ TEST_F(ImportAirspaceTest, CircleRadiusInNauticalMiles) {
         EXPECT_EQ(circle.radius, c.radius);
         EXPECT_EQ(circle.centre, (Position{49 * 36000, 11 * 36000}));
     }
+}
+
+TEST_F(ImportAirspaceTest, ARefusedCircleStillEndsThePolygonBeforeIt) {
+    EXPECT_EQ(Feed({"AC D", "V X=49:00:00 N 011:00:00 E", "DP 49:10:00 N 011:00:00 E",
+                    "DP 49:10:00 N 011:10:00 E", "DC 9999", "DP 48:50:00 N 011:00:00 E", "ZZ"}),
+              (std::vector<int>{2, 2, 2, 2, 1, 2, 0}));
+    const uint32_t a = Last();
+    EXPECT_EQ(ElementTypes(a), (std::vector<uint8_t>{kPolygonElement, kPolygonElement}));
+    const uint8_t* base = RecordBase();
+    const uint32_t first = FirstElementOffset(base, a);
+    EXPECT_EQ(ReadPolygonPointCount(base, first), 2u);
+    EXPECT_EQ(ReadPolygonPointCount(base, NextElementOffset(base, first)), 1u);
 }
 
 TEST_F(ImportAirspaceTest, NamesBlanksAndCommentLines) {
