@@ -262,6 +262,17 @@ TEST_F(ImportAirspaceTest, Z1DropsAnUnfinishedBlockButKeepsTheReaderState) {
     EXPECT_EQ(ElementTypes(all[0]), std::vector<uint8_t>{kPolygonElement});
 }
 
+TEST_F(ImportAirspaceTest, GeometryBeforeTheFirstBlockDoesNotJoinIt) {
+    EXPECT_EQ(
+        Feed({"DP 40:00:00 N 001:00:00 E", "DB 40:00:00 N 001:00:00 E, 40:00:00 N 001:00:00 W",
+              "DP 40:00:00 N 001:00:00 W", "ZZ", "Z1", "DC 5", "AC D", kPoint, "ZZ"}),
+        (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 0}));
+    const auto all = Airspaces();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(ElementTypes(all[0]), std::vector<uint8_t>{kPolygonElement});
+    EXPECT_EQ(ReadPolygonPointCount(RecordBase(), FirstElementOffset(RecordBase(), all[0])), 1u);
+}
+
 TEST_F(ImportAirspaceTest, ElementsBeyondTwentyAreFaultsAndTheAirspaceIsKept) {
     std::vector<std::string> lines = {"AC D", "V X=49:00:00 N 011:00:00 E"};
     for (int i = 0; i < 21; ++i)
