@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/DemoData.h"
 #include "store/GridIndex.h"
@@ -47,6 +48,140 @@ TEST_F(DemoDataTest, HoldsFourTasksTheFirstAnAreaTaskOnOneLine) {
 
     // Every task can be flown.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ActivateTask(TaskHandleAt(i)), TaskResult::Ok) << i;
+}
+
+TEST_F(DemoDataTest, StoredObjectsCarryTheirSampleValues) {
+    const uint8_t* base = RecordBase();
+
+    // Areas: kind, centre (a circle's position), start and end angle, inner and outer radius or
+    // the circle's radius.
+    struct AreaCase {
+        uint8_t kind;
+        Position centre;
+        int32_t start, end, inner, outer, radius;
+    } areas[] = {
+        {kPointSegmentArea, {1779859, 425250}, 34000, 2000, 500, 1500, 0},
+        {kPointSegmentArea, {1779859, 425259}, 11000, 14000, 2000, 2500, 0},
+        {kPointSegmentArea, {1779859, 435245}, 6000, 10000, 3500, 5500, 0},
+        {kPointCircleArea, {1789850, 445250}, 0, 0, 0, 0, 300},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const AreaCase& c = areas[i];
+        const uint32_t h = set_.areas[i];
+        ASSERT_EQ(RecordKind(base, h), c.kind) << "A" << i + 1;
+        const auto area = ReadArea(base, h);
+        if (c.kind == kPointCircleArea) {
+            EXPECT_EQ(RecordPosition(base, h), c.centre);
+            EXPECT_EQ(area->radius(), c.radius);
+            continue;
+        }
+        EXPECT_EQ(area->centre(), c.centre) << "A" << i + 1;
+        EXPECT_EQ(area->startAngle(), c.start) << "A" << i + 1;
+        EXPECT_EQ(area->endAngle(), c.end) << "A" << i + 1;
+        EXPECT_EQ(area->innerRadius(), c.inner) << "A" << i + 1;
+        EXPECT_EQ(area->outerRadius(), c.outer) << "A" << i + 1;
+    }
+
+    // Zones: kind, position (an arc's centre), elevation, then the parameters after the name
+    // (line: length, direction; circle: radius; arc: radius, half angle, direction).
+    struct ZoneCase {
+        uint8_t kind;
+        Position position;
+        int32_t elevation, p1, p2, p3;
+    } zones[] = {
+        {kPointLine, {1788480, 436248}, 405, 500, 20000, 0},
+        {kPointLine, {1779859, 425250}, 430, 700, 20000, 0},
+        {kPointArc, {1788480, 436248}, 405, 1000, 2000, 18000},
+        {kPointCircle, {1788480, 436241}, 405, 300, 0, 0},
+        {kPointLine, {1784000, 436348}, 430, 200, 18000, 0},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        const ZoneCase& c = zones[i];
+        const uint32_t h = set_.zones[i];
+        ASSERT_EQ(RecordKind(base, h), c.kind) << "Z" << i + 1;
+        const auto zone = ReadZone(base, h);
+        const Position at =
+            c.kind == kPointArc ? static_cast<const ArcZone&>(*zone).centre : zone->position;
+        EXPECT_EQ(at, c.position) << "Z" << i + 1;
+        EXPECT_EQ(ZoneElevation(base, h), c.elevation) << "Z" << i + 1;
+        EXPECT_EQ(ZoneParam1(base, h), c.p1) << "Z" << i + 1;
+        if (c.kind != kPointCircle) {
+            EXPECT_EQ(ZoneParam2(base, h), c.p2) << "Z" << i + 1;
+        }
+        if (c.kind == kPointArc) {
+            EXPECT_EQ(ZoneParam3(base, h), c.p3) << "Z" << i + 1;
+        }
+    }
+
+    struct WaypointCase {
+        Position position;
+        int32_t elevation, id;
+    } waypoints[] = {
+        {{1786480, 436348}, 400, 1},
+        {{1783480, 431140}, 420, 2},
+        {{1795240, 443400}, 491, 4},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const uint32_t h = set_.waypoints[i];
+        EXPECT_EQ(ReadWaypointPosition(base, h), waypoints[i].position) << "W" << i + 1;
+        EXPECT_EQ(ReadWaypointElevation(base, h), waypoints[i].elevation) << "W" << i + 1;
+        EXPECT_EQ(ReadWaypointId(base, h), waypoints[i].id) << "W" << i + 1;
+    }
+
+    struct TurnpointCase {
+        Position position;
+        int32_t inner, outer, direction;
+    } turnpoints[] = {
+        {{1786480, 437448}, 50, 500, 9000},
+        {{1783480, 431140}, 50, 50, 0},
+        {{1795240, 443400}, 50, 50, 0},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const uint32_t h = set_.turnpoints[i];
+        EXPECT_EQ(TurnpointPosition(base, h), turnpoints[i].position) << "T" << i + 1;
+        EXPECT_EQ(TurnpointInnerRadius(base, h), turnpoints[i].inner) << "T" << i + 1;
+        EXPECT_EQ(TurnpointOuterRadius(base, h), turnpoints[i].outer) << "T" << i + 1;
+        EXPECT_EQ(TurnpointDirection(base, h), turnpoints[i].direction) << "T" << i + 1;
+        EXPECT_EQ(TurnpointElevation(base, h), 0) << "T" << i + 1;
+    }
+    EXPECT_EQ(TurnpointName(base, set_.turnpoints[1]), ReadWaypointName(base, set_.waypoints[1]));
+
+    // Lists: L1 the four areas, L2 T1, L3 T1 to T3.
+    const auto& a = set_.areas;
+    const auto& t = set_.turnpoints;
+    EXPECT_EQ(RecordKind(base, set_.lists[0]), kAreaListKind);
+    EXPECT_EQ(ReadAreaList(base, set_.lists[0]).handles,
+              (std::vector<uint32_t>{a[0], a[1], a[2], a[3]}));
+    EXPECT_EQ(RecordKind(base, set_.lists[1]), kTurnpointListKind);
+    EXPECT_EQ(ReadTurnpointList(base, set_.lists[1]).handles, (std::vector<uint32_t>{t[0]}));
+    EXPECT_EQ(RecordKind(base, set_.lists[2]), kTurnpointListKind);
+    EXPECT_EQ(ReadTurnpointList(base, set_.lists[2]).handles,
+              (std::vector<uint32_t>{t[0], t[1], t[2]}));
+
+    // Tasks in slot order, all with the same limits and the Auto Angle flag.
+    const auto& z = set_.zones;
+    struct TaskCase {
+        int32_t kind;
+        uint32_t start, finish, list;
+    } tasks[] = {
+        {kTaskSaa, z[0], z[0], set_.lists[0]},
+        {kTaskRacing, z[0], z[1], set_.lists[1]},
+        {kTaskRacing, z[2], z[4], set_.lists[1]},
+        {kTaskScc, z[0], z[0], set_.lists[2]},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(set_.taskSlots[i], i);
+        const Task task = ReadTask(base, TaskTable().slots[i]);
+        EXPECT_EQ(task.kind, tasks[i].kind) << "task " << i + 1;
+        EXPECT_EQ(task.startZone, tasks[i].start) << "task " << i + 1;
+        EXPECT_EQ(task.finishZone, tasks[i].finish) << "task " << i + 1;
+        EXPECT_EQ(task.pointList, tasks[i].list) << "task " << i + 1;
+        EXPECT_EQ(task.timeLimit, 200);
+        EXPECT_EQ(task.startMaxHeight, 1000);
+        EXPECT_EQ(task.finishMinHeight, 100);
+        EXPECT_EQ(task.finishMaxHeight, 200);
+        EXPECT_EQ(task.flag, 1);
+    }
 }
 
 TEST_F(DemoDataTest, WaypointW3AndTurnpointT3ShareTheirPosition) {

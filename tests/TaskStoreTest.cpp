@@ -67,8 +67,10 @@ protected:
 
 TEST_F(TaskStoreTest, RecordHoldsTheLimitsAndReadsBack) {
     const uint32_t line = Line();
+    const uint32_t finish = StoreZone(CircleZone(1784000, 436348, 430, 300, "finish"));
     const uint32_t list = Areas(2);
-    const TaskStoreOutcome out = StoreTask(MakeTask(kTaskSaa, line, line, list, "area task"));
+    const Task task = MakeTask(kTaskSaa, line, finish, list, "area task");
+    const TaskStoreOutcome out = StoreTask(task);
     ASSERT_EQ(out.result, TaskResult::Ok);
     const uint8_t* r = RecordBase() + out.handle;
     // Bytes 13-28: start hmax 1000, finish hmin 100, finish hmax 200, time limit 200.
@@ -76,15 +78,28 @@ TEST_F(TaskStoreTest, RecordHoldsTheLimitsAndReadsBack) {
     EXPECT_EQ(limits,
               (std::vector<uint8_t>{0xE8, 0x03, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 200, 0, 0, 0}));
     EXPECT_EQ(r[0], kTaskSaa);
-    EXPECT_EQ(LoadU32(r, 5), line);
-    EXPECT_EQ(LoadU32(r, 29), list);
     EXPECT_EQ(r[49], 1);
+    EXPECT_EQ(r[50], 9);
+    EXPECT_EQ(r[51], 'a');
+    const struct {
+        uint32_t at, value;
+    } words[] = {
+        {1, kRecordAreaStart},
+        {5, line},
+        {9, finish},
+        {29, list},
+        {33, static_cast<uint32_t>(task.bounds.north)},
+        {37, static_cast<uint32_t>(task.bounds.west)},
+        {41, static_cast<uint32_t>(task.bounds.south)},
+        {45, static_cast<uint32_t>(task.bounds.east)},
+    };
+    for (const auto& w : words) EXPECT_EQ(LoadU32(r, w.at), w.value) << "byte " << w.at;
     EXPECT_EQ(TaskRecordSize(RecordBase(), out.handle), 51u + 9u);
 
     const Task back = ReadTask(RecordBase(), out.handle);
     EXPECT_EQ(back.kind, kTaskSaa);
     EXPECT_EQ(back.startZone, line);
-    EXPECT_EQ(back.finishZone, line);
+    EXPECT_EQ(back.finishZone, finish);
     EXPECT_EQ(back.pointList, list);
     EXPECT_EQ(back.memoryBase, kRecordAreaStart);
     EXPECT_EQ(back.name, "area task");

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
@@ -363,6 +364,109 @@ TEST_F(TaskZoneTest, PointListsReadBackWithTheirBoxes) {
     PutU32(StorePageBuffer(), t1);
     const uint32_t cut = Flush(RecordArea());
     EXPECT_EQ(ReadTurnpointList(base, cut).count(), 1u);
+}
+
+TEST_F(TaskZoneTest, RecordsHoldTheirFieldsAtFixedBytes) {
+    // Each record is checked byte by byte: a field is (offset, width, value); a width of 1 is
+    // one byte, 4 a little-endian 32-bit value. Names are two bytes long ("nm").
+    struct Field {
+        uint32_t at, width;
+        int64_t value;
+    };
+    // A stored record: its handle and the offset right after it.
+    struct Stored {
+        uint32_t handle, end;
+    };
+    auto stored = [](uint32_t handle) { return Stored{handle, RecordArea().writeOffset}; };
+    struct Case {
+        const char* what;
+        Stored record;
+        uint32_t size;
+        std::vector<Field> fields;
+    };
+    const LineZone line(kHere.lat, kHere.lon, 405, 20050, 500, "nm");
+    const ArcZone arc(kHere.lat, kHere.lon, 420, 1000, 18000, 2000, "nm");
+    const TurnpointZone tp("nm", 1786480, 437448, 50, 500, 9000, 512);
+    const SegmentArea seg("nm", kHere.lat, kHere.lon, 34000, 2000, 500, 1500);
+    const Stored turnpoint = stored(StoreTurnpoint(tp));
+    const uint32_t t = turnpoint.handle;
+    TurnpointList list(1234);
+    list.append(t);
+    list.append(t + 1);
+    const Case cases[] = {
+        {"line",
+         stored(StoreZone(line)),
+         24,
+         {{0, 1, 0},
+          {1, 4, kHere.lat},
+          {5, 4, kHere.lon},
+          {9, 4, 405},
+          {13, 1, 2},
+          {14, 1, 'n'},
+          {15, 1, 'm'},
+          {16, 4, 500},
+          {20, 4, 20050}}},
+        {"circle",
+         stored(StoreZone(CircleZone(kHere.lat, kHere.lon, 410, 300, "nm"))),
+         20,
+         {{0, 1, 1}, {9, 4, 410}, {13, 1, 2}, {16, 4, 300}}},
+        {"arc",
+         stored(StoreZone(arc)),
+         36,
+         {{0, 1, 2},
+          {1, 4, arc.position.lat},
+          {5, 4, arc.position.lon},
+          {9, 4, 420},
+          {16, 4, 1000},
+          {20, 4, 2000},
+          {24, 4, 18000},
+          {28, 4, kHere.lat},
+          {32, 4, kHere.lon}}},
+        {"turnpoint",
+         turnpoint,
+         27,
+         {{0, 4, 1786480},
+          {4, 4, 437448},
+          {8, 4, 50},
+          {12, 4, 500},
+          {16, 4, 9000},
+          {20, 4, 512},
+          {24, 1, 2},
+          {25, 1, 'n'}}},
+        {"circle area",
+         stored(StoreTaskArea(CircleArea("nm", kHere.lat, kHere.lon, 300))),
+         16,
+         {{0, 1, 4}, {1, 4, kHere.lat}, {5, 4, kHere.lon}, {9, 1, 2}, {10, 1, 'n'}, {12, 4, 300}}},
+        {"segment area",
+         stored(StoreTaskArea(seg)),
+         36,
+         {{0, 1, 5},
+          {1, 4, seg.position.lat},
+          {5, 4, seg.position.lon},
+          {9, 1, 2},
+          {12, 4, kHere.lat},
+          {16, 4, kHere.lon},
+          {20, 4, 34000},
+          {24, 4, 2000},
+          {28, 4, 500},
+          {32, 4, 1500}}},
+        {"turnpoint list",
+         stored(StorePointList(list)),
+         17,
+         {{0, 1, 0}, {1, 4, 1234}, {5, 4, 2}, {9, 4, t}, {13, 4, t + 1}}},
+    };
+    const uint8_t* base = RecordBase();
+    for (const Case& c : cases) {
+        const uint32_t h = c.record.handle;
+        ASSERT_NE(h, kNoRecord) << c.what;
+        EXPECT_EQ(c.record.end - h, c.size) << c.what;
+        for (const Field& f : c.fields) {
+            const int64_t got =
+                f.width == 1 ? int64_t{LoadU8(base, h + f.at)} : int64_t{LoadI32(base, h + f.at)};
+            const int64_t want = f.width == 1 ? f.value : int64_t{static_cast<int32_t>(f.value)};
+            EXPECT_EQ(got, want) << c.what << " byte " << f.at;
+        }
+    }
 }
 
 TEST_F(TaskZoneTest, LongNamesAreCutTo255Bytes) {
