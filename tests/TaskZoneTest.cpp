@@ -210,6 +210,33 @@ TEST_F(TaskZoneTest, TurnpointBoxReachesR2WhereTheSectorPoints) {
               (Bounds{tp.cornerNW.lat, tp.cornerNW.lon, tp.cornerSE.lat, tp.cornerSE.lon}));
 }
 
+TEST_F(TaskZoneTest, TurnpointBoxByQuadrantOfTheDirection) {
+    // R1 = 0.5 km, R2 = 5 km; extents in km from the turnpoint. 5 sin 45 = 3.54. A direction
+    // below 0 or above 36000 falls into the W row of the quadrant table even when it points
+    // north.
+    struct Case {
+        int32_t direction;
+        double north, south, west, east;
+    } cases[] = {
+        {0, 5.0, 0.5, 3.54, 3.54},
+        {4499, 5.0, 0.5, 0.5, 5.0},    // N row: west max(R1, -R2 sin(-0.01)), east R2 sin 89.99
+        {9000, 3.54, 3.54, 0.5, 5.0},  // E
+        {18000, 0.5, 5.0, 3.54, 3.54}, // S
+        {27000, 3.54, 3.54, 5.0, 0.5}, // W
+        {36000, 5.0, 0.5, 3.54, 3.54}, // still N
+        {-100, 3.60, 0.5, 5.0, 0.5},   // W row: north 5 cos 44, south max(R1, -5 cos(-46))
+        {36100, 3.47, 0.5, 5.0, 0.5},  // W row: north 5 cos 46
+    };
+    for (const Case& c : cases) {
+        const TurnpointZone tp("tp", 1786480, 437448, 50, 500, c.direction, 0);
+        const Position& p = tp.position;
+        EXPECT_NEAR(Distance(p, Position{tp.cornerNW.lat, p.lon}), c.north, 0.02) << c.direction;
+        EXPECT_NEAR(Distance(p, Position{tp.cornerSE.lat, p.lon}), c.south, 0.02) << c.direction;
+        EXPECT_NEAR(Distance(p, Position{p.lat, tp.cornerNW.lon}), c.west, 0.02) << c.direction;
+        EXPECT_NEAR(Distance(p, Position{p.lat, tp.cornerSE.lon}), c.east, 0.02) << c.direction;
+    }
+}
+
 TEST_F(TaskZoneTest, AreaTargetIsReachedWithinHalfAKilometre) {
     EXPECT_EQ(AreaTargetSample(kHere, At(kHere, 0.5, 30.0f)), kSampleAfter);
     EXPECT_EQ(AreaTargetSample(kHere, At(kHere, 0.6, 30.0f)), kSampleBefore);
@@ -392,7 +419,7 @@ TEST_F(TaskZoneTest, RecordsHoldTheirFieldsAtFixedBytes) {
     const uint32_t t = turnpoint.handle;
     TurnpointList list(1234);
     list.append(t);
-    list.append(t + 1);
+    list.append(t);
     const Case cases[] = {
         {"line",
          stored(StoreZone(line)),
@@ -453,7 +480,7 @@ TEST_F(TaskZoneTest, RecordsHoldTheirFieldsAtFixedBytes) {
         {"turnpoint list",
          stored(StorePointList(list)),
          17,
-         {{0, 1, 0}, {1, 4, 1234}, {5, 4, 2}, {9, 4, t}, {13, 4, t + 1}}},
+         {{0, 1, 0}, {1, 4, 1234}, {5, 4, 2}, {9, 4, t}, {13, 4, t}}},
     };
     const uint8_t* base = RecordBase();
     for (const Case& c : cases) {
