@@ -46,6 +46,17 @@ bool Between(int32_t v, int32_t a, int32_t b) {
     return (a <= v && v <= b) || (b <= v && v <= a);
 }
 
+// True when, seen from the centre, b lies anti-clockwise of a (less than half a turn away).
+// The sign of the cross product does not change when longitudes are scaled by the latitude
+// cosine, so raw units do. Formed in double: exact for any coordinate a real airspace has.
+bool TurnsAntiClockwise(const Position& centre, const Position& a, const Position& b) {
+    double ax = static_cast<double>(a.lon) - centre.lon;
+    double ay = static_cast<double>(a.lat) - centre.lat;
+    double bx = static_cast<double>(b.lon) - centre.lon;
+    double by = static_cast<double>(b.lat) - centre.lat;
+    return ax * by - ay * bx > 0;
+}
+
 // The smallest and largest of a small set of values.
 class Range {
 public:
@@ -131,14 +142,17 @@ BoxSNWE AirspaceArc::bounds() const {
         lon.Add(sN ? ea : wa);
         lat.Add(sE ? s : n);
     } else if (fLat) {
+        // Both ends on one side of the centre's meridian. Running south, a clockwise arc passes
+        // the east point, and when its ends lie west of the centre it goes round through the
+        // north and south points too; running north it passes the west point, and the north
+        // and south points when its ends lie east of the centre.
         if (sN) {
             lon.Add(ea);
             if (centre.lon >= from.lon) {
                 lat.Add(n);
                 lat.Add(s);
             }
-        }
-        if (!sE) {
+        } else {
             lon.Add(wa);
             if (centre.lon <= from.lon) {
                 lat.Add(n);
@@ -160,6 +174,13 @@ BoxSNWE AirspaceArc::bounds() const {
                 lon.Add(wa);
             }
         }
+    } else if (TurnsAntiClockwise(centre, from, to)) {
+        // Both ends in one quarter of the circle, the end anti-clockwise of the start: the
+        // clockwise arc runs the long way round and passes all four extremes.
+        lat.Add(n);
+        lat.Add(s);
+        lon.Add(ea);
+        lon.Add(wa);
     }
     return BoxSNWE{lat.lo(), lat.hi(), lon.lo(), lon.hi()};
 }

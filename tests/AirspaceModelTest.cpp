@@ -88,6 +88,50 @@ TEST_F(AirspaceModelTest, ArcBoundsFollowTheDirectionOfTheArc) {
     }
 }
 
+// Arcs whose ends lie on one side of the centre, or in one quarter of the circle: the box holds
+// both ends and exactly the extremes (north, south, east, west point) that the arc passes.
+TEST_F(AirspaceModelTest, ArcBoundsHoldTheExtremesTheArcPasses) {
+    const Position centre{1800000, 300000};
+    const double r = 10.0;
+    auto at = [&](float bearing) { return MovedBy(centre, r, bearing); };
+    const int32_t n = at(0.0f).lat, s = at(180.0f).lat, e = at(90.0f).lon, w = at(270.0f).lon;
+    struct Case {
+        float from, to; // bearings of start and end seen from the centre
+        bool clockwise;
+        BoxSNWE box;
+    };
+    const Case cases[] = {
+        // through the west point only
+        {200, 330, true, {at(200).lat, at(330).lat, w, at(200).lon}},
+        {330, 200, false, {at(200).lat, at(330).lat, w, at(200).lon}},
+        {240, 300, true, {at(240).lat, at(300).lat, w, at(240).lon}},
+        // through the east point only
+        {20, 150, true, {at(150).lat, at(20).lat, at(20).lon, e}},
+        {30, 160, true, {at(160).lat, at(30).lat, at(160).lon, e}},
+        // ends east of the centre, the long way through south, west and north
+        {150, 20, true, {s, n, w, at(150).lon}},
+        {20, 150, false, {s, n, w, at(150).lon}},
+        // ends west of the centre, the long way through north, east and south
+        {330, 200, true, {s, n, at(330).lon, e}},
+        // both ends in one quarter
+        {30, 60, true, {at(60).lat, at(30).lat, at(30).lon, at(60).lon}},
+        {60, 30, false, {at(60).lat, at(30).lat, at(30).lon, at(60).lon}},
+        {60, 30, true, {s, n, w, e}},
+        {210, 240, false, {s, n, w, e}},
+    };
+    for (const Case& c : cases) {
+        BoxSNWE box = AirspaceArc(at(c.from), at(c.to), centre, c.clockwise).bounds();
+        std::string what = std::to_string(int(c.from)) + (c.clockwise ? " cw " : " ccw ") +
+                           std::to_string(int(c.to));
+        // The radius is measured back from the start (mean-latitude distance), so the extremes
+        // may differ by a few units (a few metres) from the points the test moved to.
+        EXPECT_NEAR(box.south, c.box.south, 5) << what;
+        EXPECT_NEAR(box.north, c.box.north, 5) << what;
+        EXPECT_NEAR(box.west, c.box.west, 5) << what;
+        EXPECT_NEAR(box.east, c.box.east, 5) << what;
+    }
+}
+
 TEST_F(AirspaceModelTest, PolygonBoundsAreItsExtremes) {
     auto polygon = Polygon({{10, -5}, {-3, 7}, {4, 20}});
     EXPECT_EQ(polygon->bounds(), (BoxSNWE{-3, 10, -5, 20}));
