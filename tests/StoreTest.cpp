@@ -337,11 +337,14 @@ TEST_F(StoreTest, SaveAllIndexesFillsTheDirectoryInOrder) {
 }
 
 TEST_F(StoreTest, NamesSortBytewise) {
-    for (const char* name : {"alpha", "Zulu", "ABC", "A", "AB", "Ab"}) AddNamed(name);
+    // "\xC4rger" is a name with a Latin-1 umlaut: its first byte is above every ASCII letter.
+    for (const char* name : {"alpha", "\xC4rger", "Zulu", "z", "ABC", "A", "AB", "Ab"})
+        AddNamed(name);
     NameList list = BuildNameList(kWaypointNamesKind);
     std::vector<std::string> names;
     for (const NameEntry& e : list.entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "AB", "ABC", "Ab", "Zulu", "alpha"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A", "AB", "ABC", "Ab", "Zulu", "alpha", "z", "\xC4rger"}));
     EXPECT_EQ(list.kind, kWaypointNamesKind);
 }
 
