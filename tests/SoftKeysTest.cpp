@@ -132,6 +132,60 @@ TEST_F(SoftKeys, SoftKeysDoNothingInMenuWhileANumberIsEdited) {
     EXPECT_EQ(editSubState, 11);
 }
 
+// Soft keys on the main page while a field is active: "Cancel" (key 2) ends a
+// slider or list being set; the other keys leave it alone; in every other
+// active sub-state any key only resets the sub-state.
+struct MainActiveKeyCase {
+    int subState;
+    int key;
+    int subAfter;
+    int mainLabels; // 1: the main labels are put back
+};
+class MainActiveKey : public SoftKeys, public ::testing::WithParamInterface<MainActiveKeyCase> {};
+
+TEST_P(MainActiveKey, KeyActsAsTheTableSays) {
+    const MainActiveKeyCase& c = GetParam();
+    editSubState = c.subState;
+    SetSoftKeyLabels(kLabelsActiveList);
+    Key(c.key);
+    EXPECT_EQ(softKeyState, kStateMain);
+    EXPECT_EQ(editSubState, c.subAfter);
+    EXPECT_EQ(GetSoftKeyLabels(), c.mainLabels ? &kLabelsMain : &kLabelsActiveList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MainActiveKey,
+    ::testing::Values(MainActiveKeyCase{2, 2, 0, 1}, MainActiveKeyCase{7, 2, 0, 1},
+                      MainActiveKeyCase{2, 1, 2, 0}, MainActiveKeyCase{2, 3, 2, 0},
+                      MainActiveKeyCase{2, 4, 2, 0}, MainActiveKeyCase{7, 1, 7, 0},
+                      MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 0},
+                      MainActiveKeyCase{11, 1, 0, 0}, MainActiveKeyCase{5, 4, 0, 0}));
+
+TEST_F(SoftKeys, LcdKeySetsTheContrastUntilPushOrCancel) {
+    WM_HWIN slider = SLIDER_CreateEx(100, 100, 100, 20, page, WM_CF_SHOW, 0, 0x120);
+    SLIDER_SetRange(slider, 0, 20);
+    fields[5] = FieldRecord{
+        static_cast<uint16_t>(slider), 0, kFieldSlider, 1, 1, 4, 0, 0, 20, 0, 0, 0xFFFFFF};
+    for (int end : {1, 2}) { // 1: knob push, 2: soft key 2
+        Key(4);
+        ASSERT_EQ(focusIndex[kMainGroup], 5);
+        ASSERT_EQ(editSubState, 2);
+        OnTurnA(3);
+        EXPECT_EQ(SLIDER_GetValue(slider), 3);
+        Key(1); // unlabelled while the slider is set: nothing
+        EXPECT_EQ(editSubState, 2);
+        OnTurnA(-3);
+        EXPECT_EQ(SLIDER_GetValue(slider), 0);
+        if (end == 1) {
+            Push();
+        } else {
+            Key(2);
+        }
+        EXPECT_EQ(editSubState, 0);
+        EXPECT_EQ(GetSoftKeyLabels(), &kLabelsMain);
+    }
+}
+
 TEST_F(SoftKeys, MapKeysSwitchStatesAndLabels) {
     Key(2);
     EXPECT_EQ(softKeyState, kStateMap);

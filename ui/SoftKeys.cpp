@@ -268,9 +268,13 @@ void SoftKeyMain(int key) {
             break;
         default: break;
         }
-    } else if ((editSubState == 2 || editSubState == 7) && key == 2) {
-        Deactivate(GetFocusedField());
-        SetSoftKeyLabels(kLabelsMain);
+    } else if (editSubState == 2 || editSubState == 7) {
+        // A slider or list being set: only "Cancel" ends it; the unlabelled
+        // keys leave it running.
+        if (key == 2) {
+            Deactivate(GetFocusedField());
+            SetSoftKeyLabels(kLabelsMain);
+        }
     } else {
         editSubState = 0;
     }
