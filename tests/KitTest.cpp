@@ -131,6 +131,61 @@ TEST_F(Kit, DrawingIsClippedToTheScreen) {
     EXPECT_EQ(LCD_GetPixel(639, 239), 1);
 }
 
+// Coordinates far outside the panel (a projection of a distant point) are
+// drawn at the cost of what can be seen, without overflowing: the calls below
+// walked billions of pixels before.
+TEST_F(Kit, FarAwayCoordinatesDrawOnlyWhatIsSeen) {
+    GUI_SetBkColor(GUI_BLACK);
+    GUI_Clear();
+    GUI_SetColor(GUI_WHITE);
+    const int far = 2000000000;
+    GUI_DrawLine(-far, 5, far, 5);
+    EXPECT_EQ(CountLight(0, 5, 639, 5), 640);
+    GUI_DrawLine(-far, -far, far, far); // the diagonal through (0, 0)
+    for (int i : {0, 17, 100, 239}) {
+        EXPECT_EQ(LCD_GetPixel(i, i), 1) << i;
+        EXPECT_EQ(LCD_GetPixel(i + 2, i), 0) << i;
+    }
+    GUI_DrawVLine(600, -far, far);
+    EXPECT_EQ(CountLight(600, 0, 600, 239), 240);
+    GUI_FillRect(610, -far, 612, far);
+    EXPECT_EQ(CountLight(610, 0, 612, 239), 3 * 240);
+    GUI_DrawRect(620, -far, 630, far); // only its two sides are on the panel
+    EXPECT_EQ(CountLight(620, 6, 630, 239), 2 * 234);
+    GUI_SetColor(GUI_BLACK);
+    GUI_DrawHLine(200, -far, far);
+    EXPECT_EQ(CountLight(0, 200, 639, 200), 0);
+
+    // A circle whose centre lies far off and whose edge passes through the
+    // panel: the visible arc is a near-vertical line at the edge.
+    GUI_Clear();
+    GUI_SetColor(GUI_WHITE);
+    GUI_DrawCircle(-1000000 + 300, 120, 1000000);
+    EXPECT_EQ(LCD_GetPixel(300, 120), 1);
+    EXPECT_EQ(CountLight(0, 120, 639, 120), 1);
+    GUI_FillCircle(-1000000 + 300, 120, 1000000);
+    EXPECT_EQ(CountLight(0, 120, 639, 120), 301);
+    GUI_DrawArc(320, 120, far, far, 0, 360); // wholly outside: nothing
+    GUI_DrawEllipse(far, far, far, far);
+    GUI_FillEllipse(-far, -far, far - 1000, 10);
+    EXPECT_EQ(CountLight(0, 120, 639, 120), 301);
+}
+
+TEST_F(Kit, DashedLineCutAtTheBorderKeepsItsPattern) {
+    GUI_SetBkColor(GUI_BLACK);
+    GUI_Clear();
+    GUI_SetColor(GUI_WHITE);
+    GUI_SetLineStyle(GUI_LS_DASH);
+    // Both lines start a multiple of the pattern's length left of the panel;
+    // the second is cut before it is walked and must look the same.
+    GUI_DrawLine(-1000, 10, 639, 10);
+    GUI_DrawLine(-100000000, 20, 639, 20);
+    GUI_SetLineStyle(GUI_LS_SOLID);
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(LCD_GetPixel(x, 10), LCD_GetPixel(x, 20)) << x;
+    EXPECT_GT(CountLight(0, 20, 639, 20), 300);
+    EXPECT_LT(CountLight(0, 20, 639, 20), 450);
+}
+
 // Windows that record the messages they receive.
 std::vector<std::string> journal;
 

@@ -169,7 +169,14 @@ void FillSpan(int ty, int tx0, int tx1, int index) {
 }
 
 void FillRectTarget(const Rect& r, int index) {
-    for (int y = r.y0; y <= r.y1; ++y) FillSpan(y, r.x0, r.x1, index);
+    // Only the rows of the target are walked, however far the rectangle reaches.
+    const Target& t = CurrentTarget();
+    Rect x = Intersect(r, Rect{0, 0, t.width - 1, t.height - 1});
+    for (int y = x.y0; y <= x.y1; ++y) FillSpan(y, x.x0, x.x1, index);
+}
+
+int ClampCoord(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -kFarAway, kFarAway));
 }
 
 U8* Framebuffer() {
@@ -402,7 +409,8 @@ static Rect ToTarget(int x0, int y0, int x1, int y1) {
     const Target& t = CurrentTarget();
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    return Rect{x0 + t.orgX, y0 + t.orgY, x1 + t.orgX, y1 + t.orgY};
+    return Rect{ClampCoord(0LL + x0 + t.orgX), ClampCoord(0LL + y0 + t.orgY),
+                ClampCoord(0LL + x1 + t.orgX), ClampCoord(0LL + y1 + t.orgY)};
 }
 
 static void FillAndForget(const Rect& r, int index) {
@@ -443,7 +451,8 @@ void GUI_DrawRect(int x0, int y0, int x1, int y1) {
     int c = ColorIndex();
     FillSpan(r.y0, r.x0, r.x1, c);
     FillSpan(r.y1, r.x0, r.x1, c);
-    for (int y = r.y0 + 1; y < r.y1; ++y) {
+    int rows = CurrentTarget().height;
+    for (int y = std::max(r.y0 + 1, 0); y < std::min(r.y1, rows); ++y) {
         PutPixel(r.x0, y, c);
         PutPixel(r.x1, y, c);
     }

@@ -9,10 +9,14 @@ using namespace kit;
 
 namespace {
 
-// A filled round dot of the pen size centred on a target pixel.
-void Dot(int tx, int ty, int size, int index) {
+// A filled round dot of the pen size centred on a target pixel. Dots wholly
+// off the target are skipped before any coordinate arithmetic.
+void Dot(long long tx, long long ty, int size, int index) {
+    const Target& t = CurrentTarget();
+    if (tx < -size || ty < -size || tx > t.width + size || ty > t.height + size) return;
+    int x = static_cast<int>(tx), y = static_cast<int>(ty);
     if (size <= 1) {
-        PutPixel(tx, ty, index);
+        PutPixel(x, y, index);
         return;
     }
     double r = size / 2.0;
@@ -28,7 +32,7 @@ void Dot(int tx, int ty, int size, int index) {
                 last = i;
             }
         }
-        if (first >= 0) FillSpan(ty - off + j, tx - off + first, tx - off + last, index);
+        if (first >= 0) FillSpan(y - off + j, x - off + first, x - off + last, index);
     }
 }
 
@@ -40,20 +44,76 @@ bool StyleOn(int style, int step) {
     default: return true;
     }
 }
+// Both patterns repeat after this many steps.
+constexpr long long kStylePeriod = 30;
+
+// Lines are walked pixel by pixel within this distance of the target, which
+// takes in every line of 16-bit points near it; a line reaching further is
+// first cut at that border, so that its cost stays bounded.
+constexpr long long kLineReach = 65536;
+
+// Cuts the line to the box [lo, hi] in both axes (Liang-Barsky). False when
+// it misses the box; otherwise t0 <= t1 are the parameters of the part inside.
+bool CutLine(double x0, double y0, double x1, double y1, double lo, double hi, double& t0,
+             double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const double p[4] = {-(x1 - x0), x1 - x0, -(y1 - y0), y1 - y0};
+    const double q[4] = {x0 - lo, hi - x0, y0 - lo, hi - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 
 // A line in target pixels with the current pen and style. `step` carries the
 // dash phase from one segment to the next.
-void LineTarget(int x0, int y0, int x1, int y1, int& step) {
+void LineTarget(long long x0, long long y0, long long x1, long long y1, int& step) {
     Context& c = Ctx();
     int index = ColorIndex();
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
+    const Target& t = CurrentTarget();
+    const long long lo = -kLineReach, hi = std::max(t.width, t.height) + kLineReach;
+    long long rest = 0; // steps of the line beyond the part that is walked
+    if (std::min({x0, x1, y0, y1}) < lo || std::max({x0, x1, y0, y1}) > hi) {
+        // Steps are counted along the longer axis.
+        long long length = std::max(std::llabs(x1 - x0), std::llabs(y1 - y0));
+        double t0, t1;
+        if (!CutLine(double(x0), double(y0), double(x1), double(y1), double(lo), double(hi), t0,
+                     t1)) {
+            step += static_cast<int>((length + 1) % kStylePeriod);
+            return;
+        }
+        auto at = [&](double u, long long a, long long b) {
+            return std::clamp<long long>(std::llround(a + u * double(b - a)), lo, hi);
+        };
+        long long nx0 = at(t0, x0, x1), ny0 = at(t0, y0, y1);
+        long long nx1 = at(t1, x0, x1), ny1 = at(t1, y0, y1);
+        step +=
+            static_cast<int>(std::max(std::llabs(nx0 - x0), std::llabs(ny0 - y0)) % kStylePeriod);
+        rest = std::max(std::llabs(x1 - nx1), std::llabs(y1 - ny1)) % kStylePeriod;
+        x0 = nx0;
+        y0 = ny0;
+        x1 = nx1;
+        y1 = ny1;
+    }
+    long long dx = std::llabs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    long long dy = -std::llabs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    long long err = dx + dy;
     for (;;) {
         if (StyleOn(c.lineStyle, step)) Dot(x0, y0, c.penSize, index);
         ++step;
         if (x0 == x1 && y0 == y1) break;
-        int e2 = 2 * err;
+        long long e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x0 += sx;
@@ -61,6 +121,26 @@ void LineTarget(int x0, int y0, int x1, int y1, int& step) {
         if (e2 <= dx) {
             err += dx;
             y0 += sy;
+        }
+    }
+    step += static_cast<int>(rest);
+}
+
+// A horizontal or vertical run of target pixels from a to b (a <= b) across
+// the other coordinate `at`; the dash pattern starts at a, only the part on
+// the target is walked.
+void StraightRun(bool vertical, long long at, long long a, long long b) {
+    const Target& t = CurrentTarget();
+    long long size = vertical ? t.height : t.width, across = vertical ? t.width : t.height;
+    if (at < 0 || at >= across || b < 0 || a >= size) return;
+    long long from = std::max(a, 0LL), to = std::min(b, size - 1);
+    int index = ColorIndex(), style = Ctx().lineStyle;
+    for (long long p = from; p <= to; ++p) {
+        if (!StyleOn(style, static_cast<int>((p - a) % kStylePeriod))) continue;
+        if (vertical) {
+            PutPixel(static_cast<int>(at), static_cast<int>(p), index);
+        } else {
+            PutPixel(static_cast<int>(p), static_cast<int>(at), index);
         }
     }
 }
@@ -73,7 +153,7 @@ int Clamp16(long v) {
 
 void GUI_DrawPixel(int x, int y) {
     const Target& t = CurrentTarget();
-    Dot(x + t.orgX, y + t.orgY, Ctx().penSize, ColorIndex());
+    Dot(0LL + x + t.orgX, 0LL + y + t.orgY, Ctx().penSize, ColorIndex());
 }
 
 void GUI_DrawPoint(int x, int y) {
@@ -82,28 +162,25 @@ void GUI_DrawPoint(int x, int y) {
 
 void GUI_DrawHLine(int y, int x0, int x1) {
     const Target& t = CurrentTarget();
+    if (x1 < x0) std::swap(x0, x1);
     if (Ctx().lineStyle == GUI_LS_SOLID) {
-        FillSpan(y + t.orgY, x0 + t.orgX, x1 + t.orgX, ColorIndex());
+        FillSpan(ClampCoord(0LL + y + t.orgY), ClampCoord(0LL + x0 + t.orgX),
+                 ClampCoord(0LL + x1 + t.orgX), ColorIndex());
         return;
     }
-    if (x1 < x0) std::swap(x0, x1);
-    for (int x = x0, step = 0; x <= x1; ++x, ++step) {
-        if (StyleOn(Ctx().lineStyle, step)) PutPixel(x + t.orgX, y + t.orgY, ColorIndex());
-    }
+    StraightRun(false, 0LL + y + t.orgY, 0LL + x0 + t.orgX, 0LL + x1 + t.orgX);
 }
 
 void GUI_DrawVLine(int x, int y0, int y1) {
     const Target& t = CurrentTarget();
     if (y1 < y0) std::swap(y0, y1);
-    for (int y = y0, step = 0; y <= y1; ++y, ++step) {
-        if (StyleOn(Ctx().lineStyle, step)) PutPixel(x + t.orgX, y + t.orgY, ColorIndex());
-    }
+    StraightRun(true, 0LL + x + t.orgX, 0LL + y0 + t.orgY, 0LL + y1 + t.orgY);
 }
 
 void GUI_DrawLine(int x0, int y0, int x1, int y1) {
     const Target& t = CurrentTarget();
     int step = 0;
-    LineTarget(x0 + t.orgX, y0 + t.orgY, x1 + t.orgX, y1 + t.orgY, step);
+    LineTarget(0LL + x0 + t.orgX, 0LL + y0 + t.orgY, 0LL + x1 + t.orgX, 0LL + y1 + t.orgY, step);
     Ctx().penX = x1;
     Ctx().penY = y1;
 }
@@ -120,14 +197,12 @@ void GUI_DrawLineTo(int x, int y) {
 void GUI_DrawPolyLine(const GUI_POINT* p, int count, int x, int y) {
     if (!p || count < 1) return;
     const Target& t = CurrentTarget();
+    long long ox = 0LL + x + t.orgX, oy = 0LL + y + t.orgY;
     int step = 0;
     for (int i = 1; i < count; ++i) {
-        LineTarget(p[i - 1].x + x + t.orgX, p[i - 1].y + y + t.orgY, p[i].x + x + t.orgX,
-                   p[i].y + y + t.orgY, step);
+        LineTarget(p[i - 1].x + ox, p[i - 1].y + oy, p[i].x + ox, p[i].y + oy, step);
     }
-    if (count == 1)
-        LineTarget(p[0].x + x + t.orgX, p[0].y + y + t.orgY, p[0].x + x + t.orgX,
-                   p[0].y + y + t.orgY, step);
+    if (count == 1) LineTarget(p[0].x + ox, p[0].y + oy, p[0].x + ox, p[0].y + oy, step);
 }
 
 void GUI_DrawPolygon(const GUI_POINT* p, int count, int x, int y) {
@@ -135,9 +210,9 @@ void GUI_DrawPolygon(const GUI_POINT* p, int count, int x, int y) {
     GUI_DrawPolyLine(p, count, x, y);
     if (count > 2) {
         const Target& t = CurrentTarget();
+        long long ox = 0LL + x + t.orgX, oy = 0LL + y + t.orgY;
         int step = 0;
-        LineTarget(p[count - 1].x + x + t.orgX, p[count - 1].y + y + t.orgY, p[0].x + x + t.orgX,
-                   p[0].y + y + t.orgY, step);
+        LineTarget(p[count - 1].x + ox, p[count - 1].y + oy, p[0].x + ox, p[0].y + oy, step);
     }
 }
 
@@ -145,19 +220,19 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     if (!p || count < 1) return;
     const Target& t = CurrentTarget();
     int index = ColorIndex();
-    int ox = x + t.orgX, oy = y + t.orgY;
-    int minY = p[0].y, maxY = p[0].y;
+    long long ox = 0LL + x + t.orgX, oy = 0LL + y + t.orgY;
+    long long minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < count; ++i) {
-        minY = std::min<int>(minY, p[i].y);
-        maxY = std::max<int>(maxY, p[i].y);
+        minY = std::min<long long>(minY, p[i].y);
+        maxY = std::max<long long>(maxY, p[i].y);
     }
     // Only rows inside the target matter.
-    minY = std::max(minY + oy, 0) - oy;
-    maxY = std::min(maxY + oy, t.height - 1) - oy;
+    minY = std::max(minY + oy, 0LL) - oy;
+    maxY = std::min(maxY + oy, t.height - 1LL) - oy;
     std::vector<double> xs;
     // Even-odd scan conversion at pixel centres: concave outlines and holes
     // come out right.
-    for (int row = minY; row <= maxY; ++row) {
+    for (long long row = minY; row <= maxY; ++row) {
         xs.clear();
         for (int i = 0; i < count; ++i) {
             const GUI_POINT& a = p[i];
@@ -169,9 +244,11 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
         }
         std::sort(xs.begin(), xs.end());
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            int xa = static_cast<int>(std::ceil(xs[k] - 1e-9));
-            int xb = static_cast<int>(std::floor(xs[k + 1] + 1e-9));
-            if (xa <= xb) FillSpan(row + oy, xa + ox, xb + ox, index);
+            long long xa = static_cast<long long>(std::ceil(xs[k] - 1e-9));
+            long long xb = static_cast<long long>(std::floor(xs[k + 1] + 1e-9));
+            if (xa <= xb)
+                FillSpan(static_cast<int>(row + oy), ClampCoord(xa + ox), ClampCoord(xb + ox),
+                         index);
         }
     }
     // The outline belongs to the filled shape.
@@ -206,9 +283,27 @@ void GUI_MagnifyPolygon(GUI_POINT* dest, const GUI_POINT* src, int count, int ma
 // Circles and ellipses.
 namespace {
 
+// The offsets d in [0, r] for which c + d or c - d lies in [lo, hi]: at most
+// two intervals, so that a huge ellipse is walked only where it can be seen.
+struct Offsets {
+    long long from[2], to[2];
+};
+Offsets VisibleOffsets(long long c, long long r, long long lo, long long hi) {
+    Offsets o{{std::max(lo - c, 0LL), std::max(c - hi, 0LL)},
+              {std::min(hi - c, r), std::min(c - lo, r)}};
+    // Where both intervals overlap, the second one only adds what the first lacks.
+    if (o.from[1] <= o.to[0] && o.to[1] >= o.from[0]) {
+        o.from[0] = std::min(o.from[0], o.from[1]);
+        o.to[0] = std::max(o.to[0], o.to[1]);
+        o.from[1] = 1;
+        o.to[1] = 0;
+    }
+    return o;
+}
+
 void EllipseOutline(int xc, int yc, int rx, int ry) {
     const Target& t = CurrentTarget();
-    int cx = xc + t.orgX, cy = yc + t.orgY;
+    long long cx = 0LL + xc + t.orgX, cy = 0LL + yc + t.orgY;
     int pen = Ctx().penSize, index = ColorIndex();
     if (rx <= 0 || ry <= 0) {
         Dot(cx, cy, pen, index);
@@ -216,36 +311,44 @@ void EllipseOutline(int xc, int yc, int rx, int ry) {
     }
     // Walk the first quadrant and mirror it; both axes are stepped so that the
     // outline has no gaps for any ratio of the radii.
-    auto plot4 = [&](int dx, int dy) {
+    auto plot4 = [&](long long dx, long long dy) {
         Dot(cx + dx, cy + dy, pen, index);
         Dot(cx - dx, cy + dy, pen, index);
         Dot(cx + dx, cy - dy, pen, index);
         Dot(cx - dx, cy - dy, pen, index);
     };
     double a = rx + 0.5, b = ry + 0.5;
-    for (int dx = 0; dx <= rx; ++dx) {
-        double v = 1.0 - (dx * dx) / (a * a);
-        int dy = static_cast<int>(std::lround(ry * std::sqrt(std::max(0.0, v)) - 0.0));
-        dy = std::min(dy, ry);
-        plot4(dx, dy);
+    Offsets cols = VisibleOffsets(cx, rx, -pen, t.width + pen);
+    for (int k = 0; k < 2; ++k) {
+        for (long long dx = cols.from[k]; dx <= cols.to[k]; ++dx) {
+            double v = 1.0 - (double(dx) * double(dx)) / (a * a);
+            long long dy = std::llround(ry * std::sqrt(std::max(0.0, v)));
+            plot4(dx, std::min<long long>(dy, ry));
+        }
     }
-    for (int dy = 0; dy <= ry; ++dy) {
-        double v = 1.0 - (dy * dy) / (b * b);
-        int dx = static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, v))));
-        dx = std::min(dx, rx);
-        plot4(dx, dy);
+    Offsets rows = VisibleOffsets(cy, ry, -pen, t.height + pen);
+    for (int k = 0; k < 2; ++k) {
+        for (long long dy = rows.from[k]; dy <= rows.to[k]; ++dy) {
+            double v = 1.0 - (double(dy) * double(dy)) / (b * b);
+            long long dx = std::llround(rx * std::sqrt(std::max(0.0, v)));
+            plot4(std::min<long long>(dx, rx), dy);
+        }
     }
 }
 
 void EllipseFill(int xc, int yc, int rx, int ry) {
     const Target& t = CurrentTarget();
-    int cx = xc + t.orgX, cy = yc + t.orgY, index = ColorIndex();
+    long long cx = 0LL + xc + t.orgX, cy = 0LL + yc + t.orgY;
+    int index = ColorIndex();
     if (rx < 0 || ry < 0) return;
     double b = ry + 0.5;
-    for (int dy = -ry; dy <= ry; ++dy) {
-        double v = 1.0 - (dy * dy) / (b * b);
-        int dx = static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, v))));
-        FillSpan(cy + dy, cx - dx, cx + dx, index);
+    // Only the rows of the target.
+    long long first = std::max(-static_cast<long long>(ry), -cy);
+    long long last = std::min(static_cast<long long>(ry), t.height - 1 - cy);
+    for (long long dy = first; dy <= last; ++dy) {
+        double v = 1.0 - (double(dy) * double(dy)) / (b * b);
+        long long dx = std::llround(rx * std::sqrt(std::max(0.0, v)));
+        FillSpan(static_cast<int>(cy + dy), ClampCoord(cx - dx), ClampCoord(cx + dx), index);
     }
 }
 
@@ -266,22 +369,23 @@ void GUI_FillEllipse(int x, int y, int rx, int ry) {
 
 void GUI_DrawArc(int xc, int yc, int rx, int ry, int a0, int a1) {
     if (a1 < a0) return;
-    if (a1 - a0 > 360) a1 = a0 + 360;
+    if (0LL + a1 - a0 > 360) a1 = a0 + 360;
     const Target& t = CurrentTarget();
-    int cx = xc + t.orgX, cy = yc + t.orgY;
+    long long cx = 0LL + xc + t.orgX, cy = 0LL + yc + t.orgY;
     int r = std::max(std::max(rx, ry), 1);
     // About one pixel of arc per step.
     double stepDeg = std::clamp(57.29578 / r, 0.05, 5.0);
     int n = std::max(1, static_cast<int>(std::ceil((a1 - a0) / stepDeg)));
-    auto point = [&](int i, int& px, int& py) {
+    auto point = [&](int i, long long& px, long long& py) {
         double a = (a0 + (a1 - a0) * double(i) / n) * 3.14159265358979 / 180.0;
-        px = cx + static_cast<int>(std::lround(rx * std::cos(a)));
-        py = cy - static_cast<int>(std::lround(ry * std::sin(a)));
+        px = cx + std::llround(rx * std::cos(a));
+        py = cy - std::llround(ry * std::sin(a));
     };
-    int step = 0, px, py;
+    int step = 0;
+    long long px, py;
     point(0, px, py);
     for (int i = 1; i <= n; ++i) {
-        int qx, qy;
+        long long qx, qy;
         point(i, qx, qy);
         LineTarget(px, py, qx, qy, step);
         --step; // the joint pixel is shared by both segments

@@ -112,6 +112,10 @@ std::vector<Rect> VisibleRegion(WM_HWIN h);
 void PutPixel(int tx, int ty, int index); // target pixel coordinates
 void FillSpan(int ty, int tx0, int tx1, int index);
 void FillRectTarget(const Rect& r, int index);
+// Coordinates further than this from the target are all equally outside it;
+// clamping to it keeps sums of coordinates and origins from overflowing.
+constexpr long long kFarAway = 1 << 24;
+int ClampCoord(long long v);
 int ColorIndex();   // of the current colour
 int BkColorIndex(); // of the current background colour
 
