@@ -394,6 +394,44 @@ TEST_F(Kit, DumpListsWindowsAndTheStringsDrawnIntoThem) {
     EXPECT_EQ(WM_DumpScreen().find("Start"), std::string::npos);
 }
 
+const char* shownValue = "";
+void ValueWindow(WM_MESSAGE* m) {
+    if (m->MsgId == WM_PAINT) {
+        GUI_SetBkColor(GUI_WHITE);
+        GUI_Clear();
+        GUI_SetColor(GUI_BLACK);
+        GUI_DispStringAt(shownValue, 2, 2);
+    } else {
+        WM_DefaultProc(m);
+    }
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(Kit, DumpForgetsTheOldTextOfAPartlyCoveredWindowWhenItIsRepainted) {
+    shownValue = "Value 1";
+    WM_HWIN w = WM_CreateWindow(0, 0, 200, 40, WM_CF_SHOW, ValueWindow, 0);
+    GUI_Exec();
+    // A box over the middle of the text, as a message box over a field.
+    WM_CreateWindow(20, 0, 100, 60, WM_CF_SHOW, FillBlack, 0);
+    GUI_Exec();
+    shownValue = "Value 2";
+    WM_InvalidateWindow(w);
+    GUI_Exec();
+    std::string dump = WM_DumpScreen();
+    EXPECT_EQ(Count(dump, "\"Value 1\""), 0) << dump;
+    EXPECT_EQ(Count(dump, "\"Value 2\""), 1) << dump;
+    // A string hidden wholly under the box is not on the panel either.
+    shownValue = "    x";
+    WM_InvalidateWindow(w);
+    GUI_Exec();
+    EXPECT_EQ(WM_DumpScreen().find("Value"), std::string::npos) << WM_DumpScreen();
+}
+
 TEST_F(Kit, DeletingAWindowFromItsOwnCallbackIsSafe) {
     static WM_HWIN self = 0;
     self = WM_CreateWindow(

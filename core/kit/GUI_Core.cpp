@@ -212,18 +212,26 @@ bool Covers(const std::vector<Rect>& area, const Rect& r) {
 
 void ForgetStringsIn(const std::vector<Rect>& area) {
     if (area.empty()) return;
-    std::vector<DrawnString>* list = nullptr;
-    Rect within{-32768, -32768, 32767, 32767};
     if (MemDev* m = FindMemdev(context.memdev)) {
-        list = &m->strings;
-    } else if (Window* w = Find(context.selected)) {
-        list = &w->strings;
-        within = w->rect; // a string reaching past its window is gone when its visible part is
+        Rect all{0, 0, m->w - 1, m->h - 1};
+        std::erase_if(m->strings, [&](const DrawnString& d) {
+            Rect part = Intersect(d.rect, all);
+            return part.Empty() || Covers(area, part);
+        });
+        return;
     }
-    if (!list) return;
-    std::erase_if(*list, [&](const DrawnString& d) {
-        Rect shown = Intersect(d.rect, within);
-        return shown.Empty() || Covers(area, shown);
+    Window* w = Find(context.selected);
+    if (!w || w->strings.empty()) return;
+    // A string is gone when every part of it that can be seen has been drawn
+    // over; parts reaching past the window or lying under windows on top of it
+    // do not keep it.
+    std::vector<Rect> visible = VisibleRegion(w->handle);
+    std::erase_if(w->strings, [&](const DrawnString& d) {
+        for (const Rect& v : visible) {
+            Rect part = Intersect(d.rect, v);
+            if (!part.Empty() && !Covers(area, part)) return false;
+        }
+        return true;
     });
 }
 
