@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"1 turn c +1\n", false, "line 1"}, ScriptCase{"1 turn a 0\n", false, "line 1"},
         ScriptCase{"x key 1\n", false, "line 1"}, ScriptCase{"1 shot\n", false, "line 1"},
         ScriptCase{"1 jump\n", false, "unknown command"},
-        ScriptCase{"2 off\n3 key 1\n", false, "after the unit was switched off"}));
+        ScriptCase{"2 off\n3 key 1\n", false, "after the unit was switched off"},
+        // The off may come later in the file than the input it cuts off.
+        ScriptCase{"1 push\n9 turn b -2\n4 off\n", false, "line 2: input after the unit"},
+        ScriptCase{"9 shot a.png\n4 off\n", true, ""}));
 
 TEST(ScriptOrder, EventsAreSortedByPassAndEndWithOff) {
     std::vector<frame::ScriptEvent> events;

@@ -73,12 +73,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
         } else {
             return fail("unknown command '" + cmd + "'");
         }
-        if (offPass && ev.kind != ScriptEvent::Shot && ev.kind != ScriptEvent::Panel &&
-            ev.kind != ScriptEvent::Dump && ev.pass > offPass) {
-            return fail("input after the unit was switched off");
-        }
         if (ev.kind == ScriptEvent::Off && (!offPass || ev.pass < offPass)) offPass = ev.pass;
         events.push_back(ev);
+    }
+    // Input for a pass after the first off would never be seen, whichever line
+    // comes first in the file.
+    for (const ScriptEvent& ev : events) {
+        bool input = ev.kind != ScriptEvent::Shot && ev.kind != ScriptEvent::Panel &&
+                     ev.kind != ScriptEvent::Dump;
+        if (offPass && input && ev.pass > offPass) {
+            std::istringstream again(text);
+            for (lineNo = 0; lineNo < ev.line && std::getline(again, line);) ++lineNo;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return fail("input after the unit was switched off at pass " + std::to_string(offPass));
+        }
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.pass < b.pass; });
