@@ -2,9 +2,14 @@
 // headless key script.
 #include "core/frame/FrameInternal.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +36,37 @@ INSTANTIATE_TEST_SUITE_P(Displays, FrameSetup,
                                            SetupCase{640, 240, 2, false},
                                            SetupCase{320, 240, 1, false},
                                            SetupCase{640, 480, 1, false}));
+
+// The window frame on SDL's window-less video driver: the window is closed
+// while the firmware is still starting and has not registered its off key yet.
+std::atomic<bool> offSeen{false};
+int SlowStartingTask() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the close is handled now
+    SIM_HARDKEY_SetCallback(SIM_KEY_OFF, [](int, int) { offSeen = true; });
+    for (int i = 0; i < 500 && !offSeen; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SIM_HARDKEY_SetCallback(SIM_KEY_OFF, nullptr);
+    return 0;
+}
+
+TEST(DesktopWindow, ClosingItDuringStartUpStillSwitchesTheUnitOff) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    frame::ResetHardkeys();
+    offSeen = false;
+    int rc = frame::RunWindow(SlowStartingTask, 1, "", 0);
+    if (old) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    if (rc != 0) GTEST_SKIP() << "no SDL video driver to run the window frame on";
+    EXPECT_TRUE(offSeen.load());
+}
 
 struct ClickCase {
     int x, y, key;

@@ -106,7 +106,11 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
 
     Uint32 start = SDL_GetTicks();
     bool snapshotTaken = snapshotPath.empty();
-    bool offSent = false;
+    // Closing the window switches the unit off. The off key only acts once the
+    // firmware has registered its callback, so a close during start-up keeps
+    // pressing it until the task has ended.
+    bool closing = false;
+    Uint32 lastOff = 0;
     int mouseKey = -1;
     bool redraw = true;
     Picture shown;
@@ -115,11 +119,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
         if (SDL_WaitEventTimeout(&ev, 20)) {
             do {
                 switch (ev.type) {
-                case SDL_QUIT:
-                    // Closing the window switches the unit off.
-                    if (!offSent) Click(SIM_KEY_OFF);
-                    offSent = true;
-                    break;
+                case SDL_QUIT: closing = true; break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
                         mouseKey = HardkeyAt(ev.button.x / scale, ev.button.y / scale);
@@ -172,6 +172,10 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 default: break;
                 }
             } while (SDL_PollEvent(&ev));
+        }
+        if (closing && (lastOff == 0 || SDL_GetTicks() - lastOff >= 100)) {
+            Click(SIM_KEY_OFF);
+            lastOff = SDL_GetTicks() | 1;
         }
         {
             std::lock_guard<std::mutex> lock(pictureMutex);
