@@ -80,6 +80,18 @@ TEST(Headless, BadScriptLineIsNamedAndNothingRuns) {
     EXPECT_TRUE(ReadFile(dir + "/x.png").empty());
 }
 
+TEST(Headless, ScriptWithoutHeadlessIsRefused) {
+    std::string dir = TempDir();
+    std::ofstream(dir + "/script.txt") << "1 shot " << dir << "/x.png\n";
+    // No window may open: without the refusal this ends at once on the missing driver.
+    std::string cmd = std::string("SDL_VIDEODRIVER=no-such-driver '") + NX_BINARY + "' --script '" +
+                      dir + "/script.txt' 2>'" + dir + "/err.txt'";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    EXPECT_NE(ReadFile(dir + "/err.txt").find("--script needs --headless"), std::string::npos);
+    EXPECT_TRUE(ReadFile(dir + "/x.png").empty());
+}
+
 // In-process: the pass hook sees every pass, and the off key ends the run
 // after the pass it was pressed in.
 int passesSeen = 0;

@@ -74,6 +74,11 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
         }
     }
 
+    if (!headless && !script.empty()) {
+        // A key script only drives the headless frame; the window would ignore it.
+        std::fprintf(stderr, "nx320: --script needs --headless\n");
+        return 2;
+    }
     std::vector<frame::ScriptEvent> events;
     std::string scriptText;
     if (headless) {
