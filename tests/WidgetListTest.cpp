@@ -151,7 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"row 0", "row 1", "row 2", "new"}},
         EditListCase{
             "SelectPastEndAddStepOnEmpty", 0, -1, {{'s', 0}, {'a', 0}, {'+', 0}}, 0, {"new"}},
-        EditListCase{"DeleteOutOfRangeIsIgnored", 2, 1, {{'d', 5}}, 1, {"row 0", "row 1"}}),
+        EditListCase{"DeleteOutOfRangeIsIgnored", 2, 1, {{'d', 5}}, 1, {"row 0", "row 1"}},
+        // Moving the selected last row up (delete, insert one place higher), then
+        // appending: the appended row does not take the selection.
+        EditListCase{"MoveLastUpThenAppend",
+                     3,
+                     2,
+                     {{'d', 2}, {'i', 1}, {'a', 0}},
+                     2,
+                     {"row 0", "new", "row 1", "new"}}),
     [](const ::testing::TestParamInfo<EditListCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Lists, RowsComingAndGoingAreNotReported) {

@@ -159,6 +159,10 @@ void Selection::Inserted(int index, int count) {
     } else if (sel >= 0 && (index < sel || (index == sel && !vacated))) {
         ++sel; // the selected entry stays selected
     }
+    // A vacated position past the end stands for the last entry. When an entry
+    // is inserted before it, that last entry becomes the selected one outright,
+    // so that an entry appended later does not take the selection.
+    if (sel >= count) sel = count - 1;
     vacated = false;
 }
 
