@@ -41,7 +41,10 @@ TEST_P(FontSheet, MatchesTheReference) {
     begin();
     for (int c = 32; c <= 255; ++c) {
         if (!Printable(c)) continue;
-        ASSERT_GT(GUI_GetCharDistX(static_cast<U16>(c)), 0) << font->name << " has no glyph " << c;
+        // The character's own glyph, not the replacement drawn for a missing one.
+        ASSERT_TRUE(c >= font->first && c <= font->last &&
+                    font->glyphs[c - font->first].advance > 0)
+            << font->name << " has no glyph " << c;
         if (x == perRow) {
             x = 0;
             y += lineH;

@@ -329,6 +329,28 @@ TEST_F(Kit, MemoryDeviceIsCopiedAtAnOffsetAndClipped) {
     GUI_MEMDEV_Delete(m);
 }
 
+TEST_F(Kit, MemoryDeviceCoversTheAreaItWasCreatedAt) {
+    GUI_SetBkColor(GUI_BLACK);
+    GUI_Clear();
+    WM_HWIN w = WM_CreateWindow(10, 10, 300, 200, WM_CF_SHOW, FillBlack, 0);
+    GUI_Exec();
+    GUI_MEMDEV_Handle m = GUI_MEMDEV_Create(100, 50, 20, 10);
+    GUI_MEMDEV_Handle old = GUI_MEMDEV_Select(m);
+    GUI_SetColor(GUI_WHITE);
+    GUI_DrawPixel(100, 50); // the device's first pixel
+    GUI_DrawPixel(99, 50);  // outside it
+    GUI_MEMDEV_Select(old);
+    EXPECT_EQ(GUI_MEMDEV_GetPixel(m, 0, 0), 1);
+    WM_HWIN prev = WM_SelectWindow(w);
+    GUI_MEMDEV_CopyToLCD(m); // to the screen area it covers, whatever window is selected
+    EXPECT_EQ(CountLight(0, 0, 639, 239), 1);
+    EXPECT_EQ(LCD_GetPixel(100, 50), 1);
+    GUI_MEMDEV_CopyToLCDAt(m, 0, 0); // at (0, 0) of the selected window
+    EXPECT_EQ(LCD_GetPixel(10, 10), 1);
+    WM_SelectWindow(prev);
+    GUI_MEMDEV_Delete(m);
+}
+
 TEST_F(Kit, CursorIsDrawnOverThePanelWithoutChangingIt) {
     GUI_SetBkColor(GUI_WHITE);
     GUI_Clear();

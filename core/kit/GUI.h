@@ -216,9 +216,11 @@ int GUI_GetDispPosY(void);
 // Clipping inside the selected window (window coordinates); null restores.
 const GUI_RECT* GUI_SetClipRect(const GUI_RECT* r);
 
-// Memory devices: off-screen canvases of any size. While one is selected every
-// drawing operation goes into it, in coordinates relative to its origin (the
-// position it was created at).
+// Memory devices: off-screen canvases of any size. A device covers the area
+// of xSize x ySize pixels at the position (x0, y0) it was created at. While one
+// is selected every drawing operation goes into it, in that same coordinate
+// space (a device created at (0, 0) is drawn into from its own top-left pixel)
+// and not relative to the selected window.
 GUI_MEMDEV_Handle GUI_MEMDEV_Create(int x0, int y0, int xSize, int ySize);
 void GUI_MEMDEV_Delete(GUI_MEMDEV_Handle h);
 GUI_MEMDEV_Handle GUI_MEMDEV_Select(GUI_MEMDEV_Handle h); // 0 returns to the screen
@@ -227,7 +229,7 @@ int GUI_MEMDEV_GetYSize(GUI_MEMDEV_Handle h);
 // Copies the whole device so that its top-left pixel lands at (x, y) of the
 // selected window (clipped like every drawing operation).
 void GUI_MEMDEV_CopyToLCDAt(GUI_MEMDEV_Handle h, int x, int y);
-void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle h);
+void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle h); // to the screen area the device covers
 // Copies the part (sx, sy, w, h) of the device to (x, y) of the selected window.
 void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int hgt, int x, int y);
 int GUI_MEMDEV_GetPixel(GUI_MEMDEV_Handle h, int x, int y); // 1 light, 0 dark, -1 outside
