@@ -2,6 +2,7 @@
 // SCROLLBAR and EDIT. Keys, clamping, and which changes are reported.
 #include "tests/WidgetTestUtil.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -230,6 +231,29 @@ TEST_F(Values, SliderReportsKeysProgramChangesAndRangeMoves) {
     EXPECT_EQ(Take(), (Events{"n5@304", "n5@304", "n5@304", "n5@304"}));
 }
 
+TEST_F(Values, SliderOverTheWholeIntRange) {
+    WM_HWIN s = SLIDER_CreateEx(0, 0, 100, 20, parent, WM_CF_SHOW, 0, 0x130);
+    SLIDER_SetRange(s, INT_MIN, INT_MAX);
+    SLIDER_SetValue(s, INT_MAX);
+    SLIDER_Inc(s);
+    WM_SetFocus(s);
+    Press(GUI_KEY_RIGHT);
+    EXPECT_EQ(SLIDER_GetValue(s), INT_MAX);
+    SLIDER_SetValue(s, INT_MIN);
+    SLIDER_Dec(s);
+    Press(GUI_KEY_LEFT);
+    EXPECT_EQ(SLIDER_GetValue(s), INT_MIN);
+    // Value 0 lies in the middle: the thumb (7 pixels) stands at 46 .. 52,
+    // with a light line through its centre.
+    SLIDER_SetValue(s, 0);
+    WM_SetFocus(parent);
+    GUI_Exec();
+    EXPECT_EQ(LCD_GetPixel(47, 4), 0);
+    EXPECT_EQ(LCD_GetPixel(51, 4), 0);
+    EXPECT_EQ(LCD_GetPixel(20, 4), 1);
+    EXPECT_EQ(LCD_GetPixel(80, 4), 1);
+}
+
 // ---- SCROLLBAR ----
 
 TEST_F(Values, ScrollbarValueRunsUpToItemsLessPage) {
@@ -246,6 +270,27 @@ TEST_F(Values, ScrollbarValueRunsUpToItemsLessPage) {
     SCROLLBAR_SetNumItems(b, 6); // only one page now: clamped without a report
     EXPECT_EQ(SCROLLBAR_GetValue(b), 0);
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Values, ScrollbarCountsAsLargeAsAnIntHolds) {
+    WM_HWIN b = SCROLLBAR_CreateEx(0, 0, 100, 10, parent, WM_CF_SHOW, 0, 0x140);
+    SCROLLBAR_SetNumItems(b, 100);
+    SCROLLBAR_SetPageSize(b, 10);
+    SCROLLBAR_SetValue(b, 5);
+    SCROLLBAR_AddValue(b, INT_MAX);
+    EXPECT_EQ(SCROLLBAR_GetValue(b), 90);
+    SCROLLBAR_AddValue(b, INT_MIN);
+    EXPECT_EQ(SCROLLBAR_GetValue(b), 0);
+    // Half of all items in view, at the end: the thumb fills the right half of
+    // the track (x 10 .. 89 between the arrow boxes).
+    SCROLLBAR_SetNumItems(b, INT_MAX);
+    SCROLLBAR_SetPageSize(b, INT_MAX / 2);
+    SCROLLBAR_SetValue(b, INT_MAX);
+    EXPECT_EQ(SCROLLBAR_GetValue(b), INT_MAX - INT_MAX / 2);
+    GUI_Exec();
+    EXPECT_EQ(LCD_GetPixel(30, 5), 1);
+    EXPECT_EQ(LCD_GetPixel(60, 5), 0);
+    EXPECT_EQ(LCD_GetPixel(87, 5), 0);
 }
 
 TEST_F(Values, AttachedScrollbarsKeepToTheirEdgesAndLeaveTheCorner) {

@@ -315,4 +315,55 @@ TEST_F(Windows, MultieditKeysEditUnlessReadOnly) {
     EXPECT_TRUE(DumpHas("text=\"new\" readonly=1"));
 }
 
+// ---- Any size ----
+
+// Every kind paints at any size down to nothing, with its text, rows and focus,
+// and draws nothing outside its window.
+class AnySize : public WidgetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnySize, EveryKindPaintsInsideItsWindow) {
+    int n = GetParam();
+    const char* rows[] = {"a", "b", "c", nullptr};
+    std::vector<WM_HWIN> made = {
+        BUTTON_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 1),
+        CHECKBOX_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 2),
+        DROPDOWN_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, DROPDOWN_CF_AUTOSCROLLBAR, 3),
+        EDIT_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, EDIT_CF_RIGHT, 4, 10),
+        FRAMEWIN_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, FRAMEWIN_CF_ACTIVE, 5, "Frame",
+                          nullptr),
+        LISTBOX_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 6, rows),
+        LISTVIEW_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 7),
+        MULTIEDIT_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 8, 0, "some words to wrap"),
+        MULTIPAGE_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 9),
+        RADIO_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 10, 3, 0),
+        SCROLLBAR_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 11),
+        SCROLLBAR_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, SCROLLBAR_CF_VERTICAL, 12),
+        SLIDER_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, 0, 13),
+        SLIDER_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, SLIDER_CF_VERTICAL, 14),
+        TEXT_CreateEx(20, 20, n, n, parent, WM_CF_SHOW, GUI_TA_HCENTER, 15, "Text\nlines"),
+    };
+    LISTBOX_SetAutoScrollV(made[5], 1);
+    LISTVIEW_AddColumn(made[6], 30, "Col", GUI_TA_RIGHT);
+    LISTVIEW_AddRow(made[6], rows);
+    LISTVIEW_SetAutoScrollV(made[6], 1);
+    MULTIPAGE_AddPage(made[8], 0, "Page");
+    EDIT_SetText(made[3], "1013 hPa");
+    for (WM_HWIN w : made) {
+        ASSERT_NE(w, 0);
+        WM_SetFocus(w);
+        if (w == made[2]) DROPDOWN_Expand(w);
+        GUI_Exec();
+        WM_HideWindow(w);
+    }
+    WM_SetFocus(parent); // closes the drop-down's list
+    GUI_Exec();
+    // Each widget was hidden after its paint: the parent shows white again
+    // everywhere, so none of them drew beyond its window.
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(LCD_GetPixel(x, y), 1) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnySize, ::testing::Values(0, 1, 2, 3, 4, 5, 7, 12, 30));
+
 } // namespace

@@ -60,7 +60,8 @@ void Paint(WM_HWIN h, EditObj& e) {
         GUI_SetClipRect(nullptr);
     }
     if (WM_HasFocus(h)) {
-        int cx = std::clamp(x + cursorX, area.x0 - 1, area.x1);
+        // A field too narrow for any text still gets a cursor at its left edge.
+        int cx = std::clamp(x + cursorX, area.x0 - 1, std::max(area.x1, area.x0 - 1));
         Fill(Rect{cx, std::max(y, in.y0), cx, std::min(y + fh - 1, in.y1)}, fg);
     }
     DrawEffect(e.effect, r);

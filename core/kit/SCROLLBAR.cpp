@@ -83,9 +83,13 @@ void Paint(WM_HWIN h, const BarObj& b) {
     if (track < 3) return;
     int thumb = track;
     if (b.numItems > 0 && b.pageSize < b.numItems) {
-        thumb = std::clamp(track * std::max(b.pageSize, 1) / b.numItems, 6, track);
+        // In 64 bits: the counts may be as large as an int holds.
+        long long share = static_cast<long long>(track) * std::max(b.pageSize, 1) / b.numItems;
+        thumb = static_cast<int>(std::clamp<long long>(share, std::min(6, track), track));
     }
-    int pos = b.MaxValue() > 0 ? (track - thumb) * b.value / b.MaxValue() : 0;
+    int pos = b.MaxValue() > 0
+                  ? static_cast<int>(static_cast<long long>(track - thumb) * b.value / b.MaxValue())
+                  : 0;
     int a = track0 + pos + 1, z = track0 + pos + thumb - 2;
     if (z < a) z = a;
     if (b.vertical) {
@@ -201,7 +205,11 @@ int SCROLLBAR_GetValue(WM_HWIN h) {
 }
 
 void SCROLLBAR_AddValue(WM_HWIN h, int add) {
-    if (BarObj* b = Get(h)) SetValue(h, *b, b->value + add, true);
+    BarObj* b = Get(h);
+    if (!b) return;
+    // The sum is clamped into the range anyway; do it in 64 bits so that it cannot overflow.
+    long long v = std::clamp<long long>(static_cast<long long>(b->value) + add, 0, b->MaxValue());
+    SetValue(h, *b, static_cast<int>(v), true);
 }
 
 void SCROLLBAR_Inc(WM_HWIN h) {

@@ -32,10 +32,11 @@ void Paint(WM_HWIN h, const SliderObj& s) {
     int wide = s.vertical ? r.x1 - r.x0 + 1 : r.y1 - r.y0 + 1;
     int thumb = std::clamp(s.thumb, 3, std::max(3, len - 2));
     int travel = std::max(0, len - 2 - thumb);
-    int range = s.max - s.min;
+    // In 64 bits: the range may span every int.
+    long long range = static_cast<long long>(s.max) - s.min;
     int pos =
         1 + (range > 0
-                 ? static_cast<int>(static_cast<long long>(travel) * (s.value - s.min) / range)
+                 ? static_cast<int>(travel * (static_cast<long long>(s.value) - s.min) / range)
                  : 0);
     if (s.vertical) pos = len - pos - thumb; // the minimum is at the bottom
     int mid = wide / 2;
@@ -58,8 +59,8 @@ void Paint(WM_HWIN h, const SliderObj& s) {
     if (WM_HasFocus(h)) DottedFrame(r, fg);
 }
 
-void SetValue(WM_HWIN h, SliderObj& s, int v) {
-    v = std::clamp(v, s.min, s.max);
+void SetValue(WM_HWIN h, SliderObj& s, long long want) {
+    int v = static_cast<int>(std::clamp<long long>(want, s.min, s.max));
     if (v == s.value) return;
     s.value = v;
     WM_InvalidateWindow(h);
@@ -80,7 +81,8 @@ void SLIDER_Callback(WM_MESSAGE* msg) {
             if (k->Key == GUI_KEY_LEFT || k->Key == GUI_KEY_DOWN) step = -1;
             if (k->Key == GUI_KEY_RIGHT || k->Key == GUI_KEY_UP) step = 1;
             if (step && WM_IsEnabled(msg->hWin)) {
-                if (k->PressedCnt > 0) SetValue(msg->hWin, *s, s->value + step);
+                if (k->PressedCnt > 0)
+                    SetValue(msg->hWin, *s, static_cast<long long>(s->value) + step);
                 return;
             }
             break;
@@ -127,11 +129,11 @@ int SLIDER_GetValue(WM_HWIN h) {
 }
 
 void SLIDER_Inc(WM_HWIN h) {
-    if (SliderObj* s = Get(h)) SetValue(h, *s, s->value + 1);
+    if (SliderObj* s = Get(h)) SetValue(h, *s, static_cast<long long>(s->value) + 1);
 }
 
 void SLIDER_Dec(WM_HWIN h) {
-    if (SliderObj* s = Get(h)) SetValue(h, *s, s->value - 1);
+    if (SliderObj* s = Get(h)) SetValue(h, *s, static_cast<long long>(s->value) - 1);
 }
 
 void SLIDER_SetBkColor(WM_HWIN h, GUI_COLOR color) {
