@@ -1,6 +1,8 @@
 // The application task's demo climb wave and the headless frame around it.
+#include "core/KeyInput.h"
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
+#include "core/kit/GUI.h"
 #include "store/RecordStore.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,30 @@ INSTANTIATE_TEST_SUITE_P(Phases, DemoWave,
 TEST(DemoWave, PhaseFiftyLiesJustBelowFifteen) {
     EXPECT_LT(DemoClimb(50), 15.0);
     EXPECT_GT(DemoClimb(50), 14.999);
+}
+
+// The loop's counters: the navigation step on the first pass and every sixth
+// pass after it, the page refresh on every 21st pass, and the wave phase
+// 13, 14, ... 100, 1, 2, ...
+TEST(PassLoop, CountersRunAsTheLoopCountsThem) {
+    GUI_Init();
+    ResetKeyLatches();
+    PassCounters c;
+    std::vector<int> steps, refreshes;
+    double smoothed = 0.0;
+    for (int pass = 1; pass <= 130; ++pass) {
+        RunPass(c, 0);
+        if (c.stepCounter == 0) steps.push_back(pass);
+        if (c.refreshCounter == 0) refreshes.push_back(pass);
+        int phase = (pass + 12 - 1) % 100 + 1;
+        smoothed = 0.2 * DemoClimb(phase) + 0.8 * smoothed;
+        EXPECT_EQ(c.wavePhase, phase == 100 ? 0 : phase) << pass;
+    }
+    EXPECT_EQ(steps.front(), 1);
+    EXPECT_EQ(steps[1], 7);
+    EXPECT_EQ(steps.size(), 22u); // 1, 7, ... 127
+    EXPECT_EQ(refreshes, (std::vector<int>{21, 42, 63, 84, 105, 126}));
+    EXPECT_DOUBLE_EQ(c.smoothedClimb, smoothed);
 }
 
 std::string ReadFile(const std::string& path) {
