@@ -7,10 +7,14 @@ packages=(build-essential cmake ninja-build pkg-config clang clang-format
           xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    # Installed means "ii"; a removed package whose configuration files remain
+    # is still known to dpkg but has to be installed again.
+    status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)"
+    [ "${status:0:2}" = "ii" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+# sudo drops the caller's environment, so the setting goes through env.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

@@ -15,5 +15,8 @@ esac
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
 cmake --build "$dir"
 filter=()
-[ "$mode" = tsan ] && filter=(-R "Headless|KeyInput|Frame")
+# Under ThreadSanitizer: every test that runs the application task on a thread
+# of its own (the headless frame and the window frame) and the key latches.
+[ "$mode" = tsan ] &&
+    filter=(-R "Headless|RandomKeys|ImportStartup|KeyInput|SimHardkey|Frame|DesktopWindow")
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${filter[@]}"
