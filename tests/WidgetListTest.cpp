@@ -399,6 +399,18 @@ TEST_F(Lists, DropdownClosesWhenItLosesTheFocusOrIsDeleted) {
     EXPECT_FALSE(WM_IsWindow(list));
 }
 
+TEST_F(Lists, DropdownWhoseListWasDeletedElsewhereOpensAgain) {
+    WM_HWIN d = DROPDOWN_CreateEx(20, 20, 100, 80, parent, WM_CF_SHOW, 0, 0x180);
+    DROPDOWN_AddString(d, "a");
+    DROPDOWN_Expand(d);
+    WM_DeleteWindow(DROPDOWN_GetListbox(d)); // a clean-up of the desktop's windows, say
+    EXPECT_EQ(DROPDOWN_GetListbox(d), 0);
+    GUI_Exec();
+    EXPECT_TRUE(DumpHas("expanded=0"));
+    DROPDOWN_Expand(d);
+    EXPECT_TRUE(WM_IsWindow(DROPDOWN_GetListbox(d)));
+}
+
 TEST_F(Lists, DropdownListFollowsTheSelectionAndScrolls) {
     WM_HWIN d =
         DROPDOWN_CreateEx(20, 20, 120, 80, parent, WM_CF_SHOW, DROPDOWN_CF_AUTOSCROLLBAR, 0x180);

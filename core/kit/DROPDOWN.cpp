@@ -91,6 +91,15 @@ void ListCallback(WM_MESSAGE* msg) {
             WM_InvalidateWindow(msg->hWin);
         }
         return;
+    case WM_DELETE:
+        // Deleted by someone other than the drop-down (which forgets its list
+        // before deleting it): the drop-down is closed from now on and can open again.
+        if (d->list == msg->hWin) {
+            d->list = 0;
+            d->pending = 0;
+            WM_InvalidateWindow(l->owner);
+        }
+        return;
     default: WM_DefaultProc(msg);
     }
 }
