@@ -4,6 +4,7 @@
 #include "tests/WidgetTestUtil.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -313,6 +314,61 @@ TEST_F(Windows, MultieditKeysEditUnlessReadOnly) {
     EXPECT_TRUE(Take().empty());
     GUI_Exec();
     EXPECT_TRUE(DumpHas("text=\"new\" readonly=1"));
+}
+
+// ---- Text getters ----
+
+// Asked for an entry that does not exist, or for the text of a window that is
+// no such widget, every text getter leaves an empty string in the buffer: a
+// caller that copies "the selected row" of an empty list shows nothing rather
+// than what its buffer held.
+TEST_F(Windows, TextGettersLeaveAnEmptyStringWhenThereIsNoText) {
+    WM_HWIN list = LISTBOX_CreateEx(0, 0, 50, 50, parent, WM_CF_SHOW, 0, 1, nullptr);
+    WM_HWIN drop = DROPDOWN_CreateEx(0, 0, 50, 50, parent, WM_CF_SHOW, 0, 2);
+    WM_HWIN view = LISTVIEW_CreateEx(0, 0, 50, 50, parent, WM_CF_SHOW, 0, 3);
+    WM_HWIN radio = RADIO_CreateEx(0, 0, 50, 0, parent, WM_CF_SHOW, 0, 4, 2, 0);
+    LISTVIEW_AddColumn(view, 20, "A", GUI_TA_LEFT);
+    WM_HWIN none = parent; // a window, but none of these widgets
+    struct Getter {
+        const char* name;
+        std::function<int(char*, int)> get;
+    };
+    const std::vector<Getter> getters = {
+        {"LISTBOX -1", [&](char* b, int n) { return LISTBOX_GetItemText(list, -1u, b, n); }},
+        {"DROPDOWN 0", [&](char* b, int n) { return DROPDOWN_GetItemText(drop, 0, b, n); }},
+        {"LISTVIEW row", [&](char* b, int n) { return LISTVIEW_GetItemText(view, 0, 0, b, n); }},
+        {"RADIO 2", [&](char* b, int n) { return RADIO_GetText(radio, 2, b, n); }},
+        {"BUTTON", [&](char* b, int n) { return BUTTON_GetText(none, b, n); }},
+        {"CHECKBOX", [&](char* b, int n) { return CHECKBOX_GetText(none, b, n); }},
+        {"TEXT", [&](char* b, int n) { return TEXT_GetText(none, b, n); }},
+        {"EDIT",
+         [&](char* b, int n) {
+             EDIT_GetText(none, b, n);
+             return 0;
+         }},
+        {"FRAMEWIN",
+         [&](char* b, int n) {
+             FRAMEWIN_GetText(none, b, n);
+             return 0;
+         }},
+        {"MULTIEDIT",
+         [&](char* b, int n) {
+             MULTIEDIT_GetText(0, b, n);
+             return 0;
+         }},
+    };
+    for (const Getter& g : getters) {
+        char buf[8];
+        std::memset(buf, 'X', sizeof buf); // no terminator anywhere
+        EXPECT_EQ(g.get(buf, sizeof buf), 0) << g.name;
+        EXPECT_STREQ(buf, "") << g.name;
+        EXPECT_EQ(g.get(nullptr, 8), 0) << g.name;
+    }
+    // A text cut to the buffer: the result is what was copied.
+    LISTBOX_AddString(list, "Neumarkt");
+    char buf[5];
+    EXPECT_EQ(LISTBOX_GetItemText(list, 0, buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "Neum");
 }
 
 // ---- Any size ----

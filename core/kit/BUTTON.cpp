@@ -132,9 +132,7 @@ void BUTTON_SetText(WM_HWIN h, const char* text) {
 
 int BUTTON_GetText(WM_HWIN h, char* buf, int size) {
     ButtonObj* b = Get(h);
-    if (!b || !buf || size <= 0) return 0;
-    CopyOut(b->text, buf, size);
-    return static_cast<int>(std::min(b->text.size(), static_cast<size_t>(size - 1)));
+    return CopyOut(b ? &b->text : nullptr, buf, size);
 }
 
 void BUTTON_SetFont(WM_HWIN h, const GUI_FONT* font) {

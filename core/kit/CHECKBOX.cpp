@@ -130,9 +130,7 @@ void CHECKBOX_SetText(WM_HWIN h, const char* text) {
 
 int CHECKBOX_GetText(WM_HWIN h, char* buf, int size) {
     CheckObj* c = Get(h);
-    if (!c || !buf || size <= 0) return 0;
-    CopyOut(c->text, buf, size);
-    return static_cast<int>(std::min(c->text.size(), static_cast<size_t>(size - 1)));
+    return CopyOut(c ? &c->text : nullptr, buf, size);
 }
 
 void CHECKBOX_SetFont(WM_HWIN h, const GUI_FONT* font) {

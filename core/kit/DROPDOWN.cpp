@@ -282,9 +282,7 @@ int DROPDOWN_GetNumItems(WM_HWIN h) {
 
 int DROPDOWN_GetItemText(WM_HWIN h, unsigned index, char* buf, int size) {
     DropObj* d = Get(h);
-    if (!d || index >= d->items.size() || !buf || size <= 0) return 0;
-    CopyOut(d->items[index], buf, size);
-    return static_cast<int>(std::min(d->items[index].size(), static_cast<size_t>(size - 1)));
+    return CopyOut(d && index < d->items.size() ? &d->items[index] : nullptr, buf, size);
 }
 
 void DROPDOWN_SetSel(WM_HWIN h, int sel) {

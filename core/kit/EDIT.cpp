@@ -167,11 +167,7 @@ void EDIT_SetText(WM_HWIN h, const char* text) {
 
 void EDIT_GetText(WM_HWIN h, char* buf, int size) {
     EditObj* e = Get(h);
-    if (!e) {
-        if (buf && size > 0) buf[0] = 0;
-        return;
-    }
-    CopyOut(e->text, buf, size);
+    CopyOut(e ? &e->text : nullptr, buf, size);
 }
 
 int EDIT_GetNumChars(WM_HWIN h) {

@@ -127,7 +127,8 @@ void FRAMEWIN_SetText(WM_HWIN h, const char* title) {
 }
 
 void FRAMEWIN_GetText(WM_HWIN h, char* buf, int size) {
-    if (FrameObj* f = Get(h)) CopyOut(f->title, buf, size);
+    FrameObj* f = Get(h);
+    CopyOut(f ? &f->title : nullptr, buf, size);
 }
 
 void FRAMEWIN_SetFont(WM_HWIN h, const GUI_FONT* font) {

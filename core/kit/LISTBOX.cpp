@@ -189,9 +189,7 @@ int LISTBOX_GetNumItems(WM_HWIN h) {
 
 int LISTBOX_GetItemText(WM_HWIN h, unsigned index, char* buf, int size) {
     ListboxObj* o = Get(h);
-    if (!o || index >= o->items.size() || !buf || size <= 0) return 0;
-    CopyOut(o->items[index], buf, size);
-    return static_cast<int>(std::min(o->items[index].size(), static_cast<size_t>(size - 1)));
+    return CopyOut(o && index < o->items.size() ? &o->items[index] : nullptr, buf, size);
 }
 
 void LISTBOX_SetSel(WM_HWIN h, int sel) {

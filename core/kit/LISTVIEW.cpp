@@ -244,10 +244,8 @@ void LISTVIEW_SetItemText(WM_HWIN h, unsigned column, unsigned row, const char* 
 
 int LISTVIEW_GetItemText(WM_HWIN h, unsigned column, unsigned row, char* buf, int size) {
     ViewObj* v = Get(h);
-    if (!v || row >= v->rows.size() || column >= v->cols.size() || !buf || size <= 0) return 0;
-    const std::string& s = v->rows[row][column];
-    CopyOut(s, buf, size);
-    return static_cast<int>(std::min(s.size(), static_cast<size_t>(size - 1)));
+    bool valid = v && row < v->rows.size() && column < v->cols.size();
+    return CopyOut(valid ? &v->rows[row][column] : nullptr, buf, size);
 }
 
 void LISTVIEW_SetSel(WM_HWIN h, int sel) {

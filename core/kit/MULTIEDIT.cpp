@@ -246,11 +246,7 @@ void MULTIEDIT_SetText(WM_HWIN h, const char* text) {
 
 void MULTIEDIT_GetText(WM_HWIN h, char* buf, int size) {
     MultiObj* m = Get(h);
-    if (!m) {
-        if (buf && size > 0) buf[0] = 0;
-        return;
-    }
-    CopyOut(m->text, buf, size);
+    CopyOut(m ? &m->text : nullptr, buf, size);
 }
 
 int MULTIEDIT_GetTextSize(WM_HWIN h) {

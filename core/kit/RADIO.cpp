@@ -116,9 +116,7 @@ void RADIO_SetText(WM_HWIN h, const char* text, unsigned index) {
 
 int RADIO_GetText(WM_HWIN h, unsigned index, char* buf, int size) {
     RadioObj* o = Get(h);
-    if (!o || index >= o->items.size() || !buf || size <= 0) return 0;
-    CopyOut(o->items[index], buf, size);
-    return static_cast<int>(std::min(o->items[index].size(), static_cast<size_t>(size - 1)));
+    return CopyOut(o && index < o->items.size() ? &o->items[index] : nullptr, buf, size);
 }
 
 void RADIO_SetValue(WM_HWIN h, int value) {

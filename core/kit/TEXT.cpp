@@ -2,8 +2,6 @@
 #include "core/kit/TEXT.h"
 #include "core/kit/WidgetCore.h"
 
-#include <cstring>
-
 using namespace kit;
 
 namespace {
@@ -87,9 +85,7 @@ void TEXT_SetText(WM_HWIN h, const char* text) {
 
 int TEXT_GetText(WM_HWIN h, char* buf, int size) {
     TextObj* t = Get(h);
-    if (!t || !buf || size <= 0) return 0;
-    CopyOut(t->text, buf, size);
-    return static_cast<int>(std::strlen(buf));
+    return CopyOut(t ? &t->text : nullptr, buf, size);
 }
 
 void TEXT_SetFont(WM_HWIN h, const GUI_FONT* font) {

@@ -222,11 +222,17 @@ std::string QuoteList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-void CopyOut(const std::string& s, char* buf, int size) {
-    if (!buf || size <= 0) return;
+int CopyOut(const std::string& s, char* buf, int size) {
+    if (!buf || size <= 0) return 0;
     size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
     s.copy(buf, n);
     buf[n] = 0;
+    return static_cast<int>(n);
+}
+
+int CopyOut(const std::string* s, char* buf, int size) {
+    static const std::string empty;
+    return CopyOut(s ? *s : empty, buf, size);
 }
 
 } // namespace kit

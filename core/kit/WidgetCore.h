@@ -97,7 +97,11 @@ int RowsIn(int height, const ListLook& look);
 
 // `["a","b"]` for the screen dump.
 std::string QuoteList(const std::vector<std::string>& items);
-// Copies `s` into `buf` of `size` bytes (terminated; cut when too long).
-void CopyOut(const std::string& s, char* buf, int size);
+// Copies `s` into `buf` of `size` bytes (terminated; cut when too long) and
+// returns the number of characters copied. A null `s` (no such widget or
+// entry) leaves an empty string, so that a caller never reads what the buffer
+// held before.
+int CopyOut(const std::string& s, char* buf, int size);
+int CopyOut(const std::string* s, char* buf, int size);
 
 } // namespace kit
