@@ -7,15 +7,9 @@ using namespace kit;
 
 namespace {
 
-struct ListboxObj : Widget {
+struct ListboxObj : ScrollList {
     std::vector<std::string> items;
-    Selection sel;
-    int top = 0;
-    ListLook look;
-    bool autoScrollV = false;
-    WM_HWIN vbar = 0;
-    int Count() const { return static_cast<int>(items.size()); }
-    int Sel() const { return sel.Get(Count()); }
+    int Count() const override { return static_cast<int>(items.size()); }
     const char* Kind() const override { return "LISTBOX"; }
     void Dump(std::string& out) const override {
         out += " items=" + QuoteList(items) + " sel=" + std::to_string(Sel()) +
@@ -27,57 +21,9 @@ ListboxObj* Get(WM_HWIN h) {
     return GetWidgetAs<ListboxObj>(h);
 }
 
-// The area the rows are drawn in (window coordinates).
-Rect RowArea(WM_HWIN h, const ListboxObj& o) {
-    Rect a = Inset(WindowRect(h), EffectSize(o.effect));
-    if (o.vbar && WM_IsWindow(o.vbar)) {
-        a.x1 = std::min(a.x1, WM_GetWindowOrgX(o.vbar) - WM_GetWindowOrgX(h) - 1);
-    }
-    return a;
-}
-
-int Rows(WM_HWIN h, const ListboxObj& o) {
-    Rect a = RowArea(h, o);
-    return RowsIn(a.y1 - a.y0 + 1, o.look);
-}
-
-// Brings the view and the scroll bar in line with rows and selection.
-void Update(WM_HWIN h, ListboxObj& o) {
-    int rows = Rows(h, o);
-    int top = ScrollToShow(o.top, o.Sel(), o.Count(), rows);
-    if (top != o.top) {
-        o.top = top;
-        WM_InvalidateWindow(h);
-    }
-    bool want = o.autoScrollV && o.Count() > rows;
-    if (want && !o.vbar) {
-        o.vbar = SCROLLBAR_CreateAttached(h, SCROLLBAR_CF_VERTICAL);
-        WM_InvalidateWindow(h);
-    } else if (!want && o.vbar) {
-        WM_HWIN bar = o.vbar;
-        o.vbar = 0;
-        WM_DeleteWindow(bar);
-        WM_InvalidateWindow(h);
-    }
-    if (o.vbar) {
-        SCROLLBAR_SetNumItems(o.vbar, o.Count());
-        SCROLLBAR_SetPageSize(o.vbar, rows);
-        SCROLLBAR_SetValue(o.vbar, o.top);
-    }
-}
-
-void Select(WM_HWIN h, ListboxObj& o, int want) {
-    int before = o.Sel();
-    o.sel.Set(Selection::Clamp(want, o.Count(), true));
-    Update(h, o);
-    if (o.Sel() == before) return;
-    WM_InvalidateWindow(h);
-    Notify(h, WM_NOTIFICATION_SEL_CHANGED);
-}
-
 void Paint(WM_HWIN h, const ListboxObj& o) {
     Rect r = WindowRect(h);
-    PaintRows(o.items, o.Sel(), o.top, RowArea(h, o), o.look, WM_HasFocus(h) != 0);
+    PaintRows(o.items, o.Sel(), o.top, ListRowArea(h, o), o.look, WM_HasFocus(h) != 0);
     DrawEffect(o.effect, r);
 }
 
@@ -88,33 +34,9 @@ void LISTBOX_Callback(WM_MESSAGE* msg) {
     if (o) {
         switch (msg->MsgId) {
         case WM_PAINT: Paint(msg->hWin, *o); return;
-        case WM_SET_FOCUS: WM_InvalidateWindow(msg->hWin); return;
-        case WM_SIZE: Update(msg->hWin, *o); return;
-        case WM_NOTIFY_PARENT:
-            // The scroll bar was moved: the view follows it.
-            if (msg->hWinSrc == o->vbar && msg->Data.v == WM_NOTIFICATION_VALUE_CHANGED) {
-                int top = SCROLLBAR_GetValue(o->vbar);
-                if (top != o->top) {
-                    o->top = top;
-                    WM_InvalidateWindow(msg->hWin);
-                }
-            }
-            return;
-        case WM_KEY: {
-            const auto* k = static_cast<const WM_KEY_INFO*>(msg->Data.p);
-            if (WM_IsEnabled(msg->hWin) && (k->Key == GUI_KEY_UP || k->Key == GUI_KEY_DOWN)) {
-                if (k->PressedCnt > 0) {
-                    if (k->Key == GUI_KEY_DOWN) {
-                        LISTBOX_IncSel(msg->hWin);
-                    } else {
-                        LISTBOX_DecSel(msg->hWin);
-                    }
-                }
-                return;
-            }
+        default:
+            if (ListMessage(msg, *o)) return;
             break;
-        }
-        default: break;
         }
     }
     WM_DefaultProc(msg);
@@ -151,7 +73,7 @@ void LISTBOX_InsertString(WM_HWIN h, const char* s, unsigned index) {
     int at = static_cast<int>(std::min(static_cast<size_t>(index), o->items.size()));
     o->items.insert(o->items.begin() + at, s ? s : "");
     o->sel.Inserted(at, o->Count());
-    Update(h, *o);
+    ListUpdate(h, *o);
     WM_InvalidateWindow(h);
 }
 
@@ -164,7 +86,7 @@ void LISTBOX_DeleteItem(WM_HWIN h, unsigned index) {
     if (!o || index >= o->items.size()) return;
     o->items.erase(o->items.begin() + static_cast<long>(index));
     o->sel.Erased(static_cast<int>(index), o->Count());
-    Update(h, *o);
+    ListUpdate(h, *o);
     WM_InvalidateWindow(h);
 }
 
@@ -193,7 +115,7 @@ int LISTBOX_GetItemText(WM_HWIN h, unsigned index, char* buf, int size) {
 }
 
 void LISTBOX_SetSel(WM_HWIN h, int sel) {
-    if (ListboxObj* o = Get(h)) Select(h, *o, sel);
+    if (ListboxObj* o = Get(h)) ListSelect(h, *o, sel);
 }
 
 int LISTBOX_GetSel(WM_HWIN h) {
@@ -203,12 +125,12 @@ int LISTBOX_GetSel(WM_HWIN h) {
 
 void LISTBOX_IncSel(WM_HWIN h) {
     ListboxObj* o = Get(h);
-    if (o && o->Count() > 0) Select(h, *o, o->Sel() + 1);
+    if (o) ListIncSel(h, *o);
 }
 
 void LISTBOX_DecSel(WM_HWIN h) {
     ListboxObj* o = Get(h);
-    if (o && o->Sel() > 0) Select(h, *o, o->Sel() - 1);
+    if (o) ListDecSel(h, *o);
 }
 
 int LISTBOX_GetTopIndex(WM_HWIN h) {
@@ -220,14 +142,14 @@ void LISTBOX_SetAutoScrollV(WM_HWIN h, int on) {
     ListboxObj* o = Get(h);
     if (!o) return;
     o->autoScrollV = on != 0;
-    Update(h, *o);
+    ListUpdate(h, *o);
 }
 
 void LISTBOX_SetFont(WM_HWIN h, const GUI_FONT* font) {
     ListboxObj* o = Get(h);
     if (!o || !font) return;
     o->look.font = font;
-    Update(h, *o);
+    ListUpdate(h, *o);
     WM_InvalidateWindow(h);
 }
 

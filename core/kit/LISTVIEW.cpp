@@ -13,18 +13,12 @@ struct Column {
     int align;
 };
 
-struct ViewObj : Widget {
+struct ViewObj : ScrollList {
     std::vector<Column> cols;
     std::vector<std::vector<std::string>> rows;
-    Selection sel;
-    int top = 0;
-    ListLook look;
     bool grid = false;
-    bool autoScrollV = false;
-    WM_HWIN vbar = 0;
-    int Count() const { return static_cast<int>(rows.size()); }
-    int Sel() const { return sel.Get(Count()); }
-    int HeaderHeight() const { return look.RowHeight() + 3; }
+    int Count() const override { return static_cast<int>(rows.size()); }
+    int HeaderHeight() const override { return look.RowHeight() + 3; }
     const char* Kind() const override { return "LISTVIEW"; }
     void Dump(std::string& out) const override {
         std::vector<std::string> titles;
@@ -42,54 +36,9 @@ ViewObj* Get(WM_HWIN h) {
     return GetWidgetAs<ViewObj>(h);
 }
 
-Rect Inner(WM_HWIN h, const ViewObj& v) {
-    Rect a = Inset(WindowRect(h), EffectSize(v.effect));
-    if (v.vbar && WM_IsWindow(v.vbar)) {
-        a.x1 = std::min(a.x1, WM_GetWindowOrgX(v.vbar) - WM_GetWindowOrgX(h) - 1);
-    }
-    return a;
-}
-
-Rect RowArea(WM_HWIN h, const ViewObj& v) {
-    Rect a = Inner(h, v);
-    a.y0 += v.HeaderHeight();
-    return a;
-}
-
-int Rows(WM_HWIN h, const ViewObj& v) {
-    Rect a = RowArea(h, v);
-    return RowsIn(a.y1 - a.y0 + 1, v.look);
-}
-
-void Update(WM_HWIN h, ViewObj& v) {
-    int rows = Rows(h, v);
-    v.top = ScrollToShow(v.top, v.Sel(), v.Count(), rows);
-    bool want = v.autoScrollV && v.Count() > rows;
-    if (want && !v.vbar) {
-        v.vbar = SCROLLBAR_CreateAttached(h, SCROLLBAR_CF_VERTICAL);
-    } else if (!want && v.vbar) {
-        WM_HWIN bar = v.vbar;
-        v.vbar = 0;
-        WM_DeleteWindow(bar);
-    }
-    if (v.vbar) {
-        SCROLLBAR_SetNumItems(v.vbar, v.Count());
-        SCROLLBAR_SetPageSize(v.vbar, rows);
-        SCROLLBAR_SetValue(v.vbar, v.top);
-    }
-    WM_InvalidateWindow(h);
-}
-
-void Select(WM_HWIN h, ViewObj& v, int want) {
-    int before = v.Sel();
-    v.sel.Set(Selection::Clamp(want, v.Count(), true));
-    Update(h, v);
-    if (v.Sel() != before) Notify(h, WM_NOTIFICATION_SEL_CHANGED);
-}
-
 void Paint(WM_HWIN h, const ViewObj& v) {
     Rect r = WindowRect(h);
-    Rect in = Inner(h, v);
+    Rect in = ListInner(h, v);
     Fill(Inset(r, EffectSize(v.effect)), v.look.bk[0]);
     int hh = v.HeaderHeight(), rh = v.look.RowHeight();
     // Header: titles over a double line.
@@ -110,7 +59,7 @@ void Paint(WM_HWIN h, const ViewObj& v) {
             GUI_DrawVLine(x - 1, head.y0, head.y1);
         }
     }
-    Rect area = RowArea(h, v);
+    Rect area = ListRowArea(h, v);
     int sel = v.Sel();
     for (int i = std::max(v.top, 0), y = area.y0; i < v.Count() && y <= area.y1; ++i, y += rh) {
         int state = i == sel ? (focus ? 2 : 1) : 0;
@@ -147,29 +96,9 @@ void LISTVIEW_Callback(WM_MESSAGE* msg) {
     if (v) {
         switch (msg->MsgId) {
         case WM_PAINT: Paint(msg->hWin, *v); return;
-        case WM_SET_FOCUS: WM_InvalidateWindow(msg->hWin); return;
-        case WM_SIZE: Update(msg->hWin, *v); return;
-        case WM_NOTIFY_PARENT:
-            if (msg->hWinSrc == v->vbar && msg->Data.v == WM_NOTIFICATION_VALUE_CHANGED) {
-                v->top = SCROLLBAR_GetValue(v->vbar);
-                WM_InvalidateWindow(msg->hWin);
-            }
-            return;
-        case WM_KEY: {
-            const auto* k = static_cast<const WM_KEY_INFO*>(msg->Data.p);
-            if (WM_IsEnabled(msg->hWin) && (k->Key == GUI_KEY_UP || k->Key == GUI_KEY_DOWN)) {
-                if (k->PressedCnt > 0) {
-                    if (k->Key == GUI_KEY_DOWN) {
-                        LISTVIEW_IncSel(msg->hWin);
-                    } else {
-                        LISTVIEW_DecSel(msg->hWin);
-                    }
-                }
-                return;
-            }
+        default:
+            if (ListMessage(msg, *v)) return;
             break;
-        }
-        default: break;
         }
     }
     WM_DefaultProc(msg);
@@ -208,7 +137,7 @@ void LISTVIEW_AddRow(WM_HWIN h, const GUI_ConstString* texts) {
     for (size_t c = 0; texts && c < row.size() && texts[c]; ++c) row[c] = texts[c];
     v->rows.push_back(std::move(row));
     v->sel.Inserted(v->Count() - 1, v->Count());
-    Update(h, *v);
+    ListUpdate(h, *v);
 }
 
 void LISTVIEW_DeleteRow(WM_HWIN h, unsigned index) {
@@ -216,7 +145,7 @@ void LISTVIEW_DeleteRow(WM_HWIN h, unsigned index) {
     if (!v || index >= v->rows.size()) return;
     v->rows.erase(v->rows.begin() + static_cast<long>(index));
     v->sel.Erased(static_cast<int>(index), v->Count());
-    Update(h, *v);
+    ListUpdate(h, *v);
 }
 
 void LISTVIEW_DeleteAllRows(WM_HWIN h) {
@@ -249,7 +178,7 @@ int LISTVIEW_GetItemText(WM_HWIN h, unsigned column, unsigned row, char* buf, in
 }
 
 void LISTVIEW_SetSel(WM_HWIN h, int sel) {
-    if (ViewObj* v = Get(h)) Select(h, *v, sel);
+    if (ViewObj* v = Get(h)) ListSelect(h, *v, sel);
 }
 
 int LISTVIEW_GetSel(WM_HWIN h) {
@@ -259,12 +188,12 @@ int LISTVIEW_GetSel(WM_HWIN h) {
 
 void LISTVIEW_IncSel(WM_HWIN h) {
     ViewObj* v = Get(h);
-    if (v && v->Count() > 0) Select(h, *v, v->Sel() + 1);
+    if (v) ListIncSel(h, *v);
 }
 
 void LISTVIEW_DecSel(WM_HWIN h) {
     ViewObj* v = Get(h);
-    if (v && v->Sel() > 0) Select(h, *v, v->Sel() - 1);
+    if (v) ListDecSel(h, *v);
 }
 
 void LISTVIEW_SetColumnWidth(WM_HWIN h, unsigned column, int width) {
@@ -291,7 +220,7 @@ void LISTVIEW_SetGridVis(WM_HWIN h, int show) {
 void LISTVIEW_SetAutoScrollV(WM_HWIN h, int on) {
     if (ViewObj* v = Get(h)) {
         v->autoScrollV = on != 0;
-        Update(h, *v);
+        ListUpdate(h, *v);
     }
 }
 
@@ -299,7 +228,7 @@ void LISTVIEW_SetFont(WM_HWIN h, const GUI_FONT* font) {
     ViewObj* v = Get(h);
     if (!v || !font) return;
     v->look.font = font;
-    Update(h, *v);
+    ListUpdate(h, *v);
 }
 
 void LISTVIEW_SetBkColor(WM_HWIN h, int index, GUI_COLOR color) {

@@ -1,6 +1,7 @@
 // What the widgets share: window creation, drawing helpers, effects,
 // notifications and the selection rules of the lists.
 #include "core/kit/WidgetCore.h"
+#include "core/kit/SCROLLBAR.h"
 
 #include <algorithm>
 
@@ -233,6 +234,87 @@ int CopyOut(const std::string& s, char* buf, int size) {
 int CopyOut(const std::string* s, char* buf, int size) {
     static const std::string empty;
     return CopyOut(s ? *s : empty, buf, size);
+}
+
+Rect ListInner(WM_HWIN h, const ScrollList& o) {
+    Rect a = Inset(WindowRect(h), EffectSize(o.effect));
+    if (o.vbar && WM_IsWindow(o.vbar)) {
+        a.x1 = std::min(a.x1, WM_GetWindowOrgX(o.vbar) - WM_GetWindowOrgX(h) - 1);
+    }
+    return a;
+}
+
+Rect ListRowArea(WM_HWIN h, const ScrollList& o) {
+    Rect a = ListInner(h, o);
+    a.y0 += o.HeaderHeight();
+    return a;
+}
+
+void ListUpdate(WM_HWIN h, ScrollList& o) {
+    Rect area = ListRowArea(h, o);
+    int rows = RowsIn(area.y1 - area.y0 + 1, o.look);
+    o.top = ScrollToShow(o.top, o.Sel(), o.Count(), rows);
+    bool want = o.autoScrollV && o.Count() > rows;
+    if (want && !o.vbar) {
+        o.vbar = SCROLLBAR_CreateAttached(h, SCROLLBAR_CF_VERTICAL);
+    } else if (!want && o.vbar) {
+        WM_HWIN bar = o.vbar;
+        o.vbar = 0;
+        WM_DeleteWindow(bar);
+    }
+    if (o.vbar) {
+        SCROLLBAR_SetNumItems(o.vbar, o.Count());
+        SCROLLBAR_SetPageSize(o.vbar, rows);
+        SCROLLBAR_SetValue(o.vbar, o.top);
+    }
+    WM_InvalidateWindow(h);
+}
+
+void ListSelect(WM_HWIN h, ScrollList& o, int want) {
+    int before = o.Sel();
+    o.sel.Set(Selection::Clamp(want, o.Count(), true));
+    ListUpdate(h, o);
+    if (o.Sel() != before) Notify(h, WM_NOTIFICATION_SEL_CHANGED);
+}
+
+void ListIncSel(WM_HWIN h, ScrollList& o) {
+    if (o.Count() > 0) ListSelect(h, o, o.Sel() + 1);
+}
+
+void ListDecSel(WM_HWIN h, ScrollList& o) {
+    if (o.Sel() > 0) ListSelect(h, o, o.Sel() - 1);
+}
+
+bool ListMessage(WM_MESSAGE* msg, ScrollList& o) {
+    switch (msg->MsgId) {
+    case WM_SET_FOCUS: WM_InvalidateWindow(msg->hWin); return true;
+    case WM_SIZE: ListUpdate(msg->hWin, o); return true;
+    case WM_NOTIFY_PARENT:
+        // The scroll bar was moved: the view follows it.
+        if (msg->hWinSrc == o.vbar && msg->Data.v == WM_NOTIFICATION_VALUE_CHANGED) {
+            int top = SCROLLBAR_GetValue(o.vbar);
+            if (top != o.top) {
+                o.top = top;
+                WM_InvalidateWindow(msg->hWin);
+            }
+        }
+        return true;
+    case WM_KEY: {
+        const auto* k = static_cast<const WM_KEY_INFO*>(msg->Data.p);
+        if (!WM_IsEnabled(msg->hWin) || (k->Key != GUI_KEY_UP && k->Key != GUI_KEY_DOWN)) {
+            return false;
+        }
+        if (k->PressedCnt > 0) {
+            if (k->Key == GUI_KEY_DOWN) {
+                ListIncSel(msg->hWin, o);
+            } else {
+                ListDecSel(msg->hWin, o);
+            }
+        }
+        return true;
+    }
+    default: return false;
+    }
 }
 
 } // namespace kit

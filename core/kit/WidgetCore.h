@@ -95,6 +95,32 @@ void PaintRows(const std::vector<std::string>& items, int sel, int top, const Re
 // Number of whole rows that fit into `height` pixels (at least 1).
 int RowsIn(int height, const ListLook& look);
 
+// What LISTBOX and LISTVIEW share: a selection over rows, the first row in
+// view and the automatic vertical scroll bar.
+struct ScrollList : Widget {
+    Selection sel;
+    int top = 0;
+    ListLook look;
+    bool autoScrollV = false;
+    WM_HWIN vbar = 0;
+    virtual int Count() const = 0;
+    virtual int HeaderHeight() const { return 0; }
+    int Sel() const { return sel.Get(Count()); }
+};
+// The inside of the list's effect, left of its scroll bar (window coordinates).
+Rect ListInner(WM_HWIN h, const ScrollList& o);
+// The part of the inside that holds the rows (below a header).
+Rect ListRowArea(WM_HWIN h, const ScrollList& o);
+// Brings the view and the scroll bar in line with rows and selection, and repaints.
+void ListUpdate(WM_HWIN h, ScrollList& o);
+// Selects row `want` (clamped; below 0 is none) and reports a change.
+void ListSelect(WM_HWIN h, ScrollList& o, int want);
+void ListIncSel(WM_HWIN h, ScrollList& o);
+void ListDecSel(WM_HWIN h, ScrollList& o);
+// Focus, size, scroll-bar moves and the Up/Down keys of a list; true when the
+// message was handled.
+bool ListMessage(WM_MESSAGE* msg, ScrollList& o);
+
 // `["a","b"]` for the screen dump.
 std::string QuoteList(const std::vector<std::string>& items);
 // Copies `s` into `buf` of `size` bytes (terminated; cut when too long) and
