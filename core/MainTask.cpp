@@ -1,7 +1,7 @@
 #include "core/MainTask.h"
 
 #include "core/DemoData.h"
-#include "core/FlightState.h"
+#include "core/state/FlightState.h"
 #include "core/KeyInput.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"

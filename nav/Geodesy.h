@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/FlightState.h"
+#include "core/state/FlightState.h"
 #include "nav/Position.h"
 
 // The unit's constants, used as they stand (deliberately not the library's full-precision pi).

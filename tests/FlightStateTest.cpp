@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "core/FlightState.h"
+#include "core/state/FlightState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/FlightState.h"
+#include "core/state/FlightState.h"
 
 #include <array>
 #include <bit>
