@@ -10,10 +10,6 @@ std::atomic<int8_t> knobTurnA{0};
 std::atomic<int8_t> knobTurnB{0};
 std::atomic<uint8_t> appRunning{1};
 
-uint8_t currentSoftKey = 0;
-int8_t currentTurnA = 0;
-int8_t currentTurnB = 0;
-
 namespace {
 
 // A turn latch counts detents; a long burst between two reads stops at the
@@ -30,7 +26,7 @@ void AddDetent(std::atomic<int8_t>& latch, int delta) {
 
 void SoftKeyCallback(int key, int) {
     if (SIM_HARDKEY_GetState(static_cast<unsigned>(key))) {
-        softKeyLatch.store(static_cast<uint8_t>(key + 1));
+        softKeyLatch.store(static_cast<uint8_t>(key - SIM_KEY_SOFT1 + 1));
     }
 }
 
@@ -41,10 +37,10 @@ void PushCallback(int key, int) {
 void TurnCallback(int key, int) {
     if (!SIM_HARDKEY_GetState(static_cast<unsigned>(key))) return;
     switch (key) {
-    case 4: AddDetent(knobTurnA, +1); break;
-    case 7: AddDetent(knobTurnA, -1); break;
-    case 8: AddDetent(knobTurnB, +1); break;
-    case 6: AddDetent(knobTurnB, -1); break;
+    case SIM_KEY_TURN_A_PLUS: AddDetent(knobTurnA, +1); break;
+    case SIM_KEY_TURN_A_MINUS: AddDetent(knobTurnA, -1); break;
+    case SIM_KEY_TURN_B_PLUS: AddDetent(knobTurnB, +1); break;
+    case SIM_KEY_TURN_B_MINUS: AddDetent(knobTurnB, -1); break;
     default: break;
     }
 }
@@ -57,16 +53,16 @@ void OffCallback(int, int) {
 } // namespace
 
 void RegisterHardkeys() {
-    SIM_HARDKEY_SetCallback(0, SoftKeyCallback);
-    SIM_HARDKEY_SetCallback(1, SoftKeyCallback);
-    SIM_HARDKEY_SetCallback(2, SoftKeyCallback);
-    SIM_HARDKEY_SetCallback(3, SoftKeyCallback);
-    SIM_HARDKEY_SetCallback(5, PushCallback);
-    SIM_HARDKEY_SetCallback(4, TurnCallback);
-    SIM_HARDKEY_SetCallback(6, TurnCallback);
-    SIM_HARDKEY_SetCallback(7, TurnCallback);
-    SIM_HARDKEY_SetCallback(8, TurnCallback);
-    SIM_HARDKEY_SetCallback(9, OffCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_SOFT1, SoftKeyCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_SOFT2, SoftKeyCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_SOFT3, SoftKeyCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_SOFT4, SoftKeyCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_PUSH, PushCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_TURN_A_PLUS, TurnCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_TURN_B_MINUS, TurnCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_TURN_A_MINUS, TurnCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_TURN_B_PLUS, TurnCallback);
+    SIM_HARDKEY_SetCallback(SIM_KEY_OFF, OffCallback);
 }
 
 uint8_t TakeSoftKeyLatch() {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/SoftKeys.h"
+
 // Latches, written by the hardkey callbacks and read-and-cleared by the
 // dispatcher. They are atomic bytes: the two threads share nothing else.
 extern std::atomic<uint8_t> softKeyLatch;  // soft key 1..4 last pressed, 0 none
@@ -13,11 +15,6 @@ extern std::atomic<uint8_t> knobPushLatch; // 1 the knob was pushed
 extern std::atomic<int8_t> knobTurnA;      // net detents on the first axis
 extern std::atomic<int8_t> knobTurnB;      // net detents on the second axis
 extern std::atomic<uint8_t> appRunning;    // main-loop condition, 1 at start
-
-// The event of this pass, for the soft-key handlers.
-extern uint8_t currentSoftKey;
-extern int8_t currentTurnA;
-extern int8_t currentTurnB;
 
 // Registers the ten hardkey callbacks with the frame.
 void RegisterHardkeys();

@@ -3,10 +3,12 @@
 #include "core/DemoData.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
+#include "core/UnitReset.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
+#include "task/TaskData.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
 #include "task/TaskStore.h"
@@ -48,16 +50,6 @@ void ShowSplash() {
 // Demo start position.
 constexpr int32_t kStartLatitude = 1793000;
 constexpr int32_t kStartLongitude = 426250;
-
-// Everything a previous run in the same process may have left behind.
-void ForgetPreviousRun() {
-    ResetSoftKeys();
-    ResetMessageBoxes();
-    ResetTextEditor();
-    ResetFlightState();
-    ResetActiveTask();
-    ResetAirspaceReader();
-}
 
 void StartUp() {
     // 2. The aircraft starts at the demo start position.
@@ -103,8 +95,9 @@ int DemoNeedle(int wavePhase) {
 }
 
 void StartUnit() {
-    ResetKeyLatches();
-    ForgetPreviousRun();
+    // Everything a previous run in the same process may have left behind; the record store's
+    // block was allocated by the program just before.
+    ResetUnit(StoreReset::Keep);
     ShowSplash();
     StartUp();
 }

@@ -8,6 +8,22 @@
 
 namespace {
 
+Database gAirspace;
+
+[[maybe_unused]] const bool gDeclared = [] {
+    RegisterStoreReset([] { ResetDatabase(gAirspace); });
+    RegisterIndexSlot(1, [] { return SaveIndex(gAirspace); });
+    return true;
+}();
+
+} // namespace
+
+Database& AirspaceDatabase() {
+    return gAirspace;
+}
+
+namespace {
+
 struct ClassNames {
     const char* letter;
     const char* text;

@@ -147,6 +147,9 @@ void SerializeAirspace(const Airspace& airspace, PageBuffer& buffer);
 // is stored or entered then.
 uint32_t StoreAirspace(const Airspace& airspace, Database& db);
 
+// The airspace grid (index directory slot 1); empty again with the record store.
+Database& AirspaceDatabase();
+
 // Record readers: the store base and the record offset, never checked.
 BoxSNWE ReadAirspaceBounds(const uint8_t* base, uint32_t offset);
 uint8_t ReadAirspaceClass(const uint8_t* base, uint32_t offset);

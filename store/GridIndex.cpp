@@ -6,16 +6,6 @@ namespace {
 
 GridCell gEmptyCell{kEmptyCellKey, kEmptyCellKey, {}};
 
-Database gAirspace;
-Database gWaypoints;
-Database gAirfields;
-Database gZones;
-Database gTurnpoints;
-Database gAreas;
-Database gPointLists;
-SlotTable gTasks;
-std::array<uint32_t, kIndexDirectorySlots> gDirectory;
-
 bool InWorld(int latKey, int lonKey) {
     return latKey >= -kMaxLatKey && latKey <= kMaxLatKey && lonKey >= -kMaxLonKey &&
            lonKey <= kMaxLonKey;
@@ -23,13 +13,6 @@ bool InWorld(int latKey, int lonKey) {
 
 int Clamp(int key, int limit) {
     return std::clamp(key, -limit, limit);
-}
-
-void ResetDatabase(Database& db, const uint8_t* recordBase) {
-    db.indexArea = &IndexArea();
-    db.recordArea = &RecordArea();
-    db.cells.clear();
-    db.recordBase = recordBase;
 }
 
 // Bytes of a grid image: the cell count, then per cell its header and offsets.
@@ -213,53 +196,15 @@ uint32_t SaveSlotTable(SlotTable& table) {
     return out.Finish();
 }
 
-Database& AirspaceDatabase() {
-    return gAirspace;
-}
-Database& WaypointDatabase() {
-    return gWaypoints;
-}
-Database& AirfieldDatabase() {
-    return gAirfields;
-}
-Database& ZoneDatabase() {
-    return gZones;
-}
-Database& TurnpointDatabase() {
-    return gTurnpoints;
-}
-Database& AreaDatabase() {
-    return gAreas;
-}
-Database& PointListDatabase() {
-    return gPointLists;
-}
-SlotTable& TaskTable() {
-    return gTasks;
+void ResetDatabase(Database& db) {
+    db.indexArea = &IndexArea();
+    db.recordArea = &RecordArea();
+    db.cells.clear();
+    db.recordBase = RecordBase();
 }
 
-std::array<uint32_t, kIndexDirectorySlots>& IndexDirectory() {
-    return gDirectory;
-}
-
-void SaveAllIndexes() {
-    gDirectory[0] = SaveIndex(gAirfields);
-    gDirectory[1] = SaveIndex(gAirspace);
-    gDirectory[2] = SaveIndex(gWaypoints);
-    gDirectory[3] = SaveIndex(gZones);
-    gDirectory[4] = SaveIndex(gTurnpoints);
-    gDirectory[5] = SaveIndex(gAreas);
-    gDirectory[6] = SaveIndex(gPointLists);
-    gDirectory[7] = SaveSlotTable(gTasks);
-}
-
-void ResetDatabases(const uint8_t* recordBase) {
-    for (Database* db : {&gAirspace, &gWaypoints, &gAirfields, &gZones, &gTurnpoints, &gAreas,
-                         &gPointLists, static_cast<Database*>(&gTasks)}) {
-        ResetDatabase(*db, recordBase);
-    }
-    gTasks.slots.fill(kFreeSlot);
-    gTasks.cursor = 0;
-    gDirectory.fill(kNoRecord);
-    gEmptyCell.offsets.clear();
+void ResetSlotTable(SlotTable& table) {
+    ResetDatabase(table);
+    table.slots.fill(kFreeSlot);
+    table.cursor = 0;
 }

@@ -1,6 +1,7 @@
 // Grid indexes over the record store: each kind of data keeps a list of one-degree cells, each
-// cell holding the offsets of the records that touch it. The task database adds a table of 50
-// task slots. After an import every grid is saved as an image into the index area.
+// cell holding the offsets of the records that touch it. A slot table adds 50 slots to a grid
+// (the tasks use one). The owners of the data declare their grids and save them as images into
+// the index area after an import.
 #pragma once
 
 #include <array>
@@ -81,24 +82,8 @@ bool HasSlotOffset(const SlotTable& table, uint32_t offset);
 // the cursor, or kNoRecord when the image does not fit.
 uint32_t SaveSlotTable(SlotTable& table);
 
-// The databases of the system.
-Database& AirspaceDatabase();
-Database& WaypointDatabase();
-Database& AirfieldDatabase();
-Database& ZoneDatabase();      // start and finish zones
-Database& TurnpointDatabase(); // turnpoint zones
-Database& AreaDatabase();      // task areas
-Database& PointListDatabase(); // task point lists
-SlotTable& TaskTable();
-
-// The index directory: the index-area offsets of the saved grid images.
-inline constexpr int kIndexDirectorySlots = 10;
-std::array<uint32_t, kIndexDirectorySlots>& IndexDirectory();
-
-// Saves the airfield, airspace, waypoint, zone, turnpoint, area and point-list grids and the
-// task slot table, in this order, into the first eight directory slots.
-void SaveAllIndexes();
-
-// Brings every database, the slot table and the directory to their start-up state, with the
-// given record base (used by the block's allocation and release).
-void ResetDatabases(const uint8_t* recordBase);
+// Brings a grid to its start-up state on the current block: no cells, the store's index and
+// record areas, the current record base. Owners call it from their store reset.
+void ResetDatabase(Database& db);
+// The same for a slot table, whose slots all become free and whose cursor returns to 0.
+void ResetSlotTable(SlotTable& table);

@@ -4,45 +4,28 @@
 
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
-#include "waypoints/Waypoint.h"
 
 namespace {
 
-NameReaderFn gTaskReader = nullptr;
-NameReaderFn gUnusedReader = nullptr;
+std::map<int32_t, NameKind>& Kinds() {
+    static std::map<int32_t, NameKind> kinds;
+    return kinds;
+}
 
-NameList gWaypointNames;
-NameList gAirfieldNames;
-NameList gTaskNames;
-NameList gPointNames;
-NameList gUnusedNames;
-
-NameReaderFn gWaypointReader = ReadWaypointName;
-NameReaderFn gAirfieldReader = ReadWaypointName;
-NameReaderFn gPointReader = ReadWaypointName;
-
-NameReaderFn* ReaderSlot(int32_t kind) {
-    switch (kind) {
-    case kWaypointNamesKind: return &gWaypointReader;
-    case kAirfieldNamesKind: return &gAirfieldReader;
-    case kTaskNamesKind: return &gTaskReader;
-    case kPointNamesKind: return &gPointReader;
-    case kUnusedNamesKind: return &gUnusedReader;
-    default: return nullptr;
-    }
+const NameKind* KindOf(int32_t kind) {
+    auto it = Kinds().find(kind);
+    return it == Kinds().end() ? nullptr : &it->second;
 }
 
 NameReaderFn ReaderOf(int32_t kind) {
-    NameReaderFn* slot = ReaderSlot(kind);
-    return slot ? *slot : nullptr;
+    const NameKind* k = KindOf(kind);
+    return k ? k->reader : nullptr;
 }
 
 // The record offset behind a list value, or kNoRecord when it addresses no stored record.
 uint32_t RecordOf(int32_t kind, uint32_t value) {
-    if (kind == kTaskNamesKind) {
-        if (value >= static_cast<uint32_t>(kSlotCount)) return kNoRecord;
-        value = TaskTable().slots[value];
-    }
+    const NameKind* k = KindOf(kind);
+    if (k != nullptr && k->recordOf != nullptr) value = k->recordOf(value);
     return IsStoredOffset(value) ? value : kNoRecord;
 }
 
@@ -52,7 +35,24 @@ void RebuildEntries(NameList& list) {
     for (const auto& [name, value] : list.names) list.entries.push_back(NameEntry{name, value});
 }
 
-void InsertGrid(NameList& list, const Database& db, NameReaderFn reader) {
+} // namespace
+
+void RegisterNameKind(int32_t kind, const NameKind& description) {
+    Kinds()[kind] = description;
+}
+
+void SetNameReader(int32_t kind, NameReaderFn reader) {
+    auto it = Kinds().find(kind);
+    if (it != Kinds().end()) it->second.reader = reader;
+}
+
+NameReaderFn GetNameReader(int32_t kind) {
+    return ReaderOf(kind);
+}
+
+void InsertGridNames(NameList& list, const Database& db) {
+    NameReaderFn reader = ReaderOf(list.kind);
+    if (reader == nullptr || RecordBase() == nullptr) return;
     for (const auto& cell : db.cells) {
         for (uint32_t offset : cell->offsets) {
             if (IsStoredOffset(offset)) list.names.emplace(reader(RecordBase(), offset), offset);
@@ -60,37 +60,18 @@ void InsertGrid(NameList& list, const Database& db, NameReaderFn reader) {
     }
 }
 
-} // namespace
-
-void SetNameReader(int32_t kind, NameReaderFn reader) {
-    if (NameReaderFn* slot = ReaderSlot(kind)) *slot = reader;
-}
-
-NameReaderFn GetNameReader(int32_t kind) {
-    return ReaderOf(kind);
+void InsertNamed(NameList& list, uint32_t offset, uint32_t value) {
+    NameReaderFn reader = ReaderOf(list.kind);
+    if (reader == nullptr || !IsStoredOffset(offset)) return;
+    list.names.emplace(reader(RecordBase(), offset), value);
 }
 
 NameList BuildNameList(int32_t kind) {
     NameList list;
     list.kind = kind;
-    NameReaderFn reader = ReaderOf(kind);
-    if (reader != nullptr && RecordBase() != nullptr) {
-        switch (kind) {
-        case kWaypointNamesKind: InsertGrid(list, WaypointDatabase(), reader); break;
-        case kAirfieldNamesKind: InsertGrid(list, AirfieldDatabase(), reader); break;
-        case kPointNamesKind:
-            InsertGrid(list, WaypointDatabase(), reader);
-            InsertGrid(list, AirfieldDatabase(), reader);
-            break;
-        case kTaskNamesKind:
-            for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot) {
-                uint32_t offset = RecordOf(kind, slot);
-                if (offset != kNoRecord) list.names.emplace(reader(RecordBase(), offset), slot);
-            }
-            break;
-        default: break;
-        }
-    }
+    const NameKind* k = KindOf(kind);
+    if (k != nullptr && k->reader != nullptr && k->collect != nullptr && RecordBase() != nullptr)
+        k->collect(list);
     RebuildEntries(list);
     return list;
 }
@@ -116,28 +97,4 @@ int FindValue(const NameList& list, uint32_t value) {
         if (list.entries[i].value == value) return static_cast<int>(i);
     }
     return -1;
-}
-
-NameList& WaypointNames() {
-    return gWaypointNames;
-}
-NameList& AirfieldNames() {
-    return gAirfieldNames;
-}
-NameList& TaskNames() {
-    return gTaskNames;
-}
-NameList& PointNames() {
-    return gPointNames;
-}
-NameList& UnusedNames() {
-    return gUnusedNames;
-}
-
-void ResetNameLists() {
-    gWaypointNames = NameList{kWaypointNamesKind, {}, {}};
-    gAirfieldNames = NameList{kAirfieldNamesKind, {}, {}};
-    gTaskNames = NameList{kTaskNamesKind, {}, {}};
-    gPointNames = NameList{kPointNamesKind, {}, {}};
-    gUnusedNames = NameList{kUnusedNamesKind, {}, {}};
 }

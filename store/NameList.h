@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-// List kinds and what their values are.
-inline constexpr int32_t kWaypointNamesKind = 0; // waypoint record offsets
-inline constexpr int32_t kAirfieldNamesKind = 1; // airfield record offsets
-inline constexpr int32_t kTaskNamesKind = 4;     // task slot numbers 0 ... 49
-inline constexpr int32_t kPointNamesKind = 7;    // waypoints, then airfields
-inline constexpr int32_t kUnusedNamesKind = 8;   // stays empty
+struct Database;
 
 struct NameEntry {
     std::string name;
@@ -23,7 +18,7 @@ struct NameEntry {
 };
 
 struct NameList {
-    int32_t kind = kUnusedNamesKind;
+    int32_t kind = -1; // the kind registered by the list's owner; -1 lists nothing
     std::map<std::string, uint32_t> names;
     std::vector<NameEntry> entries; // the map's content in ascending name order
 };
@@ -35,31 +30,37 @@ struct NameInsertResult {
 
 // Reads the name of the record at base + offset.
 using NameReaderFn = std::string (*)(const uint8_t* base, uint32_t offset);
-// The name reader of a list kind. Waypoint and airfield records (kinds 0, 1, 7) are read with
-// the waypoint name reader from the start; the task code installs the reader of task records
-// for kind 4. A kind without a reader lists nothing.
+
+// What the owner of a list kind tells the store about it: the name reader, the function that
+// inserts every stored record of the kind into a list being built (through InsertGridNames or
+// InsertNamed), and, when a list value is not itself a record offset, the function that turns a
+// value into the record's offset (kNoRecord when it leads to none).
+struct NameKind {
+    NameReaderFn reader = nullptr;
+    void (*collect)(NameList& list) = nullptr;
+    uint32_t (*recordOf)(uint32_t value) = nullptr;
+};
+// Registers a kind; owners call it once when their code is loaded. A kind nobody registered
+// lists nothing.
+void RegisterNameKind(int32_t kind, const NameKind& description);
+// Swaps the name reader of a registered kind (tests use it); an unregistered kind is ignored.
 void SetNameReader(int32_t kind, NameReaderFn reader);
-// The reader installed for a kind (nullptr when none).
+// The reader of a kind (nullptr when none).
 NameReaderFn GetNameReader(int32_t kind);
 
-// Builds a list from its source: the waypoint grid (kinds 0 and 7), then the airfield grid
-// (kind 1, and kind 7 after the waypoints), or the occupied task slots (kind 4). Kind 8 and
-// unknown kinds stay empty.
+// Builds a list of a kind from its owner's records (empty for a kind without reader or while
+// no memory block is allocated).
 NameList BuildNameList(int32_t kind);
-// Reads the name of the record given by value (a task slot for kind 4, a record offset
-// otherwise) and inserts it unless the name is already listed. Returns the entry's index and
-// whether it is new; a value that addresses no stored record gives {-1, false}.
+// For collect functions: inserts the name of every stored record of the grid, with its offset
+// as the value, unless the name is listed already.
+void InsertGridNames(NameList& list, const Database& db);
+// For collect functions: inserts the name of the record at `offset` under `value`.
+void InsertNamed(NameList& list, uint32_t offset, uint32_t value);
+// Reads the name of the record given by value (through the kind's recordOf, else the value is
+// the record offset) and inserts it unless the name is already listed. Returns the entry's index
+// and whether it is new; a value that addresses no stored record gives {-1, false}.
 NameInsertResult InsertName(NameList& list, uint32_t value);
 // Removes the index-th entry; an empty list or an index outside the list is left alone.
 void EraseEntry(NameList& list, int index);
 // Index of the first entry holding the value, or -1.
 int FindValue(const NameList& list, uint32_t value);
-
-// The global lists, built at start-up and after each waypoint import.
-NameList& WaypointNames();
-NameList& AirfieldNames();
-NameList& TaskNames();
-NameList& PointNames();
-NameList& UnusedNames();
-// Empties the five global lists (their kinds stay set).
-void ResetNameLists();

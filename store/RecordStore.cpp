@@ -1,9 +1,8 @@
 #include "store/RecordStore.h"
 
-#include "store/GridIndex.h"
-#include "store/NameList.h"
-
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -22,6 +21,19 @@ void InitArea(StoreArea& area, uint32_t start, uint32_t end) {
     area.freed.clear();
 }
 
+std::vector<StoreResetFn>& ResetHooks() {
+    static std::vector<StoreResetFn> hooks;
+    return hooks;
+}
+
+std::array<uint32_t, kIndexDirectorySlots> gDirectory;
+std::array<IndexSaveFn, kIndexDirectorySlots> gIndexSavers{};
+
+void ResetOwners() {
+    gDirectory.fill(kNoRecord);
+    for (StoreResetFn reset : ResetHooks()) reset();
+}
+
 void ReleaseBlock() {
     delete[] gMemory.address;
     gMemory.address = nullptr;
@@ -38,8 +50,7 @@ bool AllocateMemoryBlock() {
     InitArea(gRecordArea, kRecordAreaStart, kRecordAreaEnd);
     DiscardPageBuffer(gPageBuffer);
     gRecordBase = gMemory.address ? gMemory.address + gRecordArea.start : nullptr;
-    ResetDatabases(gRecordBase);
-    ResetNameLists();
+    ResetOwners();
     return gMemory.address != nullptr;
 }
 
@@ -49,8 +60,36 @@ void FreeMemoryBlock() {
     InitArea(gIndexArea, kIndexAreaStart, kIndexAreaEnd);
     InitArea(gRecordArea, kRecordAreaStart, kRecordAreaEnd);
     DiscardPageBuffer(gPageBuffer);
-    ResetDatabases(nullptr);
-    ResetNameLists();
+    ResetOwners();
+}
+
+void EmptyStore() {
+    for (StoreArea* area : {&gIndexArea, &gRecordArea}) {
+        area->writeOffset = 0;
+        area->freed.clear();
+    }
+    DiscardPageBuffer(gPageBuffer);
+    ResetOwners();
+}
+
+void RegisterStoreReset(StoreResetFn reset) {
+    auto& hooks = ResetHooks();
+    if (reset != nullptr && std::find(hooks.begin(), hooks.end(), reset) == hooks.end())
+        hooks.push_back(reset);
+}
+
+void RegisterIndexSlot(int slot, IndexSaveFn save) {
+    if (slot >= 0 && slot < kIndexDirectorySlots) gIndexSavers[slot] = save;
+}
+
+std::array<uint32_t, kIndexDirectorySlots>& IndexDirectory() {
+    return gDirectory;
+}
+
+void SaveAllIndexes() {
+    for (int slot = 0; slot < kIndexDirectorySlots; ++slot) {
+        if (gIndexSavers[slot] != nullptr) gDirectory[slot] = gIndexSavers[slot]();
+    }
 }
 
 MemoryBlock& StoreMemory() {

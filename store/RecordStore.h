@@ -65,15 +65,25 @@ struct StoreArea {
     std::vector<FreedExtent> freed;
 };
 
+// Owners of stored data (their grids, slot tables and name lists) register a function that
+// brings their part back to its start-up state. The store calls every registered function,
+// in registration order, whenever the block is allocated or released, since everything the
+// owners keep refers to offsets in the block. Registering a function twice has no effect.
+using StoreResetFn = void (*)();
+void RegisterStoreReset(StoreResetFn reset);
+
 // Allocates the 1 MiB block (zero-filled) and brings the whole store to its start-up state:
-// both areas empty, the page buffer empty, every database, the task slot table, the name lists
-// and the index directory empty, and the record base computed. Called before the application
-// task runs; calling it again starts the store afresh (the old block is released first).
-// Returns false when the block cannot be allocated (the store then refuses every record).
+// both areas empty, the page buffer empty, the index directory empty, the record base computed,
+// and every registered owner reset. Called before the application task runs; calling it again
+// starts the store afresh (the old block is released first). Returns false when the block
+// cannot be allocated (the store then refuses every record).
 bool AllocateMemoryBlock();
-// Releases the block when the application task ends; the databases and name lists are emptied
-// with it, since their offsets refer to the block.
+// Releases the block when the application task ends; the owners' resets run with it, since
+// their offsets refer to the block.
 void FreeMemoryBlock();
+// Empties both areas, the page buffer and the index directory and runs every owner reset, but
+// keeps the block as it is (cheaper than a new block where only the start-up state matters).
+void EmptyStore();
 // Starts the store afresh (tests use it to begin from the start-up state).
 inline bool ResetRecordStore() {
     return AllocateMemoryBlock();
@@ -89,6 +99,15 @@ PageBuffer& StorePageBuffer();
 const uint8_t* RecordBase();
 // The area target table's 577 bytes inside the block (nullptr while no block is allocated).
 uint8_t* TargetTableBlock();
+
+// The index directory: the index-area offsets of the saved grid images, one slot per image. An
+// owner claims its slots with the function that saves the image and answers its offset.
+inline constexpr int kIndexDirectorySlots = 10;
+using IndexSaveFn = uint32_t (*)();
+void RegisterIndexSlot(int slot, IndexSaveFn save);
+std::array<uint32_t, kIndexDirectorySlots>& IndexDirectory();
+// Saves every claimed image in slot order into its directory slot (kNoRecord when refused).
+void SaveAllIndexes();
 
 // True when offset addresses a byte already written in the record area.
 bool IsStoredOffset(uint32_t offset);

@@ -5,6 +5,7 @@
 
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
+#include "task/TaskData.h"
 #include "store/NameList.h"
 #include "task/AreaTargets.h"
 

@@ -18,6 +18,7 @@
 
 #include "nav/Position.h"
 #include "store/RecordStore.h"
+#include "task/TaskData.h"
 #include "task/TaskZone.h"
 
 // The task's kind, in the order of the editor's type list.

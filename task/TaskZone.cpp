@@ -6,6 +6,7 @@
 
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
+#include "task/TaskData.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
+#include "map/Airspace.h"
+#include "task/TaskData.h"
 #include "waypoints/Waypoint.h"
 
 namespace {

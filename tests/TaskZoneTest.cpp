@@ -9,6 +9,7 @@
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
+#include "task/TaskData.h"
 #include "task/TaskZone.h"
 #include "task/ZoneSample.h"
 

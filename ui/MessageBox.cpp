@@ -92,6 +92,14 @@ void MessageCallbackProc(WM_MESSAGE* m) {
     WM_DefaultProc(m);
 }
 
+// The boxes take the soft keys and the knob while they are open: their entries in the
+// machine's hooks are filled whenever one opens.
+void PlugIntoSoftKeys() {
+    softKeyHooks.closeConfirmBox = CloseConfirmBox;
+    softKeyHooks.turnConfirmBox = TurnConfirmBox;
+    softKeyHooks.closeMessage = CloseMessage;
+}
+
 } // namespace
 
 void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag) {
@@ -104,6 +112,7 @@ void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag
     SetBoxText(confirm.dialog, question);
     confirm.callback = callback;
     confirm.tag = tag;
+    PlugIntoSoftKeys();
     SetSoftKeyState(kStateConfirm);
     SetSoftKeyLabels(kLabelsConfirm);
 }
@@ -138,6 +147,7 @@ void ShowMessage(const char* text) {
         SetBoxText(message.dialog, text);
         message.saved = std::make_unique<SoftKeyContext>();
         SaveSoftKeyContext(message.saved.get());
+        PlugIntoSoftKeys();
         SetSoftKeyState(kStateMessage);
         SetSoftKeyLabels(kLabelsMessage);
         message.count = 1;

@@ -1,10 +1,7 @@
 #include "ui/SoftKeys.h"
 
-#include "core/KeyInput.h"
 #include "core/kit/DIALOG.h"
 #include "ui/Format.h"
-#include "ui/MessageBox.h"
-#include "ui/TextEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +33,9 @@ uint8_t menuLock = 0;
 int32_t menuSet = 0;
 WM_HWIN softKeyWindow = 0;
 SoftKeyHooks softKeyHooks;
+uint8_t currentSoftKey = 0;
+int8_t currentTurnA = 0;
+int8_t currentTurnB = 0;
 
 namespace {
 
@@ -109,72 +109,10 @@ void DrawLabelFrame(WM_HWIN label, int gap, GUI_COLOR colour) {
     WM_SelectWindow(old);
 }
 
-void Unhighlight(FieldRecord* r) {
-    if (!r) return;
-    DrawFieldLabel(r, kLabelPlain);
-    switch (r->type) {
-    case kFieldButton: BUTTON_SetBkColor(r->handle, BUTTON_CI_UNPRESSED, kGrey); break;
-    case kFieldTextNumber: TEXT_SetBkColor(r->handle, r->colour); break;
-    case kFieldTextButton: SetTextColours(r->handle, GUI_BLACK, r->colour); break;
-    default: break;
-    }
-}
-
-void Highlight(FieldRecord* r) {
-    if (!r) return;
-    WM_SetFocus(r->handle);
-    DrawFieldLabel(r, kLabelFocused);
-    switch (r->type) {
-    case kFieldButton: BUTTON_SetBkColor(r->handle, BUTTON_CI_UNPRESSED, GUI_BLACK); break;
-    case kFieldTextButton: SetTextColours(r->handle, GUI_WHITE, GUI_BLACK); break;
-    default: break;
-    }
-}
-
 int32_t Clamp(int64_t v, const FieldRecord* r) {
     if (v < r->minValue) v = r->minValue;
     if (r->maxValue > r->minValue && v > r->maxValue) v = r->maxValue;
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// Moves a list's or drop-down's selection one step.
-void StepSelection(FieldRecord* r, int dir) {
-    switch (r->type) {
-    case kFieldListbox:
-    case kFieldListOnDemand:
-        if (dir > 0) {
-            LISTBOX_IncSel(r->handle);
-        } else {
-            LISTBOX_DecSel(r->handle);
-        }
-        break;
-    case kFieldListview:
-        if (dir > 0) {
-            LISTVIEW_IncSel(r->handle);
-        } else {
-            LISTVIEW_DecSel(r->handle);
-        }
-        break;
-    case kFieldDropdown:
-        if (dir > 0) {
-            DROPDOWN_IncSel(r->handle);
-        } else {
-            DROPDOWN_DecSel(r->handle);
-        }
-        GUI_SendKeyMsg(dir > 0 ? GUI_KEY_DOWN : GUI_KEY_UP, 1);
-        break;
-    default: break;
-    }
-}
-
-int SelectionOf(const FieldRecord* r) {
-    switch (r->type) {
-    case kFieldListbox:
-    case kFieldListOnDemand: return LISTBOX_GetSel(r->handle);
-    case kFieldListview: return LISTVIEW_GetSel(r->handle);
-    case kFieldDropdown: return DROPDOWN_GetSel(r->handle);
-    default: return 0;
-    }
 }
 
 void SendPageCommandTo(WM_HWIN page, int code) {
@@ -185,47 +123,234 @@ void SendPageCommandTo(WM_HWIN page, int code) {
     WM_SendMessage(page, &m);
 }
 
+void StartKeyboardFromField() {
+    softKeyState = kStateKeyboard;
+    editSubState = kSubKeyboard;
+    SendPageCommand(kCmdKeyboardEdit);
+}
+
+// --- what each field type does ---------------------------------------------------------------
+// One row per field type: its look when the focus arrives or leaves, what a push does while
+// navigating (the answer is the new sub-state), what the knob does while the field is active,
+// and how an activity ends. An empty entry does nothing.
+
+struct FieldOps {
+    void (*highlight)(FieldRecord* r);
+    void (*unhighlight)(FieldRecord* r);
+    int (*activate)(FieldRecord* r);
+    void (*scroll)(FieldRecord* r, int coarse, int fine);
+    void (*editNumber)(FieldRecord* r, int coarse, int fine);
+    void (*deactivate)(FieldRecord* r);
+};
+
+// Number fields: TEXT and EDIT.
+void PlainText(FieldRecord* r) {
+    TEXT_SetBkColor(r->handle, r->colour);
+}
+int ActivateTextNumber(FieldRecord* r) {
+    if (r->style == 4 || r->style == 5) {
+        SetTextColours(r->handle, GUI_WHITE, GUI_BLACK);
+        return kSubNumber;
+    }
+    if (r->style != 0) return kSubNavigate;
+    StartKeyboardFromField();
+    return kSubKeyboard;
+}
+int ActivateEdit(FieldRecord* r) {
+    if (r->style == 4) {
+        EDIT_SetBkColor(r->handle, 0, GUI_WHITE);
+        EDIT_SetTextColor(r->handle, 1, GUI_BLACK);
+        return kSubNumber;
+    }
+    if (r->style != 0) return kSubNavigate;
+    StartKeyboardFromField();
+    return kSubKeyboard;
+}
+void EditNumber(FieldRecord* r, int coarse, int fine) {
+    r->value = Clamp(int64_t(r->value) + KnobChange(r->formatKind, coarse, fine), r);
+    char text[kFormatBufferSize];
+    FormatValue(r->value, r->formatKind, text);
+    if (r->type == kFieldTextNumber) {
+        TEXT_SetText(r->handle, text);
+        SendPageCommand(kCmdNumberChanged);
+    } else {
+        EDIT_SetText(r->handle, text);
+    }
+}
+void EndTextNumber(FieldRecord* r) {
+    SetTextColours(r->handle, GUI_BLACK, r->colour);
+    SendPageCommand(kCmdNumberEnded);
+}
+void EndEdit(FieldRecord* r) {
+    EDIT_SetBkColor(r->handle, 0, GUI_BLACK);
+    EDIT_SetTextColor(r->handle, 1, GUI_WHITE);
+    SendPageCommand(kCmdNumberEnded);
+}
+
+// Lists and drop-downs: the knob moves the selection one entry per detent on the first axis and
+// ten per detent on the second.
+using StepFn = void (*)(WM_HWIN h);
+using SelFn = int (*)(WM_HWIN h);
+void ScrollSelection(FieldRecord* r, int coarse, int fine, StepFn inc, StepFn dec, SelFn sel) {
+    auto step = [&](int dir) { (dir > 0 ? inc : dec)(r->handle); };
+    for (int i = 0; i < std::abs(fine); ++i) step(fine);
+    for (int i = 0; i < 10 * std::abs(coarse); ++i) step(coarse);
+    r->value = sel(r->handle);
+}
+int ListStyleSubState(const FieldRecord* r) {
+    return r->style == 1 ? kSubListAddDel : r->style == 2 ? kSubListEditAddDel : kSubList;
+}
+// The page learns of the opened list while the sub-state already says so.
+int ActivateList(FieldRecord* r) {
+    int sub = ListStyleSubState(r);
+    editSubState = sub;
+    NotifyFromWidget(r->handle, WM_NOTIFICATION_CLICKED);
+    return sub;
+}
+void ScrollListbox(FieldRecord* r, int coarse, int fine) {
+    ScrollSelection(r, coarse, fine, LISTBOX_IncSel, LISTBOX_DecSel, LISTBOX_GetSel);
+}
+void ScrollListview(FieldRecord* r, int coarse, int fine) {
+    ScrollSelection(r, coarse, fine, LISTVIEW_IncSel, LISTVIEW_DecSel, LISTVIEW_GetSel);
+}
+// A drop-down also gets the matching cursor key, so that its open list follows.
+void DropdownDown(WM_HWIN h) {
+    DROPDOWN_IncSel(h);
+    GUI_SendKeyMsg(GUI_KEY_DOWN, 1);
+}
+void DropdownUp(WM_HWIN h) {
+    DROPDOWN_DecSel(h);
+    GUI_SendKeyMsg(GUI_KEY_UP, 1);
+}
+void ScrollDropdown(FieldRecord* r, int coarse, int fine) {
+    ScrollSelection(r, coarse, fine, DropdownDown, DropdownUp, DROPDOWN_GetSel);
+}
+int ActivateDropdown(FieldRecord* r) {
+    dropdownSelAtOpen = DROPDOWN_GetSel(r->handle);
+    DROPDOWN_Expand(r->handle);
+    return r->style == 3 ? kSubDropdownEdit : r->style == 7 ? kSubPopupDropdown : kSubDropdown;
+}
+void CollapseDropdown(FieldRecord* r) {
+    DROPDOWN_Collapse(r->handle);
+}
+int ActivateListOnDemand(FieldRecord* r) {
+    WM_ShowWindow(r->handle);
+    return r->style == 2 ? kSubListEditAddDel : r->style == 7 ? kSubPopupList : kSubList;
+}
+
+// A TEXT used as a button.
+void FocusTextButton(FieldRecord* r) {
+    SetTextColours(r->handle, GUI_WHITE, GUI_BLACK);
+}
+void PlainTextButton(FieldRecord* r) {
+    SetTextColours(r->handle, GUI_BLACK, r->colour);
+}
+int ActivateTextButton(FieldRecord* r) {
+    int sub = ListStyleSubState(r);
+    editSubState = sub;
+    SendPageCommand(kCmdTextButton);
+    return sub;
+}
+
+// Radio groups and sliders: the first axis changes the value, held to the record's range.
+int ActivateValue(FieldRecord*) {
+    return kSubValue;
+}
+void ScrollRadio(FieldRecord* r, int, int fine) {
+    r->value = Clamp(int64_t(RADIO_GetValue(r->handle)) + fine, r);
+    RADIO_SetValue(r->handle, r->value);
+}
+void ScrollSlider(FieldRecord* r, int, int fine) {
+    r->value = Clamp(int64_t(SLIDER_GetValue(r->handle)) + fine, r);
+    SLIDER_SetValue(r->handle, r->value);
+}
+
+int ToggleCheckbox(FieldRecord* r) {
+    if (CHECKBOX_IsChecked(r->handle)) {
+        CHECKBOX_Uncheck(r->handle);
+    } else {
+        CHECKBOX_Check(r->handle);
+    }
+    return kSubNavigate;
+}
+
+void FocusButton(FieldRecord* r) {
+    BUTTON_SetBkColor(r->handle, BUTTON_CI_UNPRESSED, GUI_BLACK);
+}
+void PlainButton(FieldRecord* r) {
+    BUTTON_SetBkColor(r->handle, BUTTON_CI_UNPRESSED, kGrey);
+}
+int PressButton(FieldRecord* r) {
+    GUI_SendKeyMsg(BUTTON_IsPressed(r->handle) ? GUI_KEY_ENTER : GUI_KEY_SPACE, 1);
+    return kSubNavigate;
+}
+
+// The knob on a field whose type has no value to scroll or edit clears the record's value.
+void ClearValue(FieldRecord* r, int, int) {
+    r->value = 0;
+}
+
+constexpr FieldOps kFieldOps[] = {
+    // highlight        unhighlight      activate              scroll          editNumber deactivate
+    {nullptr, PlainText, ActivateTextNumber, nullptr, EditNumber, EndTextNumber},    // TEXT number
+    {nullptr, nullptr, ActivateEdit, nullptr, EditNumber, EndEdit},                  // EDIT
+    {nullptr, nullptr, ActivateList, ScrollListbox, nullptr, nullptr},               // LISTBOX
+    {nullptr, nullptr, ActivateList, ScrollListview, ClearValue, nullptr},           // LISTVIEW
+    {nullptr, nullptr, ActivateDropdown, ScrollDropdown, nullptr, CollapseDropdown}, // DROPDOWN
+    {FocusTextButton, PlainTextButton, ActivateTextButton, ClearValue, ClearValue, nullptr},
+    {nullptr, nullptr, ActivateListOnDemand, ScrollListbox, nullptr, nullptr}, // list on demand
+    {nullptr, nullptr, ActivateValue, ScrollRadio, nullptr, nullptr},          // RADIO
+    {nullptr, nullptr, ToggleCheckbox, nullptr, nullptr, nullptr},             // CHECKBOX
+    {FocusButton, PlainButton, PressButton, nullptr, nullptr, nullptr},        // BUTTON
+    {nullptr, nullptr, ActivateValue, ScrollSlider, nullptr, nullptr},         // SLIDER
+};
+static_assert(std::size(kFieldOps) == kFieldSlider + 1, "one row per field type");
+
+// A record of an unknown type is only focused; the knob clears its value.
+constexpr FieldOps kUnknownFieldOps = {nullptr, nullptr, nullptr, ClearValue, ClearValue, nullptr};
+
+const FieldOps& OpsOf(const FieldRecord* r) {
+    return r->type >= 0 && r->type < static_cast<int32_t>(std::size(kFieldOps)) ? kFieldOps[r->type]
+                                                                                : kUnknownFieldOps;
+}
+
+void Unhighlight(FieldRecord* r) {
+    if (!r) return;
+    DrawFieldLabel(r, kLabelPlain);
+    if (auto f = OpsOf(r).unhighlight) f(r);
+}
+
+void Highlight(FieldRecord* r) {
+    if (!r) return;
+    WM_SetFocus(r->handle);
+    DrawFieldLabel(r, kLabelFocused);
+    if (auto f = OpsOf(r).highlight) f(r);
+}
+
 // Ends the activity of the focused field.
 int Deactivate(FieldRecord* r) {
-    editSubState = 0;
+    editSubState = kSubNavigate;
     if (!r) return 0;
-    switch (r->type) {
-    case kFieldTextNumber:
-        SetTextColours(r->handle, GUI_BLACK, r->colour);
-        SendPageCommand(kCmdNumberEnded);
-        break;
-    case kFieldEdit:
-        EDIT_SetBkColor(r->handle, 0, GUI_BLACK);
-        EDIT_SetTextColor(r->handle, 1, GUI_WHITE);
-        SendPageCommand(kCmdNumberEnded);
-        break;
-    case kFieldDropdown: DROPDOWN_Collapse(r->handle); break;
-    default: break;
-    }
+    if (auto f = OpsOf(r).deactivate) f(r);
     if (WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
     DrawFieldLabel(r, kLabelFocused);
     return 0;
 }
 
-void StartKeyboardFromField() {
-    softKeyState = kStateKeyboard;
-    editSubState = 10;
-    SendPageCommand(kCmdKeyboardEdit);
-}
-
-void LabelsForSubState(int sub) {
+// The labels a sub-state shows when a push activates the focused field.
+const SoftKeyLabels* LabelsOfSubState(int sub) {
     switch (sub) {
-    case 2:
-    case 3:
-    case 7: SetSoftKeyLabels(kLabelsActiveList); break;
-    case 4:
-    case 8: SetSoftKeyLabels(kLabelsActivePopup); break;
-    case 5: SetSoftKeyLabels(kLabelsList5); break;
-    case 6: SetSoftKeyLabels(kLabelsList6); break;
-    case 9: SetSoftKeyLabels(kLabelsDropdown9); break;
-    case 10: SetSoftKeyLabels(kLabelsKeyboard); break;
-    case 11: SetSoftKeyLabels(kLabelsNumberEdit); break;
-    default: break;
+    case kSubValue:
+    case kSubList:
+    case kSubDropdown: return &kLabelsActiveList;
+    case kSubPopupList:
+    case kSubPopupDropdown: return &kLabelsActivePopup;
+    case kSubListAddDel: return &kLabelsList5;
+    case kSubListEditAddDel: return &kLabelsList6;
+    case kSubDropdownEdit: return &kLabelsDropdown9;
+    case kSubKeyboard: return &kLabelsKeyboard;
+    case kSubNumber: return &kLabelsNumberEdit;
+    default: return nullptr;
     }
 }
 
@@ -242,8 +367,14 @@ void MarkMenuField() {
     DrawFieldLabel(r, kLabelActive);
 }
 
-void SoftKeyMain(int key) {
-    if (editSubState == 0) {
+void Call(void (*hook)()) {
+    if (hook) hook();
+}
+
+// --- main page and menu pages: the field machinery --------------------------------------------
+
+void MainSoftKey(int key) {
+    if (editSubState == kSubNavigate) {
         switch (key) {
         case 1:
             softKeyState = kStateMenu;
@@ -255,11 +386,11 @@ void SoftKeyMain(int key) {
             break;
         case 2:
             softKeyState = kStateMap;
-            if (softKeyHooks.showPanBars) softKeyHooks.showPanBars();
+            Call(softKeyHooks.showPanBars);
             SetSoftKeyLabels(kLabelsMap);
             break;
         case 3:
-            if (TaskMode() && softKeyHooks.openTaskManager) softKeyHooks.openTaskManager();
+            if (TaskMode()) Call(softKeyHooks.openTaskManager);
             break;
         case 4:
             // The contrast slider of the main page.
@@ -268,7 +399,7 @@ void SoftKeyMain(int key) {
             break;
         default: break;
         }
-    } else if (editSubState == 2 || editSubState == 7) {
+    } else if (editSubState == kSubValue || editSubState == kSubDropdown) {
         // A slider or list being set: only "Cancel" ends it; the unlabelled
         // keys leave it running.
         if (key == 2) {
@@ -276,51 +407,51 @@ void SoftKeyMain(int key) {
             SetSoftKeyLabels(kLabelsMain);
         }
     } else {
-        editSubState = 0;
+        editSubState = kSubNavigate;
     }
 }
 
-void SoftKeyMenu(int key) {
+void MenuSoftKey(int key) {
     FieldRecord* r = GetFocusedField();
     switch (editSubState) {
-    case 0:
+    case kSubNavigate:
         if (key == 1 && !menuLock) {
-            if (softKeyHooks.closeMenu) softKeyHooks.closeMenu();
+            Call(softKeyHooks.closeMenu);
             softKeyState = kStateMain;
             focusGroup = kMainGroup;
-            if (softKeyHooks.registerMainFocusList) softKeyHooks.registerMainFocusList();
+            Call(softKeyHooks.registerMainFocusList);
             RestoreMainLabels();
         } else if (key == 2 && !menuLock) {
-            if (softKeyHooks.nextMenuPage) softKeyHooks.nextMenuPage();
+            Call(softKeyHooks.nextMenuPage);
             MarkMenuField();
         } else if (key == 4) {
-            if (softKeyHooks.nextMenuSet) softKeyHooks.nextMenuSet();
+            Call(softKeyHooks.nextMenuSet);
             SetSoftKeyLabels(kLabelsMenu);
         }
         break;
-    case 2:
-    case 3:
-    case 7:
+    case kSubValue:
+    case kSubList:
+    case kSubDropdown:
         if (key == 2) {
             Deactivate(r);
             SetSoftKeyLabels(kLabelsMenu);
         }
         break;
-    case 5:
-    case 6:
+    case kSubListAddDel:
+    case kSubListEditAddDel:
         if (key == 1) {
             SendPageCommand(kCmdUp);
-        } else if (key == 2 && editSubState == 6) {
+        } else if (key == 2 && editSubState == kSubListEditAddDel) {
             SendPageCommand(kCmdListEdit);
         } else if (key == 3) {
-            if (softKeyHooks.taskPageAdd) softKeyHooks.taskPageAdd();
+            Call(softKeyHooks.taskPageAdd);
         } else if (key == 4) {
             softKeyState = kStateMenu;
             Deactivate(r);
             SendPageCommand(kCmdDelete);
         }
         break;
-    case 9:
+    case kSubDropdownEdit:
         if (key == 1) {
             SetSoftKeyLabels(kLabelsKeyboard);
             softKeyState = kStateKeyboard;
@@ -344,14 +475,118 @@ void SoftKeyMenu(int key) {
     }
 }
 
-void SoftKeyKeyboard(int key) {
+// The push on a page: activates the focused field, or ends its activity and tells the page.
+void FieldPush() {
+    FieldRecord* r = GetFocusedField();
+    int sub = editSubState;
+    if (sub == kSubNavigate) {
+        if (const SoftKeyLabels* labels = LabelsOfSubState(ActivateFocused()))
+            SetSoftKeyLabels(*labels);
+    } else if ((sub >= kSubValue && sub <= kSubListEditAddDel) || sub == kSubNumber) {
+        if (ActivateFocused() == kSubNavigate) {
+            if (softKeyState == kStateMain) {
+                RestoreMainLabels();
+            } else {
+                SetSoftKeyLabels(kLabelsMenu);
+            }
+            if (r) NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);
+        }
+    } else if (sub >= kSubDropdown && sub <= kSubDropdownEdit) {
+        if (ActivateFocused() == kSubNavigate) {
+            SetSoftKeyLabels(softKeyState == kStateMain ? kLabelsMain : kLabelsMenu);
+            if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
+        }
+    }
+}
+
+// The first axis on a page: moves the focus, edits the number, or scrolls the active list.
+void FieldTurnA(int n) {
+    int sub = editSubState;
+    bool scrolls = softKeyState == kStateMenu ? (sub >= kSubValue && sub <= kSubDropdownEdit)
+                                              : ((sub >= kSubValue && sub <= kSubPopupList) ||
+                                                 sub == kSubDropdown || sub == kSubPopupDropdown);
+    if (sub == kSubNavigate) {
+        MoveFocus(n, focusGroup);
+    } else if (sub == kSubNumber) {
+        EditFocusedNumber(0, n);
+    } else if (scrolls) {
+        ScrollFocused(0, n);
+    }
+}
+
+// The second axis on a page: ten steps of a list, or the coarse step of a number.
+void FieldTurnB(int n) {
+    if (editSubState >= kSubValue && editSubState <= kSubDropdownEdit) {
+        ScrollFocused(n, 0);
+    } else if (editSubState == kSubNumber) {
+        EditFocusedNumber(n, 0);
+    }
+}
+
+// --- map, zoom list and map selection -----------------------------------------------------
+
+void MapSoftKey(int key) {
+    if (key == 1) {
+        softKeyState = kStateMain;
+        Call(softKeyHooks.hidePanBars);
+        RestoreMainLabels();
+    } else if (key == 2) {
+        softKeyState = kStateZoom;
+        Call(softKeyHooks.openZoomList);
+        SetSoftKeyLabels(kLabelsZoom);
+    } else if (key == 4) {
+        Call(softKeyHooks.beginAirspaceInfo);
+        softKeyState = kStateMapSelection;
+        SetSoftKeyLabels(kLabelsMapSelection);
+    }
+}
+void MapTurnA(int n) {
+    if (softKeyHooks.panMap) softKeyHooks.panMap(0, n);
+}
+void MapTurnB(int n) {
+    if (softKeyHooks.panMap) softKeyHooks.panMap(n, 0);
+}
+
+void ZoomSoftKey(int key) {
+    if (key == 2) {
+        SetSoftKeyLabels(kLabelsMap);
+        softKeyState = kStateMap;
+        Call(softKeyHooks.cancelZoomList);
+    }
+}
+void ZoomPush() {
+    Call(softKeyHooks.confirmZoomList);
+    softKeyState = kStateMap;
+    SetSoftKeyLabels(kLabelsMap);
+}
+void ZoomTurnA(int n) {
+    if (softKeyHooks.stepZoomList) softKeyHooks.stepZoomList(n);
+}
+
+void SelectionSoftKey(int key) {
+    if (key == 1) Call(softKeyHooks.mapCursorAlternate);
+    if (key == 2) Call(softKeyHooks.mapCursorCancel);
+}
+void SelectionPush() {
+    Call(softKeyHooks.mapCursorSelect);
+}
+void SelectionTurnA(int n) {
+    if (softKeyHooks.moveMapCursor) softKeyHooks.moveMapCursor(0, n);
+}
+void SelectionTurnB(int n) {
+    if (softKeyHooks.moveMapCursor) softKeyHooks.moveMapCursor(n, 0);
+}
+
+// --- keyboard editor ------------------------------------------------------------------------
+
+void KeyboardSoftKey(int key) {
     if (key == 1 || key == 2) {
         softKeyState = kStateMenu;
         switch (editSubState) {
-        case 2:
-        case 9: SetSoftKeyLabels(kLabelsDropdown9); break;
-        case 5: SetSoftKeyLabels(kLabelsList5); break;
-        case 10:
+        case kSubValue:
+        case kSubDropdownEdit: SetSoftKeyLabels(kLabelsDropdown9); break;
+        case kSubListAddDel: SetSoftKeyLabels(kLabelsList5); break;
+        case kSubKeyboard:
             Deactivate(GetFocusedField());
             SetSoftKeyLabels(kLabelsMenu);
             break;
@@ -359,10 +594,85 @@ void SoftKeyKeyboard(int key) {
         }
         SendPageCommand(key == 1 ? kCmdKeyboardEnter : kCmdKeyboardCancel);
     } else if (key == 3) {
-        Backspace();
+        Call(softKeyHooks.backspace);
     } else if (key == 4) {
-        ToggleShift();
+        Call(softKeyHooks.toggleShift);
     }
+}
+void KeyboardPush() {
+    Call(softKeyHooks.typeKey);
+}
+void KeyboardTurnA(int n) {
+    if (softKeyHooks.moveKeyCursor) softKeyHooks.moveKeyCursor(0, n);
+}
+void KeyboardTurnB(int n) {
+    if (softKeyHooks.moveKeyCursor) softKeyHooks.moveKeyCursor(n, 0);
+}
+
+// --- message and confirmation boxes ---------------------------------------------------------
+
+void ConfirmSoftKey(int key) {
+    if ((key == 1 || key == 2) && softKeyHooks.closeConfirmBox)
+        softKeyHooks.closeConfirmBox(key == 1 ? 1 : 0);
+}
+void ConfirmTurnA(int n) {
+    if (softKeyHooks.turnConfirmBox) softKeyHooks.turnConfirmBox(n);
+}
+void MessageSoftKey(int key) {
+    if (key == 1 || key == 2) Call(softKeyHooks.closeMessage);
+}
+// The push presses the box's focused button.
+void BoxPush() {
+    GUI_SendKeyMsg(GUI_KEY_SPACE, 1);
+}
+
+// --- task manager ---------------------------------------------------------------------------
+
+void TaskManagerSoftKey(int key) {
+    if (key == 1) Call(softKeyHooks.closeTaskManager);
+}
+void TaskManagerPush() {
+    FieldRecord* r = GetFocusedField();
+    if (editSubState == kSubNavigate) {
+        if (ActivateFocused() == kSubPopupDropdown) SetSoftKeyLabels(kLabelsActivePopup);
+    } else if (editSubState == kSubPopupDropdown) {
+        if (ActivateFocused() == kSubNavigate) {
+            SetSoftKeyLabels(kLabelsTaskManager);
+            if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
+        }
+    }
+}
+
+// --- the states -------------------------------------------------------------------------------
+// What the soft keys, the push and the two axes do in each soft-key state. An empty entry does
+// nothing; a state without a row ignores every input.
+
+struct StateRow {
+    int32_t state;
+    void (*softKey)(int key);
+    void (*push)();
+    void (*turnA)(int n);
+    void (*turnB)(int n);
+};
+
+constexpr StateRow kStates[] = {
+    // state             soft key            push             first axis      second axis
+    {kStateMain, MainSoftKey, FieldPush, FieldTurnA, FieldTurnB},
+    {kStateMenu, MenuSoftKey, FieldPush, FieldTurnA, FieldTurnB},
+    {kStateMap, MapSoftKey, nullptr, MapTurnA, MapTurnB},
+    {kStateZoom, ZoomSoftKey, ZoomPush, ZoomTurnA, nullptr},
+    {kStateMapSelection, SelectionSoftKey, SelectionPush, SelectionTurnA, SelectionTurnB},
+    {kStateKeyboard, KeyboardSoftKey, KeyboardPush, KeyboardTurnA, KeyboardTurnB},
+    {kStateConfirm, ConfirmSoftKey, BoxPush, ConfirmTurnA, nullptr},
+    {kStateMessage, MessageSoftKey, BoxPush, nullptr, nullptr},
+    {kStateTaskManager, TaskManagerSoftKey, TaskManagerPush, FieldTurnA, nullptr},
+};
+
+const StateRow* RowOf(int32_t state) {
+    for (const StateRow& row : kStates) {
+        if (row.state == state) return &row;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -466,123 +776,25 @@ void MoveFocus(int delta, int group) {
 
 int ActivateFocused() {
     FieldRecord* r = GetFocusedField();
-    if (editSubState != 0) return Deactivate(r);
+    if (editSubState != kSubNavigate) return Deactivate(r);
     if (!r) return editSubState;
-    int sub = editSubState;
-    switch (r->type) {
-    case kFieldTextNumber:
-        if (r->style == 4 || r->style == 5) {
-            sub = 11;
-            SetTextColours(r->handle, GUI_WHITE, GUI_BLACK);
-        } else if (r->style == 0) {
-            StartKeyboardFromField();
-            sub = 10;
-        }
-        break;
-    case kFieldEdit:
-        if (r->style == 4) {
-            sub = 11;
-            EDIT_SetBkColor(r->handle, 0, GUI_WHITE);
-            EDIT_SetTextColor(r->handle, 1, GUI_BLACK);
-        } else if (r->style == 0) {
-            StartKeyboardFromField();
-            sub = 10;
-        }
-        break;
-    case kFieldListbox:
-    case kFieldListview:
-        sub = r->style == 1 ? 5 : r->style == 2 ? 6 : 3;
-        editSubState = sub;
-        NotifyFromWidget(r->handle, WM_NOTIFICATION_CLICKED);
-        break;
-    case kFieldDropdown:
-        dropdownSelAtOpen = DROPDOWN_GetSel(r->handle);
-        DROPDOWN_Expand(r->handle);
-        sub = r->style == 3 ? 9 : r->style == 7 ? 8 : 7;
-        break;
-    case kFieldTextButton:
-        sub = r->style == 1 ? 5 : r->style == 2 ? 6 : 3;
-        editSubState = sub;
-        SendPageCommand(kCmdTextButton);
-        break;
-    case kFieldListOnDemand:
-        WM_ShowWindow(r->handle);
-        sub = r->style == 2 ? 6 : r->style == 7 ? 4 : 3;
-        break;
-    case kFieldRadio:
-    case kFieldSlider: sub = 2; break;
-    case kFieldCheckbox:
-        if (CHECKBOX_IsChecked(r->handle)) {
-            CHECKBOX_Uncheck(r->handle);
-        } else {
-            CHECKBOX_Check(r->handle);
-        }
-        break;
-    case kFieldButton:
-        GUI_SendKeyMsg(BUTTON_IsPressed(r->handle) ? GUI_KEY_ENTER : GUI_KEY_SPACE, 1);
-        break;
-    default: break;
-    }
+    auto activate = OpsOf(r).activate;
+    int sub = activate ? activate(r) : kSubNavigate;
     editSubState = sub;
-    if (sub != 0) DrawFieldLabel(r, kLabelActive);
+    if (sub != kSubNavigate) DrawFieldLabel(r, kLabelActive);
     return sub;
 }
 
 void ScrollFocused(int coarse, int fine) {
     FieldRecord* r = GetFocusedField();
     if (!r) return;
-    switch (r->type) {
-    case kFieldListbox:
-    case kFieldListview:
-    case kFieldListOnDemand:
-    case kFieldDropdown: {
-        for (int i = 0; i < std::abs(fine); ++i) StepSelection(r, fine);
-        for (int i = 0; i < 10 * std::abs(coarse); ++i) StepSelection(r, coarse);
-        r->value = SelectionOf(r);
-        break;
-    }
-    case kFieldRadio:
-        r->value = Clamp(int64_t(RADIO_GetValue(r->handle)) + fine, r);
-        RADIO_SetValue(r->handle, r->value);
-        break;
-    case kFieldSlider:
-        r->value = Clamp(int64_t(SLIDER_GetValue(r->handle)) + fine, r);
-        SLIDER_SetValue(r->handle, r->value);
-        break;
-    case kFieldTextNumber:
-    case kFieldEdit:
-    case kFieldCheckbox:
-    case kFieldButton: break;
-    default: r->value = 0; break;
-    }
+    if (auto scroll = OpsOf(r).scroll) scroll(r, coarse, fine);
 }
 
 void EditFocusedNumber(int coarse, int fine) {
     FieldRecord* r = GetFocusedField();
     if (!r) return;
-    switch (r->type) {
-    case kFieldTextNumber:
-    case kFieldEdit: {
-        r->value = Clamp(int64_t(r->value) + KnobChange(r->formatKind, coarse, fine), r);
-        char text[kFormatBufferSize];
-        FormatValue(r->value, r->formatKind, text);
-        if (r->type == kFieldTextNumber) {
-            TEXT_SetText(r->handle, text);
-            SendPageCommand(kCmdNumberChanged);
-        } else {
-            EDIT_SetText(r->handle, text);
-        }
-        break;
-    }
-    case kFieldListbox:
-    case kFieldDropdown:
-    case kFieldListOnDemand:
-    case kFieldRadio:
-    case kFieldCheckbox:
-    case kFieldButton:
-    case kFieldSlider: break;
-    default: r->value = 0; break;
-    }
+    if (auto edit = OpsOf(r).editNumber) edit(r, coarse, fine);
 }
 
 void SaveSoftKeyContext(SoftKeyContext* b) {
@@ -623,150 +835,21 @@ void NotifyFromWidget(WM_HWIN widget, int code) {
 }
 
 void OnSoftKey() {
-    int key = currentSoftKey;
-    switch (softKeyState) {
-    case kStateMain: SoftKeyMain(key); break;
-    case kStateMenu: SoftKeyMenu(key); break;
-    case kStateMap:
-        if (key == 1) {
-            softKeyState = kStateMain;
-            if (softKeyHooks.hidePanBars) softKeyHooks.hidePanBars();
-            RestoreMainLabels();
-        } else if (key == 2) {
-            softKeyState = kStateZoom;
-            if (softKeyHooks.openZoomList) softKeyHooks.openZoomList();
-            SetSoftKeyLabels(kLabelsZoom);
-        } else if (key == 4) {
-            if (softKeyHooks.beginAirspaceInfo) softKeyHooks.beginAirspaceInfo();
-            softKeyState = kStateMapSelection;
-            SetSoftKeyLabels(kLabelsMapSelection);
-        }
-        break;
-    case kStateZoom:
-        if (key == 2) {
-            SetSoftKeyLabels(kLabelsMap);
-            softKeyState = kStateMap;
-            if (softKeyHooks.cancelZoomList) softKeyHooks.cancelZoomList();
-        }
-        break;
-    case kStateMapSelection:
-        if (key == 1 && softKeyHooks.mapCursorAlternate) softKeyHooks.mapCursorAlternate();
-        if (key == 2 && softKeyHooks.mapCursorCancel) softKeyHooks.mapCursorCancel();
-        break;
-    case kStateKeyboard: SoftKeyKeyboard(key); break;
-    case kStateConfirm:
-        if (key == 1 || key == 2) CloseConfirmBox(key == 1 ? 1 : 0);
-        break;
-    case kStateMessage:
-        if (key == 1 || key == 2) CloseMessage();
-        break;
-    case kStateTaskManager:
-        if (key == 1 && softKeyHooks.closeTaskManager) softKeyHooks.closeTaskManager();
-        break;
-    default: break;
-    }
+    const StateRow* row = RowOf(softKeyState);
+    if (row && row->softKey) row->softKey(currentSoftKey);
 }
 
 void OnKnobPush() {
-    FieldRecord* r = GetFocusedField();
-    switch (softKeyState) {
-    case kStateMain:
-    case kStateMenu: {
-        int sub = editSubState;
-        if (sub == 0) {
-            LabelsForSubState(ActivateFocused());
-        } else if ((sub >= 2 && sub <= 6) || sub == 11) {
-            if (ActivateFocused() == 0) {
-                if (softKeyState == kStateMain) {
-                    RestoreMainLabels();
-                } else {
-                    SetSoftKeyLabels(kLabelsMenu);
-                }
-                if (r) NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);
-            }
-        } else if (sub >= 7 && sub <= 9) {
-            if (ActivateFocused() == 0) {
-                SetSoftKeyLabels(softKeyState == kStateMain ? kLabelsMain : kLabelsMenu);
-                if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
-            }
-        }
-        break;
-    }
-    case kStateZoom:
-        if (softKeyHooks.confirmZoomList) softKeyHooks.confirmZoomList();
-        softKeyState = kStateMap;
-        SetSoftKeyLabels(kLabelsMap);
-        break;
-    case kStateMapSelection:
-        if (softKeyHooks.mapCursorSelect) softKeyHooks.mapCursorSelect();
-        break;
-    case kStateKeyboard: TypeKey(); break;
-    case kStateConfirm:
-    case kStateMessage: GUI_SendKeyMsg(GUI_KEY_SPACE, 1); break;
-    case kStateTaskManager:
-        if (editSubState == 0) {
-            if (ActivateFocused() == 8) SetSoftKeyLabels(kLabelsActivePopup);
-        } else if (editSubState == 8) {
-            if (ActivateFocused() == 0) {
-                SetSoftKeyLabels(kLabelsTaskManager);
-                if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
-            }
-        }
-        break;
-    default: break;
-    }
+    const StateRow* row = RowOf(softKeyState);
+    if (row && row->push) row->push();
 }
 
 void OnTurnA(int n) {
-    switch (softKeyState) {
-    case kStateMain:
-    case kStateMenu:
-    case kStateTaskManager: {
-        int sub = editSubState;
-        bool scrolls = softKeyState == kStateMenu
-                           ? (sub >= 2 && sub <= 9)
-                           : ((sub >= 2 && sub <= 4) || sub == 7 || sub == 8);
-        if (sub == 0) {
-            MoveFocus(n, focusGroup);
-        } else if (sub == 11) {
-            EditFocusedNumber(0, n);
-        } else if (scrolls) {
-            ScrollFocused(0, n);
-        }
-        break;
-    }
-    case kStateMap:
-        if (softKeyHooks.panMap) softKeyHooks.panMap(0, n);
-        break;
-    case kStateZoom:
-        if (softKeyHooks.stepZoomList) softKeyHooks.stepZoomList(n);
-        break;
-    case kStateMapSelection:
-        if (softKeyHooks.moveMapCursor) softKeyHooks.moveMapCursor(0, n);
-        break;
-    case kStateKeyboard: MoveKeyCursor(0, n); break;
-    case kStateConfirm: TurnConfirmBox(n); break;
-    default: break;
-    }
+    const StateRow* row = RowOf(softKeyState);
+    if (row && row->turnA) row->turnA(n);
 }
 
 void OnTurnB(int n) {
-    switch (softKeyState) {
-    case kStateMain:
-    case kStateMenu:
-        if (editSubState >= 2 && editSubState <= 9) {
-            ScrollFocused(n, 0);
-        } else if (editSubState == 11) {
-            EditFocusedNumber(n, 0);
-        }
-        break;
-    case kStateMap:
-        if (softKeyHooks.panMap) softKeyHooks.panMap(n, 0);
-        break;
-    case kStateMapSelection:
-        if (softKeyHooks.moveMapCursor) softKeyHooks.moveMapCursor(n, 0);
-        break;
-    case kStateKeyboard: MoveKeyCursor(n, 0); break;
-    default: break;
-    }
+    const StateRow* row = RowOf(softKeyState);
+    if (row && row->turnB) row->turnB(n);
 }

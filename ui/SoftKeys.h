@@ -39,6 +39,21 @@ struct FieldRecord {
     uint32_t colour; // background colour of the widget and its label
 };
 
+// Edit sub-states: what the knob does inside the screen that has the keys.
+enum EditSubState : int32_t {
+    kSubNavigate = 0,       // the first axis moves the focus
+    kSubValue = 2,          // a radio group or slider is being set
+    kSubList = 3,           // a list is open
+    kSubPopupList = 4,      // a pop-up list opened with style 7
+    kSubListAddDel = 5,     // a list with "Up", "Cancel", "Add", "Del"
+    kSubListEditAddDel = 6, // a list with "Up", "Edit", "Add", "Del"
+    kSubDropdown = 7,       // a drop-down list is open
+    kSubPopupDropdown = 8,  // a drop-down opened with style 7
+    kSubDropdownEdit = 9,   // a drop-down with "Edit", "Cancel", "New", "Del"
+    kSubKeyboard = 10,      // the text keyboard edits the field
+    kSubNumber = 11,        // the knob edits the field's number
+};
+
 enum FieldType {
     kFieldTextNumber = 0,
     kFieldEdit = 1,
@@ -120,9 +135,19 @@ enum PageCommand {
 #define MSG_PAGE_COMMAND 0x409
 #define MSG_SELECT_ROW 0x40A
 
-// The operations of other screens that keys and knob start. Each screen fills
-// its entries when it is built; an empty entry does nothing.
+// The operations of other screens that keys and knob start. The machine names
+// no screen: each screen fills its entries when it is built or opened, and an
+// empty entry does nothing.
 struct SoftKeyHooks {
+    // Message and confirmation boxes.
+    void (*closeConfirmBox)(int answer) = nullptr; // 1 OK, 0 Cancel
+    void (*turnConfirmBox)(int n) = nullptr;
+    void (*closeMessage)() = nullptr;
+    // Keyboard editor.
+    void (*typeKey)() = nullptr;
+    void (*moveKeyCursor)(int columns, int rows) = nullptr;
+    void (*backspace)() = nullptr;
+    void (*toggleShift)() = nullptr;
     // Menu frames.
     void (*openMenuSet)(int set, int x0, int y0, int x1, int y1) = nullptr;
     void (*closeMenu)() = nullptr;
@@ -186,6 +211,11 @@ void NotifyFromWidget(WM_HWIN widget, int code);
 // grey), or plain (black on the record's colour).
 void DrawFieldLabel(const FieldRecord* r, int look);
 enum { kLabelPlain = 0, kLabelFocused = 1, kLabelActive = 2 };
+
+// The event of the pass, set by the input dispatcher before it calls a handler.
+extern uint8_t currentSoftKey; // soft key 1..4, 0 none
+extern int8_t currentTurnA;    // detents on the first axis
+extern int8_t currentTurnB;    // detents on the second axis
 
 // The input dispatcher's four handlers. The soft key of the pass is in
 // `currentSoftKey`; the turns carry their signed detent count.

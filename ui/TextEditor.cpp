@@ -89,6 +89,11 @@ void PlacePointer() {
 
 void OpenTextEditor(int x, int y, int width, int height, const char* text) {
     if (frame) return;
+    // The keyboard takes the push and the two axes, and soft keys 3 and 4, while it is open.
+    softKeyHooks.typeKey = TypeKey;
+    softKeyHooks.moveKeyCursor = MoveKeyCursor;
+    softKeyHooks.backspace = Backspace;
+    softKeyHooks.toggleShift = ToggleShift;
     FillTables();
     keyboard = GUI_MEMDEV_Create(0, 0, 216, 190);
     DrawKeyboard();

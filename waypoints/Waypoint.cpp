@@ -11,6 +11,46 @@ namespace {
 
 bool gPointsChanged = false;
 
+Database gWaypoints;
+Database gAirfields;
+NameList gWaypointNames{kWaypointNamesKind, {}, {}};
+NameList gAirfieldNames{kAirfieldNamesKind, {}, {}};
+NameList gPointNames{kPointNamesKind, {}, {}};
+NameList gUnusedNames{kUnusedNamesKind, {}, {}};
+
+void CollectWaypoints(NameList& list) {
+    InsertGridNames(list, gWaypoints);
+}
+void CollectAirfields(NameList& list) {
+    InsertGridNames(list, gAirfields);
+}
+void CollectPoints(NameList& list) {
+    InsertGridNames(list, gWaypoints);
+    InsertGridNames(list, gAirfields);
+}
+
+void ResetPointData() {
+    ResetDatabase(gWaypoints);
+    ResetDatabase(gAirfields);
+    gWaypointNames = NameList{kWaypointNamesKind, {}, {}};
+    gAirfieldNames = NameList{kAirfieldNamesKind, {}, {}};
+    gPointNames = NameList{kPointNamesKind, {}, {}};
+    gUnusedNames = NameList{kUnusedNamesKind, {}, {}};
+}
+
+// The points' place in the store: their grids with their directory slots, their name kinds
+// and their reset, declared once when the program starts.
+[[maybe_unused]] const bool gDeclared = [] {
+    RegisterStoreReset(ResetPointData);
+    RegisterIndexSlot(0, [] { return SaveIndex(gAirfields); });
+    RegisterIndexSlot(2, [] { return SaveIndex(gWaypoints); });
+    RegisterNameKind(kWaypointNamesKind, NameKind{ReadWaypointName, CollectWaypoints, nullptr});
+    RegisterNameKind(kAirfieldNamesKind, NameKind{ReadWaypointName, CollectAirfields, nullptr});
+    RegisterNameKind(kPointNamesKind, NameKind{ReadWaypointName, CollectPoints, nullptr});
+    RegisterNameKind(kUnusedNamesKind, NameKind{});
+    return true;
+}();
+
 int32_t FromDegreesMinutes(int32_t degrees, double minutes) {
     return TruncToInt32(degrees * 36000.0 + minutes * 600.0);
 }
@@ -56,6 +96,25 @@ bool DeletePoint(Database& db, NameList& ownNames, uint32_t offset, PointType ty
 }
 
 } // namespace
+
+Database& WaypointDatabase() {
+    return gWaypoints;
+}
+Database& AirfieldDatabase() {
+    return gAirfields;
+}
+NameList& WaypointNames() {
+    return gWaypointNames;
+}
+NameList& AirfieldNames() {
+    return gAirfieldNames;
+}
+NameList& PointNames() {
+    return gPointNames;
+}
+NameList& UnusedNames() {
+    return gUnusedNames;
+}
 
 Waypoint::Waypoint(Position position, int32_t elevation, int32_t id, std::string name,
                    std::string remark)

@@ -16,6 +16,25 @@
 
 #include "nav/Position.h"
 
+struct Database;
+struct NameList;
+
+// Name-list kinds of the points and what their values are (record offsets in every case).
+inline constexpr int32_t kWaypointNamesKind = 0; // waypoints
+inline constexpr int32_t kAirfieldNamesKind = 1; // airfields
+inline constexpr int32_t kPointNamesKind = 7;    // waypoints, then airfields
+inline constexpr int32_t kUnusedNamesKind = 8;   // stays empty
+
+// The two grids of the points (index directory slots 2 and 0) and the four global name lists,
+// built at start-up and after each waypoint import. All of them return to their start-up state
+// with the record store.
+Database& WaypointDatabase();
+Database& AirfieldDatabase();
+NameList& WaypointNames();
+NameList& AirfieldNames();
+NameList& PointNames();
+NameList& UnusedNames();
+
 struct Waypoint {
     Position position;
     int32_t elevation = 0; // metres above sea level
