@@ -1,6 +1,7 @@
 #include "core/UnitReset.h"
 
 #include "core/KeyInput.h"
+#include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
 #include "store/RecordStore.h"
@@ -17,7 +18,7 @@ namespace {
 void (*const kResets[])() = {
     ResetFlightState,     // fix, wind, polar, infobox values
     ResetActiveTask,      // the flat copy of the current task
-    ResetTargetTable,     // the area target table's view of its block
+    DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks
@@ -26,10 +27,23 @@ void (*const kResets[])() = {
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
+// The unit's connections of lower parts to the screens above them.
+void ReportImport(const char* text) {
+    ShowMessage(text);
+}
+void RepaintDuringImport(uint32_t) {
+    WM_Exec();
+}
+
+void Connect() {
+    SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
+}
+
 } // namespace
 
 bool ResetUnit(StoreReset store) {
     bool ok = store == StoreReset::Keep || AllocateMemoryBlock();
     for (auto reset : kResets) reset();
+    Connect();
     return ok;
 }

@@ -7,7 +7,8 @@
 // the application task keeps the block the program allocated before starting it.
 enum class StoreReset { Keep, Fresh };
 
-// Puts every part back to its power-on state. Touches no window: the kit and the screen are
+// Puts every part back to its power-on state and connects the lower parts to the screens above
+// them (the import's reports to the message box). Touches no window: the kit and the screen are
 // brought up by the application task itself. Returns false only when a fresh store was asked
 // for and its memory block could not be allocated.
 bool ResetUnit(StoreReset store = StoreReset::Fresh);

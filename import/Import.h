@@ -1,9 +1,11 @@
-// Data-file import: the driver that reads a data file line by line, and the line parsers of the
-// waypoint file ("NX300WP.wht") and the airspace file ("NX300AS.txt").
+// Data-file import, in three layers: the line readers of the waypoint file ("NX300WP.wht",
+// import/WaypointLine.h) and the airspace file ("NX300AS.txt", import/AirspaceLine.h), which
+// only read text; this driver, which reads a file line by line, stores what the readers give
+// and counts; and the reporter the unit hands in, through which the summary reaches the pilot.
 //
 // A line parser takes one line without its line break and answers 0 when the line became data,
 // 1 when it is a fault and 2 when it is only consumed (not counted). The driver counts the
-// answers and tells the pilot the result in the message box, for example
+// answers and tells the pilot the result through the reporter, for example
 // "130 Waypoints loaded; 2 faults".
 //
 // Full store: a record that the record area or the page buffer cannot take is not stored; the
@@ -40,16 +42,25 @@ inline constexpr int kLineConsumed = 2;
 inline constexpr const char* kInvalidFileTypeText = "Not a valid file type!";
 inline constexpr const char* kMemoryFullText = "Memory full: file not loaded completely";
 
+// Where the driver's words go: `message` gets each summary text (the unit shows it in the message
+// box, queued behind an open box); `progress` gets the progress value after each line while
+// progress is shown (the unit lets the screen repaint). Empty entries drop them.
+struct ImportReporter {
+    void (*message)(const char* text) = nullptr;
+    void (*progress)(uint32_t percent) = nullptr;
+};
+void SetImportReporter(const ImportReporter& reporter);
+
 // Reads the file `fileName` of the given type (2 waypoints, 3 airspace) line by line into the
-// database and shows the summary in the message box (queued behind an open box).
+// database and hands the summary to the reporter.
 // - type 2 without keep: the waypoint and airfield collections are cleared first, before the
 //   file is opened, so a missing file leaves both empty; with keep the points are added.
 // - type 3: airspaces already present always stay; the airspace parser is given "Z1" before the
 //   file's lines and "ZZ" after them (the result of "ZZ" is counted).
 // - any other type reads nothing and shows "Not a valid file type!".
 // After reading, the point name lists are rebuilt (type 2) and every grid index is saved.
-// showProgress updates the progress value (ImportProgress) per line and lets the window manager
-// repaint. Returns 0 in every case.
+// showProgress updates the progress value (ImportProgress) per line and reports it. Returns 0 in
+// every case.
 int ImportFile(const std::string& fileName, int32_t type, bool showProgress, bool keep);
 
 // Outcome of the last ImportFile call.
@@ -65,17 +76,14 @@ const std::string& LastImportSummary();
 // The progress value last set (a percentage estimated from the line count; 100 at the end).
 uint32_t ImportProgress();
 
-// One line of the waypoint file: adds a Waypoint (field 3 empty) or an Airfield (field 3 not
-// empty) and answers 0, or answers 1 for a fault (no accepted coordinates, or the store full).
-// A field 3 starting with a letter other than A, F, S, L gives an airfield of kind 0.
+// One line of the waypoint file, read and stored: adds a Waypoint (field 3 empty) or an Airfield
+// (field 3 not empty) and answers 0, or answers 1 for a fault (no accepted coordinates, or the
+// store full). A field 3 starting with a letter other than A, F, S, L gives an airfield of kind 0.
 int ParseWaypointLine(std::string_view line);
 
-// One line of the airspace file. The reader keeps its state from line to line (and from file
-// to file). Answers 0 when the line completed an airspace that was stored, 2 when the line was
-// only consumed, and 1 when data had to be dropped: an element beyond the 20 of one airspace,
-// a circle whose radius does not fit (above 655.35 km or negative), or a completed airspace
-// that could not be stored (store full, record larger than the page buffer, bounds outside the
-// world, or bounds over more than 31 x 31 grid cells, which only broken coordinates give).
+// One line of the airspace file, read by the driver's airspace reader, whose completed airspaces
+// go into the airspace grid. The reader keeps its state from line to line (and from file to
+// file). Answers as ReadAirspaceLine does; an airspace the store cannot take is a fault.
 int ParseAirspaceLine(std::string_view line);
 
 // Brings the airspace reader back to its initial state and drops the airspace it was

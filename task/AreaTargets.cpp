@@ -11,6 +11,14 @@ constexpr int32_t kFreeCoordinate = 255;
 
 TargetTableAccess gTable;
 
+void DetachWithTheStore();
+// The table's block lies in the store's memory: when the store gets a new block or loses it,
+// the table lets go of the old one.
+[[maybe_unused]] const bool gDeclared = [] {
+    RegisterStoreReset(DetachWithTheStore);
+    return true;
+}();
+
 uint32_t EntryAt(int slot) {
     return static_cast<uint32_t>(slot) * kEntrySize;
 }
@@ -51,6 +59,17 @@ void SetNextSlot(uint8_t slot) {
 
 const TargetTableAccess& TargetTable() {
     return gTable;
+}
+
+namespace {
+void DetachWithTheStore() {
+    DetachTargetTable();
+}
+} // namespace
+
+void DetachTargetTable() {
+    AttachTargetTable(nullptr);
+    ResetTargetTable();
 }
 
 void AttachTargetTable(uint8_t* block) {

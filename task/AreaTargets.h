@@ -42,6 +42,9 @@ void AttachTargetTable(uint8_t* block);
 // Repairs the table against the task grid: a ring position of 6 or more becomes 0, and every
 // entry whose task the grid does not hold is freed. Answers whether the table was intact.
 bool ValidateTargetTable(const Database& taskDatabase);
+// Detaches the table (its block goes with the store's memory) and forgets the ring position and
+// the last lookup, without writing anywhere.
+void DetachTargetTable();
 // Frees all six entries; nextSlot := 0, foundSlot := 255.
 void ResetTargetTable();
 // foundSlot := the entry holding the task handle, or 255; returns it. The free mark itself is

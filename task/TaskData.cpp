@@ -3,7 +3,6 @@
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
-#include "task/TaskStore.h"
 
 namespace {
 
@@ -23,17 +22,6 @@ void ResetTaskData() {
     gTaskNames = NameList{kTaskNamesKind, {}, {}};
 }
 
-// The task list names the stored tasks of the occupied slots, with the slot as the value.
-void CollectTasks(NameList& list) {
-    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot) {
-        if (gTasks.slots[slot] != kFreeSlot) InsertNamed(list, gTasks.slots[slot], slot);
-    }
-}
-
-uint32_t TaskOfSlot(uint32_t slot) {
-    return slot < static_cast<uint32_t>(kSlotCount) ? gTasks.slots[slot] : kNoRecord;
-}
-
 [[maybe_unused]] const bool gDeclared = [] {
     RegisterStoreReset(ResetTaskData);
     RegisterIndexSlot(3, [] { return SaveIndex(gZones); });
@@ -41,7 +29,6 @@ uint32_t TaskOfSlot(uint32_t slot) {
     RegisterIndexSlot(5, [] { return SaveIndex(gAreas); });
     RegisterIndexSlot(6, [] { return SaveIndex(gPointLists); });
     RegisterIndexSlot(7, [] { return SaveSlotTable(gTasks); });
-    RegisterNameKind(kTaskNamesKind, NameKind{TaskName, CollectTasks, TaskOfSlot});
     return true;
 }();
 

@@ -73,6 +73,23 @@ void InstallTaskNameReader() {
     SetNameReader(kTaskNamesKind, TaskName);
 }
 
+// The task list names the stored tasks of the occupied slots, with the slot as the value.
+void CollectTasks(NameList& list) {
+    const SlotTable& table = TaskTable();
+    for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot) {
+        if (table.slots[slot] != kFreeSlot) InsertNamed(list, table.slots[slot], slot);
+    }
+}
+
+uint32_t TaskOfSlot(uint32_t slot) {
+    return slot < static_cast<uint32_t>(kSlotCount) ? TaskTable().slots[slot] : kNoRecord;
+}
+
+[[maybe_unused]] const bool gNamesDeclared = [] {
+    RegisterNameKind(kTaskNamesKind, NameKind{TaskName, CollectTasks, TaskOfSlot});
+    return true;
+}();
+
 } // namespace
 
 const char* TaskKindLabel(int32_t kind) {

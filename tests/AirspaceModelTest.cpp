@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "map/Airspace.h"
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
@@ -14,7 +15,7 @@ namespace {
 
 class AirspaceModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(ResetRecordStore()); }
+    void SetUp() override { ASSERT_TRUE(ResetUnit()); }
 
     static std::unique_ptr<AirspacePolygon> Polygon(std::vector<Position> points) {
         auto polygon = std::make_unique<AirspacePolygon>();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "core/DemoData.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
@@ -20,8 +21,7 @@ namespace {
 class DemoDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ResetRecordStore());
-        ResetActiveTask();
+        ASSERT_TRUE(ResetUnit());
         AttachTargetTable(TargetTableBlock());
         ResetTargetTable();
         set_ = BuildDemoData();

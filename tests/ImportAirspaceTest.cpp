@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "ImportTestUtil.h"
 #include "import/Import.h"
 #include "map/Airspace.h"
@@ -24,9 +25,7 @@ constexpr const char* kPoint = "DP 49:00:00 N 011:00:00 E";
 class ImportAirspaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ResetRecordStore());
-        ResetAirspaceReader();
-        ResetImportStoreFull();
+        ASSERT_TRUE(ResetUnit());
         ParseAirspaceLine("Z1");
     }
 

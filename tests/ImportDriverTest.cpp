@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "ImportTestUtil.h"
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
@@ -59,10 +60,7 @@ class ImportDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GUI_Init();
-        ResetSoftKeys();
-        ResetMessageBoxes();
-        ASSERT_TRUE(ResetRecordStore());
-        ResetAirspaceReader();
+        ASSERT_TRUE(ResetUnit());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/UnitReset.h"
 #include "ImportTestUtil.h"
 #include "core/kit/GUI.h"
 #include "import/Import.h"
@@ -31,9 +32,7 @@ class ImportRealDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GUI_Init();
-        ResetMessageBoxes();
-        ASSERT_TRUE(ResetRecordStore());
-        ResetAirspaceReader();
+        ASSERT_TRUE(ResetUnit());
     }
 };
 
@@ -72,8 +71,7 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
             ADD_FAILURE() << "missing data file (tests run from the project root)";
             continue;
         }
-        ASSERT_TRUE(ResetRecordStore());
-        ResetAirspaceReader();
+        ASSERT_TRUE(ResetUnit());
         ImportFile(c.path, c.type, false, false);
         const ImportOutcome& o = LastImport();
         EXPECT_EQ(o.loaded, c.loaded);

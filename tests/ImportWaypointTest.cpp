@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/UnitReset.h"
 #include "ImportTestUtil.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
@@ -18,10 +19,7 @@ using importtest::Offsets;
 
 class ImportWaypointTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ResetRecordStore());
-        ResetImportStoreFull();
-    }
+    void SetUp() override { ASSERT_TRUE(ResetUnit()); }
 
     // Parses the line and expects exactly one new record of the given type; returns it.
     static Airfield ParseOne(const std::string& line, bool airfield) {

@@ -1,4 +1,5 @@
 // The application task's demo climb wave and the headless frame around it.
+#include "core/UnitReset.h"
 #include "core/KeyInput.h"
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
@@ -40,7 +41,7 @@ TEST(DemoWave, PhaseFiftyLiesJustBelowFifteen) {
 // 13, 14, ... 100, 1, 2, ...
 TEST(PassLoop, CountersRunAsTheLoopCountsThem) {
     GUI_Init();
-    ResetKeyLatches();
+    ASSERT_TRUE(ResetUnit());
     PassCounters c;
     std::vector<int> steps, refreshes;
     double smoothed = 0.0;

@@ -1,5 +1,6 @@
 // The soft-key state machine, the message and confirmation boxes and the
 // keyboard editor, driven through their handlers as the dispatcher does.
+#include "core/UnitReset.h"
 #include "core/KeyInput.h"
 #include "core/kit/DIALOG.h"
 #include "ui/MessageBox.h"
@@ -30,10 +31,7 @@ class SoftKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         GUI_Init();
-        ResetSoftKeys();
-        ResetMessageBoxes();
-        ResetTextEditor();
-        ResetKeyLatches();
+        ASSERT_TRUE(ResetUnit());
         pageCommands.clear();
         CreateSoftKeyColumn();
         page = WINDOW_CreateEx(45, 0, 355, 240, WM_HBKWIN, WM_CF_SHOW, 0, 0x10, PageCallback);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
@@ -16,7 +17,7 @@ namespace {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(ResetRecordStore()); }
+    void SetUp() override { ASSERT_TRUE(ResetUnit()); }
 
     // Writes `size` bytes of `fill` into the page buffer and flushes them into the area.
     static uint32_t FlushBytes(StoreArea& area, uint32_t size, uint8_t fill = 0xAB) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
@@ -19,8 +20,7 @@ constexpr Position kLine{1788480, 436248};
 class TaskStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ResetRecordStore());
-        ResetActiveTask();
+        ASSERT_TRUE(ResetUnit());
         AttachTargetTable(TargetTableBlock());
         ResetTargetTable();
         BuildTaskNameList();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
@@ -28,7 +29,7 @@ Position At(const Position& from, double km, float bearing) {
 
 class TaskZoneTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(ResetRecordStore()); }
+    void SetUp() override { ASSERT_TRUE(ResetUnit()); }
 };
 
 // --- start and finish lines ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UnitReset.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
@@ -14,7 +15,7 @@ namespace {
 class WaypointTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ResetRecordStore());
+        ASSERT_TRUE(ResetUnit());
         SetPointsChanged(false);
     }
 

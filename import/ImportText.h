@@ -1,0 +1,28 @@
+// Text helpers shared by the line readers of the data files: blanks, trimming and the number
+// readers, all on string views and all bounded (no exceptions, no locale).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace importtext {
+
+bool IsBlank(char c);
+bool IsDigit(char c);
+bool IsLetter(char c);
+std::string_view TrimLeft(std::string_view t);
+std::string_view TrimRight(std::string_view t);
+std::string_view Trim(std::string_view t);
+// Decimal floating-point number at the start of t: [sign] digits [. digits] [e [sign] digits],
+// at least one digit in the mantissa; reading stops at the first character that cannot continue
+// the number. No number reads as 0. Too large values give infinity, too small ones 0; the
+// callers turn them into saturated integers.
+double ReadFloat(std::string_view t);
+// Decimal integer of the digits at the start of t (none reads as 0), held at the int32 limit.
+int64_t ReadDigits(std::string_view t);
+// Decimal integer with an optional leading sign, held at the int32 range.
+int32_t ReadSignedInteger(std::string_view t);
+// Half away from zero, held at the int32 range; NaN gives 0.
+int32_t RoundToInt32(double v);
+
+} // namespace importtext
