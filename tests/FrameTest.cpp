@@ -3,6 +3,7 @@
 #include "core/frame/FrameInternal.h"
 
 #include <SDL.h>
+#include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(Displays, FrameSetup,
                          ::testing::Values(SetupCase{640, 240, 1, true},
                                            SetupCase{640, 240, 2, false},
                                            SetupCase{320, 240, 1, false},
-                                           SetupCase{640, 480, 1, false}));
+                                           SetupCase{640, 480, 1, false}),
+                         [](const ::testing::TestParamInfo<SetupCase>& i) {
+                             return "x" + std::to_string(i.param.x) + "_y" +
+                                    std::to_string(i.param.y) + "_mag" +
+                                    std::to_string(i.param.mag);
+                         });
 
 // The window frame on SDL's window-less video driver: the window is closed
 // while the firmware is still starting and has not registered its off key yet.
@@ -85,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{44, 258, SIM_KEY_TURN_A_PLUS},
                       ClickCase{22, 236, SIM_KEY_TURN_B_MINUS},
                       ClickCase{66, 236, SIM_KEY_TURN_B_PLUS}, ClickCase{44, 291, SIM_KEY_OFF},
-                      ClickCase{300, 100, -1}, ClickCase{5, 5, -1}));
+                      ClickCase{300, 100, -1}, ClickCase{5, 5, -1}),
+    [](const ::testing::TestParamInfo<ClickCase>& i) {
+        return "x" + std::to_string(i.param.x) + "_y" + std::to_string(i.param.y) + "_key" +
+               casename::Num(i.param.key);
+    });
 
 TEST(FramePanel, ShowsTheLcdInItsTwoShades) {
     std::vector<uint8_t> lcd(LCD_XSIZE * LCD_YSIZE, 0);
@@ -130,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"2 off\n3 key 1\n", false, "after the unit was switched off"},
         // The off may come later in the file than the input it cuts off.
         ScriptCase{"1 push\n9 turn b -2\n4 off\n", false, "line 2: input after the unit"},
-        ScriptCase{"9 shot a.png\n4 off\n", true, ""}));
+        ScriptCase{"9 shot a.png\n4 off\n", true, ""}),
+    [](const ::testing::TestParamInfo<ScriptCase>& i) {
+        return std::string(i.param.ok ? "Good" : "Bad") + std::to_string(i.index) + "_" +
+               casename::Ident(i.param.text);
+    });
 
 TEST(ScriptOrder, EventsAreSortedByPassAndEndWithOff) {
     std::vector<frame::ScriptEvent> events;

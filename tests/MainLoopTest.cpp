@@ -6,6 +6,7 @@
 #include "core/kit/GUI.h"
 #include "store/RecordStore.h"
 
+#include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,7 +30,10 @@ TEST_P(DemoWave, NeedleIsTruncatedTowardZero) {
 
 // At phase 50 the truncated constant puts the value just below 15.
 INSTANTIATE_TEST_SUITE_P(Phases, DemoWave,
-                         ::testing::Values(WaveCase{25, 37}, WaveCase{75, -7}, WaveCase{50, 14}));
+                         ::testing::Values(WaveCase{25, 37}, WaveCase{75, -7}, WaveCase{50, 14}),
+                         [](const ::testing::TestParamInfo<WaveCase>& i) {
+                             return "phase" + std::to_string(i.param.phase);
+                         });
 
 TEST(DemoWave, PhaseFiftyLiesJustBelowFifteen) {
     EXPECT_LT(DemoClimb(50), 15.0);

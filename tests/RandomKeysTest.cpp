@@ -4,6 +4,7 @@
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 
+#include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -47,6 +48,9 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) {
+                             return "seed" + std::to_string(i.param);
+                         });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/TextEditor.h"
 #include "tests/Golden.h"
 
+#include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MainActiveKeyCase{2, 1, 2, 0}, MainActiveKeyCase{2, 3, 2, 0},
                       MainActiveKeyCase{2, 4, 2, 0}, MainActiveKeyCase{7, 1, 7, 0},
                       MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 0},
-                      MainActiveKeyCase{11, 1, 0, 0}, MainActiveKeyCase{5, 4, 0, 0}));
+                      MainActiveKeyCase{11, 1, 0, 0}, MainActiveKeyCase{5, 4, 0, 0}),
+    [](const ::testing::TestParamInfo<MainActiveKeyCase>& i) {
+        return "sub" + std::to_string(i.param.subState) + "_key" + std::to_string(i.param.key);
+    });
 
 TEST_F(SoftKeys, LcdKeySetsTheContrastUntilPushOrCancel) {
     WM_HWIN slider = SLIDER_CreateEx(100, 100, 100, 20, page, WM_CF_SHOW, 0, 0x120);
@@ -273,7 +277,10 @@ TEST_P(ConfirmTurn, DetentsMoveTheFocusBetweenTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Detents, ConfirmTurn,
                          ::testing::Values(TurnCase{1, ID_BOX_OK}, TurnCase{2, ID_BOX_CANCEL},
-                                           TurnCase{-1, ID_BOX_OK}, TurnCase{3, ID_BOX_OK}));
+                                           TurnCase{-1, ID_BOX_OK}, TurnCase{3, ID_BOX_OK}),
+                         [](const ::testing::TestParamInfo<TurnCase>& i) {
+                             return "detents" + casename::Num(i.param.detents);
+                         });
 
 struct AnswerCase {
     int key;   // soft key, or 0 for a knob push on the focused button
@@ -300,7 +307,12 @@ TEST_P(ConfirmAnswer, CallbackReceivesTheAnswerAndTheTag) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswer,
                          ::testing::Values(AnswerCase{1, 0, 1}, AnswerCase{2, 0, 0},
-                                           AnswerCase{0, 0, 0}, AnswerCase{0, 1, 1}));
+                                           AnswerCase{0, 0, 0}, AnswerCase{0, 1, 1}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& i) {
+                             return (i.param.key ? "key" + std::to_string(i.param.key)
+                                                 : std::string("push")) +
+                                    "_turns" + std::to_string(i.param.turns);
+                         });
 
 TEST_F(SoftKeys, ConfirmationDuringNumberEditReturnsToIt) {
     softKeyState = kStateMenu;

@@ -1,6 +1,7 @@
 // Windows that hold others and the text widgets: FRAMEWIN, WINDOW, MULTIPAGE,
 // TEXT and MULTIEDIT, with the window manager's attach and repaint rules
 // they rely on.
+#include "tests/CaseName.h"
 #include "tests/WidgetTestUtil.h"
 
 #include <cstring>
@@ -288,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"A task is running! Clear task?", {"A task is running!", "Clear task?"}},
         WrapCase{"Save new data to \nFlash memory?", {"Save new data to", "Flash memory?"}},
         WrapCase{"OK: edit again\nCANCEL: cancel", {"OK: edit again", "CANCEL: cancel"}},
-        WrapCase{"Tschebyscheffschebyscheff", {"Tschebyscheffsch", "ebyscheff"}},
-        WrapCase{"", {}}));
+        WrapCase{"Tschebyscheffschebyscheff", {"Tschebyscheffsch", "ebyscheff"}}, WrapCase{"", {}}),
+    [](const ::testing::TestParamInfo<WrapCase>& i) { return casename::Ident(i.param.text); });
 
 TEST_F(Windows, MultieditKeysEditUnlessReadOnly) {
     WM_HWIN m = MULTIEDIT_CreateEx(5, 5, 130, 60, parent, WM_CF_SHOW, 0, 0x190, 0, "ab");
@@ -420,6 +421,9 @@ TEST_P(AnySize, EveryKindPaintsInsideItsWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AnySize, ::testing::Values(0, 1, 2, 3, 4, 5, 7, 12, 30));
+INSTANTIATE_TEST_SUITE_P(Table, AnySize, ::testing::Values(0, 1, 2, 3, 4, 5, 7, 12, 30),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "size" + std::to_string(i.param);
+                         });
 
 } // namespace
