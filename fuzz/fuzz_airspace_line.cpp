@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* base = RecordBase();
     const uint32_t written = RecordArea().writeOffset;
     for (uint32_t a : all) {
-        const BoxSNWE box = ReadAirspaceBounds(base, a);
+        const Bounds box = ReadAirspaceBounds(base, a);
         if (box.south > box.north || box.west > box.east) __builtin_trap();
         if (box.north > 90 * 36000 || box.south < -90 * 36000) __builtin_trap();
         if (box.east > 180 * 36000 || box.west < -180 * 36000) __builtin_trap();

@@ -50,7 +50,7 @@ constexpr int32_t kMaxCoord = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMinCoord = std::numeric_limits<int32_t>::min();
 
 // The box that contains nothing: any real box replaces it under min/max.
-constexpr BoxSNWE kEmptyBox{kMaxCoord, kMinCoord, kMaxCoord, kMinCoord};
+constexpr Bounds kEmptyBox = BoundsSNWE(kMaxCoord, kMinCoord, kMaxCoord, kMinCoord);
 
 // 2 x centre - edge, the point mirrored through the centre; wraps rather than overflows on
 // coordinates no real airspace has.
@@ -114,14 +114,14 @@ void AirspacePolygon::Write(PageBuffer& buffer) const {
     for (const Position& p : points) PutPosition(buffer, p);
 }
 
-BoxSNWE AirspacePolygon::bounds() const {
+Bounds AirspacePolygon::bounds() const {
     if (points.empty()) return kEmptyBox;
     Range lat, lon;
     for (const Position& p : points) {
         lat.Add(p.lat);
         lon.Add(p.lon);
     }
-    return BoxSNWE{lat.lo(), lat.hi(), lon.lo(), lon.hi()};
+    return BoundsSNWE(lat.lo(), lat.hi(), lon.lo(), lon.hi());
 }
 
 void AirspaceArc::Write(PageBuffer& buffer) const {
@@ -132,7 +132,7 @@ void AirspaceArc::Write(PageBuffer& buffer) const {
     PutU8(buffer, clockwise ? 1 : 0);
 }
 
-BoxSNWE AirspaceArc::bounds() const {
+Bounds AirspaceArc::bounds() const {
     // A counter-clockwise arc covers the clockwise arc from its end to its start.
     Position from = clockwise ? start : end;
     Position to = clockwise ? end : start;
@@ -198,7 +198,7 @@ BoxSNWE AirspaceArc::bounds() const {
         lon.Add(ea);
         lon.Add(wa);
     }
-    return BoxSNWE{lat.lo(), lat.hi(), lon.lo(), lon.hi()};
+    return BoundsSNWE(lat.lo(), lat.hi(), lon.lo(), lon.hi());
 }
 
 void AirspaceCircle::Write(PageBuffer& buffer) const {
@@ -207,11 +207,11 @@ void AirspaceCircle::Write(PageBuffer& buffer) const {
     PutU16(buffer, radius);
 }
 
-BoxSNWE AirspaceCircle::bounds() const {
+Bounds AirspaceCircle::bounds() const {
     double r = radius * 0.01;
     int32_t south = MovedBy(centre, r, 180.0f).lat;
     int32_t west = MovedBy(centre, r, 270.0f).lon;
-    return BoxSNWE{south, Mirror(centre.lat, south), west, Mirror(centre.lon, west)};
+    return BoundsSNWE(south, Mirror(centre.lat, south), west, Mirror(centre.lon, west));
 }
 
 void AirspaceGeometry::Clear() {
@@ -221,16 +221,16 @@ void AirspaceGeometry::Clear() {
 
 void ComputeBounds(AirspaceGeometry& geometry) {
     if (geometry.bounds.north != kBoundsNotComputed) return;
-    BoxSNWE box = kEmptyBox;
+    Bounds box = kEmptyBox;
     for (const auto& element : geometry.elements) {
         if (!element) continue;
-        BoxSNWE e = element->bounds();
+        Bounds e = element->bounds();
         box.south = std::min(box.south, e.south);
         box.north = std::max(box.north, e.north);
         box.west = std::min(box.west, e.west);
         box.east = std::max(box.east, e.east);
     }
-    geometry.bounds = Bounds{box.north, box.west, box.south, box.east};
+    geometry.bounds = box;
 }
 
 Airspace MakeAirspace(AirspaceGeometry& geometry, uint32_t airspaceClass, const std::string& name,
@@ -287,9 +287,9 @@ uint32_t StoreAirspace(const Airspace& airspace, Database& db) {
     return offset;
 }
 
-BoxSNWE ReadAirspaceBounds(const uint8_t* base, uint32_t offset) {
-    return BoxSNWE{LoadI32(base, offset + 8), LoadI32(base, offset), LoadI32(base, offset + 4),
-                   LoadI32(base, offset + 12)};
+Bounds ReadAirspaceBounds(const uint8_t* base, uint32_t offset) {
+    return BoundsSNWE(LoadI32(base, offset + 8), LoadI32(base, offset), LoadI32(base, offset + 4),
+                   LoadI32(base, offset + 12));
 }
 
 uint8_t ReadAirspaceClass(const uint8_t* base, uint32_t offset) {

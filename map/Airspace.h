@@ -45,16 +45,6 @@ inline constexpr int32_t kBoundsNotComputed = 3300000;
 // Longest name the record keeps.
 inline constexpr size_t kMaxAirspaceName = 127;
 
-// A box in the reading order: south, north, west, east.
-struct BoxSNWE {
-    int32_t south = 0;
-    int32_t north = 0;
-    int32_t west = 0;
-    int32_t east = 0;
-
-    friend bool operator==(const BoxSNWE&, const BoxSNWE&) = default;
-};
-
 enum AirspaceElementType : uint8_t {
     kPolygonElement = 0,
     kArcElement = 1,
@@ -66,7 +56,7 @@ public:
     // Appends the element's bytes to the page buffer.
     virtual void Write(PageBuffer& buffer) const = 0;
     // The element's box (south, north, west, east).
-    virtual BoxSNWE bounds() const = 0;
+    virtual Bounds bounds() const = 0;
     // Appends a vertex; only polygons take one.
     virtual void AddPoint(int32_t lat, int32_t lon) {
         (void)lat;
@@ -81,7 +71,7 @@ public:
     void Write(PageBuffer& buffer) const override;
     // A polygon without points has an empty box (south > north, west > east), which leaves
     // the geometry's bounds to its other elements.
-    BoxSNWE bounds() const override;
+    Bounds bounds() const override;
     void AddPoint(int32_t lat, int32_t lon) override { points.push_back(Position{lat, lon}); }
 
     std::vector<Position> points;
@@ -93,7 +83,7 @@ public:
     AirspaceArc(Position start, Position end, Position centre, bool clockwise)
         : start(start), end(end), centre(centre), clockwise(clockwise) {}
     void Write(PageBuffer& buffer) const override;
-    BoxSNWE bounds() const override;
+    Bounds bounds() const override;
 
     Position start;
     Position end;
@@ -106,7 +96,7 @@ public:
     AirspaceCircle() = default;
     AirspaceCircle(Position centre, uint16_t radius) : centre(centre), radius(radius) {}
     void Write(PageBuffer& buffer) const override;
-    BoxSNWE bounds() const override;
+    Bounds bounds() const override;
 
     Position centre;
     uint16_t radius = 0; // 10 m units (0.01 km)
@@ -151,7 +141,7 @@ uint32_t StoreAirspace(const Airspace& airspace, Database& db);
 Database& AirspaceDatabase();
 
 // Record readers: the store base and the record offset, never checked.
-BoxSNWE ReadAirspaceBounds(const uint8_t* base, uint32_t offset);
+Bounds ReadAirspaceBounds(const uint8_t* base, uint32_t offset);
 uint8_t ReadAirspaceClass(const uint8_t* base, uint32_t offset);
 int32_t ReadLowerLimit(const uint8_t* base, uint32_t offset);
 uint8_t ReadLowerReference(const uint8_t* base, uint32_t offset);

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(AirspaceModelTest, CircleOfFiveKilometresAtTheOrigin) {
     AirspaceCircle circle(Position{0, 0}, 500);
-    EXPECT_EQ(circle.bounds(), (BoxSNWE{-1619, 1619, -1619, 1619}));
+    EXPECT_EQ(circle.bounds(), (BoundsSNWE(-1619, 1619, -1619, 1619)));
 }
 
 TEST_F(AirspaceModelTest, ArcBoundsFollowTheDirectionOfTheArc) {
@@ -55,32 +55,32 @@ TEST_F(AirspaceModelTest, ArcBoundsFollowTheDirectionOfTheArc) {
         const char* what;
         Position start, end;
         bool clockwise;
-        BoxSNWE box;
+        Bounds box;
     };
     const Case cases[] = {
         {"north to south through the east",
          north,
          south,
          true,
-         {centre.lat - dLat, centre.lat + dLat, centre.lon, centre.lon + dLon}},
+         BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon, centre.lon + dLon)},
         {"north to south through the west",
          north,
          south,
          false,
-         {centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon}},
+         BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon)},
         {"quarter north to east",
          north,
          east,
          true,
-         {centre.lat, centre.lat + dLat, centre.lon, centre.lon + dLon}},
+         BoundsSNWE(centre.lat, centre.lat + dLat, centre.lon, centre.lon + dLon)},
         {"three quarters north to east",
          north,
          east,
          false,
-         {centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon + dLon}},
+         BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon + dLon)},
     };
     for (const Case& c : cases) {
-        BoxSNWE box = AirspaceArc(c.start, c.end, centre, c.clockwise).bounds();
+        Bounds box = AirspaceArc(c.start, c.end, centre, c.clockwise).bounds();
         // The circle's extremes are recomputed from the radius, which may lose a unit.
         EXPECT_NEAR(box.south, c.box.south, 1) << c.what;
         EXPECT_NEAR(box.north, c.box.north, 1) << c.what;
@@ -99,29 +99,29 @@ TEST_F(AirspaceModelTest, ArcBoundsHoldTheExtremesTheArcPasses) {
     struct Case {
         float from, to; // bearings of start and end seen from the centre
         bool clockwise;
-        BoxSNWE box;
+        Bounds box;
     };
     const Case cases[] = {
         // through the west point only
-        {200, 330, true, {at(200).lat, at(330).lat, w, at(200).lon}},
-        {330, 200, false, {at(200).lat, at(330).lat, w, at(200).lon}},
-        {240, 300, true, {at(240).lat, at(300).lat, w, at(240).lon}},
+        {200, 330, true, BoundsSNWE(at(200).lat, at(330).lat, w, at(200).lon)},
+        {330, 200, false, BoundsSNWE(at(200).lat, at(330).lat, w, at(200).lon)},
+        {240, 300, true, BoundsSNWE(at(240).lat, at(300).lat, w, at(240).lon)},
         // through the east point only
-        {20, 150, true, {at(150).lat, at(20).lat, at(20).lon, e}},
-        {30, 160, true, {at(160).lat, at(30).lat, at(160).lon, e}},
+        {20, 150, true, BoundsSNWE(at(150).lat, at(20).lat, at(20).lon, e)},
+        {30, 160, true, BoundsSNWE(at(160).lat, at(30).lat, at(160).lon, e)},
         // ends east of the centre, the long way through south, west and north
-        {150, 20, true, {s, n, w, at(150).lon}},
-        {20, 150, false, {s, n, w, at(150).lon}},
+        {150, 20, true, BoundsSNWE(s, n, w, at(150).lon)},
+        {20, 150, false, BoundsSNWE(s, n, w, at(150).lon)},
         // ends west of the centre, the long way through north, east and south
-        {330, 200, true, {s, n, at(330).lon, e}},
+        {330, 200, true, BoundsSNWE(s, n, at(330).lon, e)},
         // both ends in one quarter
-        {30, 60, true, {at(60).lat, at(30).lat, at(30).lon, at(60).lon}},
-        {60, 30, false, {at(60).lat, at(30).lat, at(30).lon, at(60).lon}},
-        {60, 30, true, {s, n, w, e}},
-        {210, 240, false, {s, n, w, e}},
+        {30, 60, true, BoundsSNWE(at(60).lat, at(30).lat, at(30).lon, at(60).lon)},
+        {60, 30, false, BoundsSNWE(at(60).lat, at(30).lat, at(30).lon, at(60).lon)},
+        {60, 30, true, BoundsSNWE(s, n, w, e)},
+        {210, 240, false, BoundsSNWE(s, n, w, e)},
     };
     for (const Case& c : cases) {
-        BoxSNWE box = AirspaceArc(at(c.from), at(c.to), centre, c.clockwise).bounds();
+        Bounds box = AirspaceArc(at(c.from), at(c.to), centre, c.clockwise).bounds();
         std::string what = std::to_string(int(c.from)) + (c.clockwise ? " cw " : " ccw ") +
                            std::to_string(int(c.to));
         // The radius is measured back from the start (mean-latitude distance), so the extremes
@@ -135,7 +135,7 @@ TEST_F(AirspaceModelTest, ArcBoundsHoldTheExtremesTheArcPasses) {
 
 TEST_F(AirspaceModelTest, PolygonBoundsAreItsExtremes) {
     auto polygon = Polygon({{10, -5}, {-3, 7}, {4, 20}});
-    EXPECT_EQ(polygon->bounds(), (BoxSNWE{-3, 10, -5, 20}));
+    EXPECT_EQ(polygon->bounds(), (BoundsSNWE(-3, 10, -5, 20)));
 }
 
 TEST_F(AirspaceModelTest, ComputeBoundsJoinsTheElements) {
@@ -174,7 +174,7 @@ TEST_F(AirspaceModelTest, RecordIsStoredFieldByField) {
     ASSERT_NE(offset, kNoRecord);
     const uint8_t* base = RecordBase();
     const Bounds& b = geometry.bounds;
-    EXPECT_EQ(ReadAirspaceBounds(base, offset), (BoxSNWE{b.south, b.north, b.west, b.east}));
+    EXPECT_EQ(ReadAirspaceBounds(base, offset), (BoundsSNWE(b.south, b.north, b.west, b.east)));
     EXPECT_EQ(LoadI32(base, offset), b.north);
     EXPECT_EQ(LoadI32(base, offset + 4), b.west);
     EXPECT_EQ(ReadAirspaceClass(base, offset), 9);

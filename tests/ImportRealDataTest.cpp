@@ -116,7 +116,7 @@ TEST_F(ImportRealDataTest, SampleAirspaceFileHasTheDescribedClasses) {
     std::map<std::string, int> classes;
     for (uint32_t a : Airspaces()) {
         ++classes[AirspaceClassLetter(ReadAirspaceClass(RecordBase(), a))];
-        const BoxSNWE box = ReadAirspaceBounds(RecordBase(), a);
+        const Bounds box = ReadAirspaceBounds(RecordBase(), a);
         EXPECT_NEAR((box.north + box.south) / 2, 1793000, 2 * 36000);
         EXPECT_NEAR((box.east + box.west) / 2, 426250, 2 * 54000);
     }
