@@ -18,7 +18,7 @@ constexpr int kLineConsumed = 2;
 
 constexpr int kMaxAirspaceElements = 20;
 // Bytes of an airspace record before its elements, without the name.
-constexpr uint32_t kAirspaceHeadBytes = 34;
+constexpr uint32_t kAirspaceHeadBytes = airspacerecord::kHeadBytes;
 // Coordinates of the world's edges; an airspace whose bounds pass them is refused.
 constexpr int32_t kWorldLat = 90 * 36000;
 constexpr int32_t kWorldLon = 180 * 36000;
@@ -236,7 +236,8 @@ int ParseVariable(AirspaceReader& r, std::string_view line) {
 
 int ParsePolygonPoint(AirspaceReader& r, std::string_view line) {
     if (r.elementKind != kPolygonKind) {
-        if (!StartElement(r, std::make_unique<AirspacePolygon>(), kPolygonKind, 5)) {
+        if (!StartElement(r, std::make_unique<AirspacePolygon>(), kPolygonKind,
+                          airspacerecord::kPolygonPoints)) {
             return kLineFault;
         }
     } else if (r.elementsRefused) {
@@ -256,7 +257,8 @@ int ParseArc(AirspaceReader& r, std::string_view line) {
         comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     auto arc = std::make_unique<AirspaceArc>(ParseCoordinatePair(from), ParseCoordinatePair(to),
                                              r.centre, r.clockwise);
-    return StartElement(r, std::move(arc), kArcKind, 26) ? kLineConsumed : kLineFault;
+    return StartElement(r, std::move(arc), kArcKind, airspacerecord::kArcBytes) ? kLineConsumed
+                                                                                : kLineFault;
 }
 
 int ParseCircle(AirspaceReader& r, std::string_view line) {
@@ -270,7 +272,9 @@ int ParseCircle(AirspaceReader& r, std::string_view line) {
         return kLineFault;
     }
     auto circle = std::make_unique<AirspaceCircle>(r.centre, static_cast<uint16_t>(radius));
-    return StartElement(r, std::move(circle), kCircleKind, 11) ? kLineConsumed : kLineFault;
+    return StartElement(r, std::move(circle), kCircleKind, airspacerecord::kCircleBytes)
+               ? kLineConsumed
+               : kLineFault;
 }
 
 } // namespace

@@ -287,80 +287,103 @@ uint32_t StoreAirspace(const Airspace& airspace, Database& db) {
     return offset;
 }
 
+AirspaceHeader ReadAirspaceHeader(const uint8_t* base, uint32_t offset) {
+    using namespace airspacerecord;
+    AirspaceHeader h;
+    h.bounds = Bounds{LoadI32(base, offset + kNorth), LoadI32(base, offset + kWest),
+                      LoadI32(base, offset + kSouth), LoadI32(base, offset + kEast)};
+    h.airspaceClass = LoadU8(base, offset + kClass);
+    h.lowerLimit = LoadI32(base, offset + kLowerLimit);
+    h.lowerReference = LoadU8(base, offset + kLowerReference);
+    h.upperLimit = LoadI32(base, offset + kUpperLimit);
+    h.upperReference = LoadU8(base, offset + kUpperReference);
+    h.reserved = LoadU32(base, offset + kReserved);
+    h.nameLength = LoadU8(base, offset + kNameLength);
+    h.nameAt = offset + kName;
+    h.elementCount = LoadU16(base, h.nameAt + h.nameLength);
+    h.firstElementAt = offset + kHeadBytes + h.nameLength;
+    return h;
+}
+
 Bounds ReadAirspaceBounds(const uint8_t* base, uint32_t offset) {
-    return BoundsSNWE(LoadI32(base, offset + 8), LoadI32(base, offset), LoadI32(base, offset + 4),
-                   LoadI32(base, offset + 12));
+    return ReadAirspaceHeader(base, offset).bounds;
 }
 
 uint8_t ReadAirspaceClass(const uint8_t* base, uint32_t offset) {
-    return LoadU8(base, offset + 16);
+    return ReadAirspaceHeader(base, offset).airspaceClass;
 }
 
 int32_t ReadLowerLimit(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, offset + 17);
+    return ReadAirspaceHeader(base, offset).lowerLimit;
 }
 
 uint8_t ReadLowerReference(const uint8_t* base, uint32_t offset) {
-    return LoadU8(base, offset + 21);
+    return ReadAirspaceHeader(base, offset).lowerReference;
 }
 
 int32_t ReadUpperLimit(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, offset + 22);
+    return ReadAirspaceHeader(base, offset).upperLimit;
 }
 
 uint8_t ReadUpperReference(const uint8_t* base, uint32_t offset) {
-    return LoadU8(base, offset + 26);
+    return ReadAirspaceHeader(base, offset).upperReference;
 }
 
 uint32_t ReadReserved(const uint8_t* base, uint32_t offset) {
-    return LoadU32(base, offset + 27);
+    return ReadAirspaceHeader(base, offset).reserved;
 }
 
 uint8_t ReadAirspaceNameLength(const uint8_t* base, uint32_t offset) {
-    return LoadU8(base, offset + 31);
+    return ReadAirspaceHeader(base, offset).nameLength;
 }
 
 std::string ReadAirspaceName(const uint8_t* base, uint32_t offset) {
-    return LoadText(base, offset + 32, ReadAirspaceNameLength(base, offset));
+    const AirspaceHeader h = ReadAirspaceHeader(base, offset);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 uint16_t ReadElementCount(const uint8_t* base, uint32_t offset) {
-    return LoadU16(base, offset + 32 + ReadAirspaceNameLength(base, offset));
+    return ReadAirspaceHeader(base, offset).elementCount;
 }
 
 uint32_t FirstElementOffset(const uint8_t* base, uint32_t offset) {
-    return offset + 34 + ReadAirspaceNameLength(base, offset);
+    return ReadAirspaceHeader(base, offset).firstElementAt;
 }
 
 uint8_t ReadElementType(const uint8_t* base, uint32_t element) {
-    return LoadU8(base, element);
+    return LoadU8(base, element + airspacerecord::kElementType);
 }
 
 uint32_t ReadPolygonPointCount(const uint8_t* base, uint32_t element) {
-    return LoadU32(base, element + 1);
+    return LoadU32(base, element + airspacerecord::kPolygonCount);
 }
 
 Position ReadPolygonPoint(const uint8_t* base, uint32_t element, uint32_t index) {
-    return LoadPosition(base, element + 5 + 8 * index);
+    return LoadPosition(base, element + airspacerecord::kPolygonPoints + 8 * index);
 }
 
 AirspaceArc ReadArcElement(const uint8_t* base, uint32_t element) {
-    return AirspaceArc(LoadPosition(base, element + 1), LoadPosition(base, element + 9),
-                       LoadPosition(base, element + 17), LoadU8(base, element + 25) != 0);
+    using namespace airspacerecord;
+    return AirspaceArc(
+        LoadPosition(base, element + kArcStart), LoadPosition(base, element + kArcEnd),
+        LoadPosition(base, element + kArcCentre), LoadU8(base, element + kArcClockwise) != 0);
 }
 
 AirspaceCircle ReadCircleElement(const uint8_t* base, uint32_t element) {
-    return AirspaceCircle(LoadPosition(base, element + 1), LoadU16(base, element + 9));
+    using namespace airspacerecord;
+    return AirspaceCircle(LoadPosition(base, element + kCircleCentre),
+                          LoadU16(base, element + kCircleRadius));
 }
 
 uint32_t NextElementOffset(const uint8_t* base, uint32_t element) {
     uint64_t next;
     switch (ReadElementType(base, element)) {
     case kPolygonElement:
-        next = uint64_t{element} + 5 + 8 * uint64_t{ReadPolygonPointCount(base, element)};
+        next = uint64_t{element} + airspacerecord::kPolygonPoints +
+               8 * uint64_t{ReadPolygonPointCount(base, element)};
         break;
-    case kArcElement: next = uint64_t{element} + 26; break;
-    case kCircleElement: next = uint64_t{element} + 11; break;
+    case kArcElement: next = uint64_t{element} + airspacerecord::kArcBytes; break;
+    case kCircleElement: next = uint64_t{element} + airspacerecord::kCircleBytes; break;
     default: return kNoRecord;
     }
     return next < kNoRecord ? static_cast<uint32_t>(next) : kNoRecord;

@@ -14,6 +14,9 @@
 //   arc 1:     start, end, centre (lat, lon each), clockwise byte (1 or 0)
 //   circle 2:  centre (lat, lon), radius (unsigned 16-bit, 10 m units)
 // Names longer than 127 bytes are stored cut to their first 127 bytes.
+//
+// The offsets below are the only place that knows this layout; ReadAirspaceHeader and the
+// element readers read it, and every other reader goes through them.
 #pragma once
 
 #include <cstdint>
@@ -139,6 +142,51 @@ uint32_t StoreAirspace(const Airspace& airspace, Database& db);
 
 // The airspace grid (index directory slot 1); empty again with the record store.
 Database& AirspaceDatabase();
+
+// Byte offsets in an airspace record, from the record's offset (the element count and the
+// elements follow the name), and in an element, from its type byte.
+namespace airspacerecord {
+inline constexpr uint32_t kNorth = 0;
+inline constexpr uint32_t kWest = 4;
+inline constexpr uint32_t kSouth = 8;
+inline constexpr uint32_t kEast = 12;
+inline constexpr uint32_t kClass = 16;
+inline constexpr uint32_t kLowerLimit = 17;
+inline constexpr uint32_t kLowerReference = 21;
+inline constexpr uint32_t kUpperLimit = 22;
+inline constexpr uint32_t kUpperReference = 26;
+inline constexpr uint32_t kReserved = 27;
+inline constexpr uint32_t kNameLength = 31;
+inline constexpr uint32_t kName = 32;
+inline constexpr uint32_t kHeadBytes = 34; // the fixed part, with the element count
+inline constexpr uint32_t kElementType = 0;
+inline constexpr uint32_t kPolygonCount = 1;
+inline constexpr uint32_t kPolygonPoints = 5; // 8 bytes per point
+inline constexpr uint32_t kArcStart = 1;
+inline constexpr uint32_t kArcEnd = 9;
+inline constexpr uint32_t kArcCentre = 17;
+inline constexpr uint32_t kArcClockwise = 25;
+inline constexpr uint32_t kArcBytes = 26;
+inline constexpr uint32_t kCircleCentre = 1;
+inline constexpr uint32_t kCircleRadius = 9;
+inline constexpr uint32_t kCircleBytes = 11;
+} // namespace airspacerecord
+
+// The fixed fields of an airspace record and where its elements start (record-area offsets).
+struct AirspaceHeader {
+    Bounds bounds;
+    uint8_t airspaceClass = 0;
+    int32_t lowerLimit = 0;
+    uint8_t lowerReference = 0;
+    int32_t upperLimit = 0;
+    uint8_t upperReference = 0;
+    uint32_t reserved = 0;
+    uint8_t nameLength = 0;
+    uint32_t nameAt = 0;
+    uint16_t elementCount = 0;
+    uint32_t firstElementAt = 0;
+};
+AirspaceHeader ReadAirspaceHeader(const uint8_t* base, uint32_t offset);
 
 // Record readers: the store base and the record offset, never checked.
 Bounds ReadAirspaceBounds(const uint8_t* base, uint32_t offset);

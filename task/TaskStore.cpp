@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kTaskNameAt = 50;
-
 TaskRun gRun;
 TurnpointList gActiveTurnpoints;
 AreaList gActiveAreas;
@@ -144,28 +142,50 @@ void Task::Write(PageBuffer& buffer) const {
     PutText(buffer, name);
 }
 
+TaskHeader ReadTaskHeader(const uint8_t* base, uint32_t handle) {
+    using namespace taskrecord;
+    TaskHeader h;
+    h.kind = LoadU8(base, handle + kTaskKind);
+    h.memoryBase = LoadU32(base, handle + kTaskMemoryBase);
+    h.startZone = LoadU32(base, handle + kTaskStartZone);
+    h.finishZone = LoadU32(base, handle + kTaskFinishZone);
+    h.startMaxHeight = LoadI32(base, handle + kTaskStartMaxHeight);
+    h.finishMinHeight = LoadI32(base, handle + kTaskFinishMinHeight);
+    h.finishMaxHeight = LoadI32(base, handle + kTaskFinishMaxHeight);
+    h.timeLimit = LoadI32(base, handle + kTaskTimeLimit);
+    h.pointList = LoadU32(base, handle + kTaskPointList);
+    h.bounds = Bounds{LoadI32(base, handle + kTaskNorth), LoadI32(base, handle + kTaskWest),
+                      LoadI32(base, handle + kTaskSouth), LoadI32(base, handle + kTaskEast)};
+    h.flag = LoadU8(base, handle + kTaskFlag);
+    h.nameLength = LoadU8(base, handle + kTaskNameLength);
+    h.nameAt = handle + kTaskNameLength + 1;
+    return h;
+}
+
 Task ReadTask(const uint8_t* base, uint32_t handle) {
-    return Task(LoadU8(base, handle), LoadU32(base, handle + 1), LoadU32(base, handle + 5),
-                LoadU32(base, handle + 9), LoadU32(base, handle + 29), TaskName(base, handle),
-                LoadI32(base, handle + 25), LoadI32(base, handle + 13), LoadI32(base, handle + 17),
-                LoadI32(base, handle + 21), LoadU8(base, handle + 49));
+    const TaskHeader h = ReadTaskHeader(base, handle);
+    return Task(h.kind, h.memoryBase, h.startZone, h.finishZone, h.pointList,
+                LoadText(base, h.nameAt, h.nameLength), h.timeLimit, h.startMaxHeight,
+                h.finishMinHeight, h.finishMaxHeight, h.flag);
 }
 
 std::string TaskName(const uint8_t* base, uint32_t handle) {
-    return LoadText(base, handle + kTaskNameAt + 1, LoadU8(base, handle + kTaskNameAt));
+    const TaskHeader h = ReadTaskHeader(base, handle);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 ListRef TaskListRef(const uint8_t* base, uint32_t handle) {
-    return ListRef{LoadU32(base, handle + 1), LoadU32(base, handle + 29)};
+    const TaskHeader h = ReadTaskHeader(base, handle);
+    return ListRef{h.memoryBase, h.pointList};
 }
 
 Bounds TaskBounds(const uint8_t* base, uint32_t handle) {
-    return Bounds{LoadI32(base, handle + 33), LoadI32(base, handle + 37),
-                  LoadI32(base, handle + 41), LoadI32(base, handle + 45)};
+    return ReadTaskHeader(base, handle).bounds;
 }
 
 uint32_t TaskRecordSize(const uint8_t* base, uint32_t handle) {
-    return kTaskNameAt + 1 + LoadU8(base, handle + kTaskNameAt);
+    const TaskHeader h = ReadTaskHeader(base, handle);
+    return h.nameAt + h.nameLength - handle;
 }
 
 // --- the task store ---------------------------------------------------------------------------

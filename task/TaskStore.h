@@ -6,6 +6,8 @@
 //   0 kind (8 bit), 1 memoryBase, 5 startZone, 9 finishZone, 13 startMaxHeight,
 //   17 finishMinHeight, 21 finishMaxHeight, 25 timeLimit, 29 pointList, 33 bounds north,
 //   37 west, 41 south, 45 east, 49 flag, 50 N, 51 name (N bytes).
+// The offsets in taskrecord below are the only place that knows this layout; ReadTaskHeader
+// reads it and every other reader goes through it.
 //
 // Limits: the active task holds 30 points, so a task has at most 28 turnpoints or areas between
 // start and finish; an area task at most five areas (the area target table holds five targets per
@@ -70,6 +72,42 @@ struct Task {
 };
 
 // --- record readers (base and handle, read as stored, not checked) ---------------------------
+
+namespace taskrecord {
+inline constexpr uint32_t kTaskKind = 0;
+inline constexpr uint32_t kTaskMemoryBase = 1;
+inline constexpr uint32_t kTaskStartZone = 5;
+inline constexpr uint32_t kTaskFinishZone = 9;
+inline constexpr uint32_t kTaskStartMaxHeight = 13;
+inline constexpr uint32_t kTaskFinishMinHeight = 17;
+inline constexpr uint32_t kTaskFinishMaxHeight = 21;
+inline constexpr uint32_t kTaskTimeLimit = 25;
+inline constexpr uint32_t kTaskPointList = 29;
+inline constexpr uint32_t kTaskNorth = 33;
+inline constexpr uint32_t kTaskWest = 37;
+inline constexpr uint32_t kTaskSouth = 41;
+inline constexpr uint32_t kTaskEast = 45;
+inline constexpr uint32_t kTaskFlag = 49;
+inline constexpr uint32_t kTaskNameLength = 50;
+} // namespace taskrecord
+
+// Every field of a task record as stored (the bounds as written, not computed again).
+struct TaskHeader {
+    uint8_t kind = 0;
+    uint32_t memoryBase = 0;
+    uint32_t startZone = 0;
+    uint32_t finishZone = 0;
+    int32_t startMaxHeight = 0;
+    int32_t finishMinHeight = 0;
+    int32_t finishMaxHeight = 0;
+    int32_t timeLimit = 0;
+    uint32_t pointList = 0;
+    Bounds bounds;
+    uint8_t flag = 0;
+    uint32_t nameAt = 0;
+    uint8_t nameLength = 0;
+};
+TaskHeader ReadTaskHeader(const uint8_t* base, uint32_t handle);
 
 // Rebuilds the task with the constructor (the bounds are computed again).
 Task ReadTask(const uint8_t* base, uint32_t handle);

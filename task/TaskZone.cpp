@@ -10,22 +10,14 @@
 
 namespace {
 
-// Zone record: offset of the name's length byte and of the first parameter.
-constexpr uint32_t kZoneNameAt = 13;
-// Turnpoint record.
-constexpr uint32_t kTurnpointNameAt = 24;
-// Area record.
-constexpr uint32_t kAreaNameAt = 9;
-// Point list record: the count and the first handle.
-constexpr uint32_t kListCountAt = 5;
-constexpr uint32_t kListHandlesAt = 9;
+using namespace taskrecord;
 
 uint32_t ZoneParamsAt(const uint8_t* base, uint32_t handle) {
-    return handle + kZoneNameAt + 1 + LoadU8(base, handle + kZoneNameAt);
+    return ReadZoneHeader(base, handle).paramsAt;
 }
 
 uint32_t AreaParamsAt(const uint8_t* base, uint32_t handle) {
-    return handle + kAreaNameAt + 1 + LoadU8(base, handle + kAreaNameAt);
+    return ReadAreaHeader(base, handle).paramsAt;
 }
 
 // Angle in degrees brought into [0, 360).
@@ -81,17 +73,17 @@ bool Readable(uint32_t handle) {
 // Number of handles of the list at `handle` that were actually written.
 uint32_t WrittenHandles(const uint8_t* base, uint32_t handle) {
     uint32_t count = ListFullCount(base, handle);
-    uint64_t first = uint64_t{handle} + kListHandlesAt;
+    uint64_t first = uint64_t{handle} + kListHandles;
     uint64_t end = RecordArea().writeOffset;
     uint64_t room = end > first ? (end - first) / 4 : 0;
     return static_cast<uint32_t>(std::min<uint64_t>(count, room));
 }
 
 template <typename List> List ReadList(const uint8_t* base, uint32_t handle) {
-    List list(LoadU32(base, handle + 1));
+    List list(LoadU32(base, handle + kListMemoryBase));
     uint32_t n = WrittenHandles(base, handle);
     list.handles.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) list.append(LoadU32(base, handle + kListHandlesAt + 4 * i));
+    for (uint32_t i = 0; i < n; ++i) list.append(LoadU32(base, handle + kListHandles + 4 * i));
     return list;
 }
 
@@ -377,20 +369,58 @@ uint32_t StorePointList(PointList& list) {
 
 // --- readers --------------------------------------------------------------------------------
 
+namespace {
+
+// A zone or area record: kind, position, then (zones) the elevation, then the name.
+TaskPointHeader ReadKindPositionName(const uint8_t* base, uint32_t handle, uint32_t nameLengthAt) {
+    TaskPointHeader h;
+    h.kind = LoadU8(base, handle + kKind);
+    h.position = Position{LoadI32(base, handle + kLatitude), LoadI32(base, handle + kLongitude)};
+    h.nameLength = LoadU8(base, handle + nameLengthAt);
+    h.nameAt = handle + nameLengthAt + 1;
+    h.paramsAt = h.nameAt + h.nameLength;
+    return h;
+}
+
+} // namespace
+
+TaskPointHeader ReadZoneHeader(const uint8_t* base, uint32_t handle) {
+    TaskPointHeader h = ReadKindPositionName(base, handle, kZoneNameLength);
+    h.elevation = LoadI32(base, handle + kZoneElevation);
+    return h;
+}
+
+TaskPointHeader ReadAreaHeader(const uint8_t* base, uint32_t handle) {
+    return ReadKindPositionName(base, handle, kAreaNameLength);
+}
+
+TaskPointHeader ReadTurnpointHeader(const uint8_t* base, uint32_t handle) {
+    TaskPointHeader h;
+    h.kind = kPointTurnpoint;
+    h.position =
+        Position{LoadI32(base, handle + kTurnpointLat), LoadI32(base, handle + kTurnpointLon)};
+    h.elevation = LoadI32(base, handle + kTurnpointElevation);
+    h.nameLength = LoadU8(base, handle + kTurnpointNameLength);
+    h.nameAt = handle + kTurnpointNameLength + 1;
+    h.paramsAt = handle + kTurnpointInner;
+    return h;
+}
+
 uint8_t RecordKind(const uint8_t* base, uint32_t handle) {
-    return LoadU8(base, handle);
+    return LoadU8(base, handle + kKind);
 }
 
 Position RecordPosition(const uint8_t* base, uint32_t handle) {
-    return Position{LoadI32(base, handle + 1), LoadI32(base, handle + 5)};
+    return Position{LoadI32(base, handle + kLatitude), LoadI32(base, handle + kLongitude)};
 }
 
 std::string ZoneName(const uint8_t* base, uint32_t handle) {
-    return LoadText(base, handle + kZoneNameAt + 1, LoadU8(base, handle + kZoneNameAt));
+    const TaskPointHeader h = ReadZoneHeader(base, handle);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 int32_t ZoneElevation(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, handle + 9);
+    return LoadI32(base, handle + kZoneElevation);
 }
 
 int32_t ZoneParam1(const uint8_t* base, uint32_t handle) {
@@ -406,21 +436,24 @@ int32_t ZoneParam3(const uint8_t* base, uint32_t handle) {
 }
 
 std::unique_ptr<TaskZone> ReadZone(const uint8_t* base, uint32_t handle) {
-    const Position p = RecordPosition(base, handle);
-    const int32_t elevation = ZoneElevation(base, handle);
-    const uint32_t at = ZoneParamsAt(base, handle);
-    switch (RecordKind(base, handle)) {
+    const TaskPointHeader h = ReadZoneHeader(base, handle);
+    const Position p = h.position;
+    const uint32_t at = h.paramsAt;
+    const std::string name = LoadText(base, h.nameAt, h.nameLength);
+    switch (h.kind) {
     case kPointLine:
-        return std::make_unique<LineZone>(p.lat, p.lon, elevation, LoadI32(base, at + 4),
-                                          LoadI32(base, at), ZoneName(base, handle));
+        return std::make_unique<LineZone>(p.lat, p.lon, h.elevation,
+                                          LoadI32(base, at + kLineDirection),
+                                          LoadI32(base, at + kLineLength), name);
     case kPointCircle:
-        return std::make_unique<CircleZone>(p.lat, p.lon, elevation, LoadI32(base, at),
-                                            ZoneName(base, handle));
+        return std::make_unique<CircleZone>(p.lat, p.lon, h.elevation,
+                                            LoadI32(base, at + kCircleRadius), name);
     case kPointArc:
         // Rebuilt from its centre; the stored middle of the arc is not used.
-        return std::make_unique<ArcZone>(LoadI32(base, at + 12), LoadI32(base, at + 16), elevation,
-                                         LoadI32(base, at), LoadI32(base, at + 8),
-                                         LoadI32(base, at + 4), ZoneName(base, handle));
+        return std::make_unique<ArcZone>(
+            LoadI32(base, at + kArcCentreLat), LoadI32(base, at + kArcCentreLon), h.elevation,
+            LoadI32(base, at + kArcRadius), LoadI32(base, at + kArcDirection),
+            LoadI32(base, at + kArcHalfAngle), name);
     default: return nullptr;
     }
 }
@@ -431,27 +464,28 @@ Bounds ZoneBounds(const uint8_t* base, uint32_t handle) {
 }
 
 Position TurnpointPosition(const uint8_t* base, uint32_t handle) {
-    return Position{LoadI32(base, handle), LoadI32(base, handle + 4)};
+    return ReadTurnpointHeader(base, handle).position;
 }
 
 std::string TurnpointName(const uint8_t* base, uint32_t handle) {
-    return LoadText(base, handle + kTurnpointNameAt + 1, LoadU8(base, handle + kTurnpointNameAt));
+    const TaskPointHeader h = ReadTurnpointHeader(base, handle);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 int32_t TurnpointInnerRadius(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, handle + 8);
+    return LoadI32(base, handle + kTurnpointInner);
 }
 
 int32_t TurnpointOuterRadius(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, handle + 12);
+    return LoadI32(base, handle + kTurnpointOuter);
 }
 
 int32_t TurnpointDirection(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, handle + 16);
+    return LoadI32(base, handle + kTurnpointDirection);
 }
 
 int32_t TurnpointElevation(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, handle + 20);
+    return ReadTurnpointHeader(base, handle).elevation;
 }
 
 TurnpointZone ReadTurnpoint(const uint8_t* base, uint32_t handle) {
@@ -466,20 +500,21 @@ Bounds TurnpointBounds(const uint8_t* base, uint32_t handle) {
 }
 
 std::string AreaName(const uint8_t* base, uint32_t handle) {
-    return LoadText(base, handle + kAreaNameAt + 1, LoadU8(base, handle + kAreaNameAt));
+    const TaskPointHeader h = ReadAreaHeader(base, handle);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 int32_t AreaRadius(const uint8_t* base, uint32_t handle) {
-    return LoadI32(base, AreaParamsAt(base, handle));
+    return LoadI32(base, AreaParamsAt(base, handle) + kAreaRadius);
 }
 
 Position AreaCentre(const uint8_t* base, uint32_t handle) {
     const uint32_t at = AreaParamsAt(base, handle);
-    return Position{LoadI32(base, at), LoadI32(base, at + 4)};
+    return Position{LoadI32(base, at + kSegmentCentreLat), LoadI32(base, at + kSegmentCentreLon)};
 }
 
 SegmentValues AreaSegmentValues(const uint8_t* base, uint32_t handle) {
-    const uint32_t at = AreaParamsAt(base, handle) + 8;
+    const uint32_t at = AreaParamsAt(base, handle) + kSegmentValues;
     return SegmentValues{LoadI32(base, at), LoadI32(base, at + 4), LoadI32(base, at + 8),
                          LoadI32(base, at + 12)};
 }
@@ -501,11 +536,11 @@ Bounds AreaBounds(const uint8_t* base, uint32_t handle) {
 }
 
 uint8_t ListCount(const uint8_t* base, uint32_t handle) {
-    return LoadU8(base, handle + kListCountAt);
+    return LoadU8(base, handle + kListCount);
 }
 
 uint32_t ListFullCount(const uint8_t* base, uint32_t handle) {
-    return LoadU32(base, handle + kListCountAt);
+    return LoadU32(base, handle + kListCount);
 }
 
 TurnpointList ReadTurnpointList(const uint8_t* base, uint32_t handle) {
@@ -523,5 +558,5 @@ Bounds ListBounds(const uint8_t* base, uint32_t handle) {
 }
 
 uint32_t PointListRecordSize(const uint8_t* base, uint32_t handle) {
-    return kListHandlesAt + 4 * ListFullCount(base, handle);
+    return kListHandles + 4 * ListFullCount(base, handle);
 }

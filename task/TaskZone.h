@@ -23,7 +23,8 @@
 //
 // Record readers take the store base and a handle and read the bytes as they are; they do not
 // check that the handle addresses a record of their kind. Every box they return is a Bounds
-// (north, west, south, east by name).
+// (north, west, south, east by name). The offsets in taskrecord below are the only place that
+// knows these layouts; the header readers read them and every other reader goes through those.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,53 @@ inline constexpr uint8_t kAreaListKind = 1;
 // store's block (0 while no block is allocated). Records are always read through RecordBase();
 // the recorded value is kept for the stored form only.
 uint32_t StoreMemoryBase();
+
+// Byte offsets of the four record kinds, from the record's handle; the parameters of a zone or
+// an area count from the first byte after its name.
+namespace taskrecord {
+inline constexpr uint32_t kKind = 0; // zones, areas and lists
+inline constexpr uint32_t kLatitude = 1;
+inline constexpr uint32_t kLongitude = 5;
+inline constexpr uint32_t kZoneElevation = 9;
+inline constexpr uint32_t kZoneNameLength = 13;
+inline constexpr uint32_t kLineLength = 0;
+inline constexpr uint32_t kLineDirection = 4;
+inline constexpr uint32_t kCircleRadius = 0;
+inline constexpr uint32_t kArcRadius = 0;
+inline constexpr uint32_t kArcHalfAngle = 4;
+inline constexpr uint32_t kArcDirection = 8;
+inline constexpr uint32_t kArcCentreLat = 12;
+inline constexpr uint32_t kArcCentreLon = 16;
+inline constexpr uint32_t kTurnpointLat = 0;
+inline constexpr uint32_t kTurnpointLon = 4;
+inline constexpr uint32_t kTurnpointInner = 8;
+inline constexpr uint32_t kTurnpointOuter = 12;
+inline constexpr uint32_t kTurnpointDirection = 16;
+inline constexpr uint32_t kTurnpointElevation = 20;
+inline constexpr uint32_t kTurnpointNameLength = 24;
+inline constexpr uint32_t kAreaNameLength = 9;
+inline constexpr uint32_t kAreaRadius = 0;
+inline constexpr uint32_t kSegmentCentreLat = 0;
+inline constexpr uint32_t kSegmentCentreLon = 4;
+inline constexpr uint32_t kSegmentValues = 8; // start, end, inner, outer
+inline constexpr uint32_t kListMemoryBase = 1;
+inline constexpr uint32_t kListCount = 5;
+inline constexpr uint32_t kListHandles = 9;
+} // namespace taskrecord
+
+// The common fields of a zone or area record, or of a turnpoint record, and where their name and
+// parameters lie (record-area offsets).
+struct TaskPointHeader {
+    uint8_t kind = 0;      // zones and areas; a turnpoint has no kind byte (kPointTurnpoint)
+    Position position;     // a segment's and an arc's middle
+    int32_t elevation = 0; // zones and turnpoints
+    uint32_t nameAt = 0;
+    uint8_t nameLength = 0;
+    uint32_t paramsAt = 0; // zones and areas: the first byte after the name
+};
+TaskPointHeader ReadZoneHeader(const uint8_t* base, uint32_t handle);
+TaskPointHeader ReadAreaHeader(const uint8_t* base, uint32_t handle);
+TaskPointHeader ReadTurnpointHeader(const uint8_t* base, uint32_t handle);
 
 // --- start and finish zones -----------------------------------------------------------------
 

@@ -64,15 +64,9 @@ void WriteWaypointFields(PageBuffer& buffer, const Waypoint& point) {
     PutText(buffer, point.remark);
 }
 
-// Offset of the remark's length byte.
-uint32_t RemarkLengthAt(const uint8_t* base, uint32_t offset) {
-    return offset + 17 + LoadU8(base, offset + 16);
-}
-
 // Offset of the first byte after the remark (the airfield fields).
 uint32_t AfterRemark(const uint8_t* base, uint32_t offset) {
-    uint32_t at = RemarkLengthAt(base, offset);
-    return at + 1 + LoadU8(base, at);
+    return ReadPointHeader(base, offset).airfieldAt;
 }
 
 uint32_t Commit(Database& db, const Position& position) {
@@ -190,41 +184,57 @@ void SetPointsChanged(bool changed) {
     gPointsChanged = changed;
 }
 
+PointHeader ReadPointHeader(const uint8_t* base, uint32_t offset) {
+    using namespace pointrecord;
+    PointHeader h;
+    h.position = Position{LoadI32(base, offset + kLatitude), LoadI32(base, offset + kLongitude)};
+    h.elevation = LoadI32(base, offset + kElevation);
+    h.id = LoadI32(base, offset + kId);
+    h.nameLength = LoadU8(base, offset + kNameLength);
+    h.nameAt = offset + kNameLength + 1;
+    const uint32_t remarkLengthAt = h.nameAt + h.nameLength;
+    h.remarkLength = LoadU8(base, remarkLengthAt);
+    h.remarkAt = remarkLengthAt + 1;
+    h.airfieldAt = h.remarkAt + h.remarkLength;
+    return h;
+}
+
 Position ReadWaypointPosition(const uint8_t* base, uint32_t offset) {
-    return Position{LoadI32(base, offset), LoadI32(base, offset + 4)};
+    return ReadPointHeader(base, offset).position;
 }
 
 int32_t ReadWaypointElevation(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, offset + 8);
+    return ReadPointHeader(base, offset).elevation;
 }
 
 int32_t ReadWaypointId(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, offset + 12);
+    return ReadPointHeader(base, offset).id;
 }
 
 std::string ReadWaypointName(const uint8_t* base, uint32_t offset) {
-    return LoadText(base, offset + 17, LoadU8(base, offset + 16));
+    const PointHeader h = ReadPointHeader(base, offset);
+    return LoadText(base, h.nameAt, h.nameLength);
 }
 
 std::string ReadWaypointRemark(const uint8_t* base, uint32_t offset) {
-    uint32_t at = RemarkLengthAt(base, offset);
-    return LoadText(base, at + 1, LoadU8(base, at));
+    const PointHeader h = ReadPointHeader(base, offset);
+    return LoadText(base, h.remarkAt, h.remarkLength);
 }
 
 int32_t ReadAirfieldKind(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, AfterRemark(base, offset));
+    return LoadI32(base, AfterRemark(base, offset) + pointrecord::kKind);
 }
 
 int32_t ReadRunwayLength(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, AfterRemark(base, offset) + 4);
+    return LoadI32(base, AfterRemark(base, offset) + pointrecord::kRunwayLength);
 }
 
 int32_t ReadFrequency(const uint8_t* base, uint32_t offset) {
-    return LoadI32(base, AfterRemark(base, offset) + 8);
+    return LoadI32(base, AfterRemark(base, offset) + pointrecord::kFrequency);
 }
 
 uint16_t ReadRunwayDirection(const uint8_t* base, uint32_t offset) {
-    return LoadU16(base, AfterRemark(base, offset) + 12);
+    return LoadU16(base, AfterRemark(base, offset) + pointrecord::kRunwayDirection);
 }
 
 Waypoint ReadWaypoint(const uint8_t* base, uint32_t offset) {

@@ -9,6 +9,9 @@
 // Airfield record: the waypoint record, then kind, runway length, frequency (signed 32-bit
 // each) and runway direction (unsigned 16-bit): N + R + 32 bytes.
 // Texts longer than 255 bytes are stored cut to their first 255 bytes.
+//
+// The offsets below are the only place that knows this layout; ReadPointHeader reads it and
+// every reader of the file goes through it.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +79,33 @@ struct Airfield : Waypoint {
 
 // The runway direction an airfield keeps: 0 ... 360 unchanged, anything else 90.
 uint16_t NormalRunwayDirection(int32_t direction);
+
+// Byte offsets in a point record, from the record's offset; the airfield fields count from the
+// first byte after the remark.
+namespace pointrecord {
+inline constexpr uint32_t kLatitude = 0;
+inline constexpr uint32_t kLongitude = 4;
+inline constexpr uint32_t kElevation = 8;
+inline constexpr uint32_t kId = 12;
+inline constexpr uint32_t kNameLength = 16; // the name follows; then the remark's length byte
+inline constexpr uint32_t kKind = 0;
+inline constexpr uint32_t kRunwayLength = 4;
+inline constexpr uint32_t kFrequency = 8;
+inline constexpr uint32_t kRunwayDirection = 12;
+} // namespace pointrecord
+
+// The fixed fields of a point record and where its variable parts lie (record-area offsets).
+struct PointHeader {
+    Position position;
+    int32_t elevation = 0;
+    int32_t id = 0;
+    uint32_t nameAt = 0;
+    uint8_t nameLength = 0;
+    uint32_t remarkAt = 0;
+    uint8_t remarkLength = 0;
+    uint32_t airfieldAt = 0; // first byte after the remark: an airfield's fields
+};
+PointHeader ReadPointHeader(const uint8_t* base, uint32_t offset);
 
 // Fixed part of the record sizes (plus the two text lengths).
 inline constexpr uint32_t kWaypointFixedSize = 18;
