@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,55 @@ TEST_F(SoftKeys, ContextSurvivesSaveAndRestore) {
     EXPECT_EQ(focusList[0], &fields[0]);
     EXPECT_EQ(GetSoftKeyLabels(), &kLabelsList6);
 }
+
+// Every label of every label set fits the soft-key column: drawn at x = 2 in the column's font,
+// its ink ends at x = 41 at the latest, so a blank column stays before the column's two lines at
+// x = 43 and 44, and the text's advance ends before the lines.
+struct LabelSetCase {
+    const char* name;
+    const SoftKeyLabels* set;
+};
+void PrintTo(const LabelSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class LabelFit : public ::testing::TestWithParam<LabelSetCase> {};
+
+TEST_P(LabelFit, EveryLabelFitsTheColumn) {
+    constexpr int kLabelX = 2, kFirstLineX = 43;
+    GUI_Init();
+    GUI_SetFont(&GUI_Font16B_1);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    for (const char* label : GetParam().set->text) {
+        if (!label || !*label) continue;
+        SCOPED_TRACE(label);
+        GUI_SetBkColor(GUI_WHITE);
+        GUI_Clear();
+        GUI_SetColor(GUI_BLACK);
+        GUI_DispStringAt(label, kLabelX, 0);
+        std::vector<uint8_t> lcd = golden::Screen();
+        int right = -1;
+        for (int y = 0; y < GUI_GetFontSizeY(); ++y)
+            for (int x = 0; x < LCD_XSIZE; ++x)
+                if (lcd[y * LCD_XSIZE + x] == 0) right = std::max(right, x);
+        EXPECT_GE(right, kLabelX);
+        EXPECT_LT(right, kFirstLineX - 1);
+        EXPECT_LE(kLabelX + GUI_GetStringDistX(label), kFirstLineX);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, LabelFit,
+    ::testing::Values(
+        LabelSetCase{"Main", &kLabelsMain}, LabelSetCase{"MainTask", &kLabelsMainTask},
+        LabelSetCase{"Map", &kLabelsMap}, LabelSetCase{"Zoom", &kLabelsZoom},
+        LabelSetCase{"MapSelection", &kLabelsMapSelection}, LabelSetCase{"Menu", &kLabelsMenu},
+        LabelSetCase{"ActiveList", &kLabelsActiveList},
+        LabelSetCase{"ActivePopup", &kLabelsActivePopup}, LabelSetCase{"List5", &kLabelsList5},
+        LabelSetCase{"List6", &kLabelsList6}, LabelSetCase{"Dropdown9", &kLabelsDropdown9},
+        LabelSetCase{"NumberEdit", &kLabelsNumberEdit}, LabelSetCase{"Confirm", &kLabelsConfirm},
+        LabelSetCase{"Message", &kLabelsMessage}, LabelSetCase{"Keyboard", &kLabelsKeyboard},
+        LabelSetCase{"TaskManager", &kLabelsTaskManager}),
+    [](const ::testing::TestParamInfo<LabelSetCase>& info) { return info.param.name; });
 
 // Message box.
 std::string BoxText() {
