@@ -125,6 +125,36 @@ TEST_F(SoftKeys, SoftKeyDuringNumberEditOnMainPageOnlyResetsTheSubState) {
     EXPECT_TRUE(pageCommands.empty());
 }
 
+// Dark and light pixels inside a window's rectangle on the screen.
+std::pair<int, int> DarkAndLight(WM_HWIN h) {
+    GUI_Exec();
+    std::vector<uint8_t> lcd = golden::Screen();
+    int dark = 0, light = 0;
+    const int x0 = WM_GetWindowOrgX(h), y0 = WM_GetWindowOrgY(h);
+    for (int y = y0; y < y0 + WM_GetWindowSizeY(h); ++y)
+        for (int x = x0; x < x0 + WM_GetWindowSizeX(h); ++x)
+            (lcd[y * LCD_XSIZE + x] ? light : dark) += 1;
+    return {dark, light};
+}
+
+// A soft key ends the number edit but leaves the field inverted until the focus moves; when it
+// moves, the value goes back to black on the field's colour instead of staying white on it.
+TEST_F(SoftKeys, NumberStaysReadableAfterASoftKeyEndsItsEditAndTheFocusMoves) {
+    Push();
+    OnTurnA(7);
+    ASSERT_EQ(fields[0].value, 7);
+    Key(3);
+    ASSERT_EQ(editSubState, 0);
+    auto [darkInverted, lightInverted] = DarkAndLight(fields[0].handle);
+    EXPECT_GT(lightInverted, 0); // white digits on black
+    EXPECT_GT(darkInverted, lightInverted);
+    OnTurnA(1);
+    ASSERT_EQ(focusIndex[kMainGroup], 1);
+    auto [dark, light] = DarkAndLight(fields[0].handle);
+    EXPECT_GT(dark, 0); // black digits on white
+    EXPECT_GT(light, dark);
+}
+
 TEST_F(SoftKeys, SoftKeysDoNothingInMenuWhileANumberIsEdited) {
     softKeyState = kStateMenu;
     editSubState = 11;

@@ -114,7 +114,9 @@ void Unhighlight(FieldRecord* r) {
     DrawFieldLabel(r, kLabelPlain);
     switch (r->type) {
     case kFieldButton: BUTTON_SetBkColor(r->handle, BUTTON_CI_UNPRESSED, kGrey); break;
-    case kFieldTextNumber: TEXT_SetBkColor(r->handle, r->colour); break;
+    // A number whose edit a soft key ended is still white on black; it gets its black text back
+    // with the background, else it would stand white on the page.
+    case kFieldTextNumber: SetTextColours(r->handle, GUI_BLACK, r->colour); break;
     case kFieldTextButton: SetTextColours(r->handle, GUI_BLACK, r->colour); break;
     default: break;
     }
