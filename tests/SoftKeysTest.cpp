@@ -453,6 +453,28 @@ TEST_F(Keyboard, ShiftTurnsTheDigitsIntoPunctuation) {
     EXPECT_EQ(KeyAt(3, 8), static_cast<char>(127));
 }
 
+// The last three cells of the lower-case row 3 hold the codes 127, 128 and 129: they are drawn
+// (as the font's boxes) but type nothing, so no control byte gets into a name; 127 would
+// otherwise delete the character after the cursor.
+TEST_F(Keyboard, ControlCodeCellsTypeNothing) {
+    WM_HWIN edit = WM_GetFocussedWindow();
+    for (int column : {8, 9, 10}) {
+        SCOPED_TRACE(column);
+        EDIT_SetText(edit, "abc");
+        EDIT_SetCursorAtChar(edit, 1);
+        Go(column, 3);
+        EXPECT_EQ(static_cast<unsigned char>(KeyAt(3, column)), 119 + column);
+        TypeKey();
+        EXPECT_EQ(TextEditorText(), "abc");
+        EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+    }
+    // The cells beside them still type their letters.
+    EDIT_SetText(edit, "");
+    Go(7, 3);
+    TypeKey();
+    EXPECT_EQ(TextEditorText(), "\xDF");
+}
+
 TEST_F(Keyboard, ReopeningKeepsThePointer) {
     Go(7, 2);
     CloseTextEditor(nullptr, 0);
