@@ -73,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (element == kNoRecord || element > written) __builtin_trap();
         }
     }
+    ResetStoreForInput();
+    ResetAirspaceReader();
     return 0;
 }

@@ -1,11 +1,10 @@
 // Fuzz target: ImportFile on whole files, read as the airspace file and then as the waypoint
 // file, as at start-up.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzStore.h"
@@ -15,11 +14,23 @@
 
 namespace {
 
-const std::string& Path() {
-    static const std::string path = "/tmp/nx320_fuzz_import_" + std::to_string(getpid()) + ".dat";
-    static const bool removedAtExit = std::atexit([] { std::remove(Path().c_str()); }) == 0;
-    (void)removedAtExit;
-    return path;
+// The input goes into a file in memory, opened by the importer through its /proc path: a file on
+// disk that is truncated and rewritten for every input costs a write-back on each close, more
+// than reading a small input.
+struct InputFile {
+    int fd = -1;
+    std::string path;
+};
+
+const InputFile& Input() {
+    static const InputFile file = [] {
+        InputFile f;
+        f.fd = memfd_create("nx320_fuzz_import", 0);
+        if (f.fd < 0) __builtin_trap();
+        f.path = "/proc/self/fd/" + std::to_string(f.fd);
+        return f;
+    }();
+    return file;
 }
 
 bool SummaryIs(const char* text) {
@@ -31,28 +42,35 @@ bool SummaryIs(const char* text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(Path().c_str(), "wb");
-    if (file == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const InputFile& input = Input();
+    if (ftruncate(input.fd, 0) != 0) __builtin_trap();
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = pwrite(input.fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) __builtin_trap();
+        done += static_cast<size_t>(n);
+    }
 
+    // The lines the importer sees: a byte-order mark at the start is not part of the first.
+    const size_t from = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
     uint64_t lines = 0;
-    for (size_t i = 0; i < size; ++i) lines += data[i] == '\n';
-    if (size > 0 && data[size - 1] != '\n') ++lines;
+    for (size_t i = from; i < size; ++i) lines += data[i] == '\n';
+    if (size > from && data[size - 1] != '\n') ++lines;
 
     ResetStoreForInput();
     ResetAirspaceReader();
     const bool progress = size % 2 == 1;
-    ImportFile(Path(), kAirspaceFileType, progress, false);
+    ImportFile(input.path, kAirspaceFileType, progress, false);
     if (!SummaryIs("Airspaces loaded")) __builtin_trap();
     // Every line, and the closing "ZZ", gives at most one count.
     if (uint64_t{LastImport().loaded} + LastImport().faults > lines + 1) __builtin_trap();
 
-    ImportFile(Path(), kWaypointFileType, progress, false);
+    ImportFile(input.path, kWaypointFileType, progress, false);
     if (!SummaryIs("Waypoints loaded")) __builtin_trap();
     // The waypoint reader counts every line, as a point or a fault.
     if (uint64_t{LastImport().loaded} + LastImport().faults != lines) __builtin_trap();
     if (progress && ImportProgress() != 100) __builtin_trap();
     if (RecordArea().writeOffset > kRecordAreaEnd - kRecordAreaStart) __builtin_trap();
+    ResetStoreForInput();
+    ResetAirspaceReader();
     return 0;
 }

@@ -45,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     if (Stored() != points) __builtin_trap();
+    ResetStoreForInput();
     return 0;
 }

@@ -157,6 +157,14 @@ int32_t FlightLevelFeet(std::string_view line, size_t afterWord) {
                                                       : static_cast<int32_t>(feet);
 }
 
+// Whether a limit's word is "FL". The lower limit's word runs to the line's last non-digit, so in
+// "AL FL 65" it takes the blank before the number with it; read literally that is no "FL" and the
+// limit 1 ft MSL, while the upper limit's "AH FL 65" is FL 65. The blanks are dropped so that both
+// limits read a flight level the same way.
+bool IsFlightLevelWord(std::string_view word) {
+    return TrimRight(word) == "FL";
+}
+
 // An "AL" (lower) or "AH" (upper) line; `line` has its blanks at both ends removed.
 void ReadAltitude(std::string_view line, bool lowerLimit, int32_t& limit, uint32_t& reference) {
     reference = static_cast<uint32_t>(AltitudeReference::MSL);
@@ -195,7 +203,7 @@ void ReadAltitude(std::string_view line, bool lowerLimit, int32_t& limit, uint32
     const size_t wordEnd =
         lowerLimit ? FindLast(line, [](char c) { return !IsDigit(c); }) : FindLast(line, IsLetter);
     const std::string_view word = SpanThrough(line, p, wordEnd);
-    if (word == "FL") {
+    if (IsFlightLevelWord(word)) {
         limit = FlightLevelFeet(line, p + word.size());
         reference = static_cast<uint32_t>(AltitudeReference::STD);
     } else if (lowerLimit && (word == "GND" || word == "SRF" || word == "SFC")) {

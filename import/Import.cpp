@@ -47,9 +47,16 @@ void Count(ImportOutcome& outcome, int result) {
     }
 }
 
+// Length of a UTF-8 byte-order mark at the start of the bytes (0 when there is none). Editors
+// put one before the first line of a file; it is not part of that line.
+size_t ByteOrderMarkLength(const char* bytes, size_t n) {
+    return n >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
 // Reads the lines of `file` and hands each to the parser. A line is the text up to a line feed
 // (a last line without one counts too); a carriage return before the line feed is not part of
-// it. Lines longer than kMaxImportLine are counted as faults without being parsed.
+// it, nor is a byte-order mark at the start of the file. Lines longer than kMaxImportLine are
+// counted as faults without being parsed.
 void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t step, uint64_t size,
                ImportOutcome& outcome) {
     std::string line;
@@ -77,10 +84,12 @@ void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t s
         any = false;
     };
 
+    bool first = true;
     for (;;) {
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got == 0) break;
-        size_t i = 0;
+        size_t i = first ? ByteOrderMarkLength(chunk.data(), got) : 0; // skip a leading mark
+        first = false;
         while (i < got) {
             const char* start = chunk.data() + i;
             const void* lf = std::memchr(start, '\n', got - i);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "nav/Geodesy.h"
@@ -54,6 +55,14 @@ void Include(Bounds& box, bool& any, const Position& p) {
 void IncludeBox(Bounds& box, bool& any, const Bounds& other) {
     Include(box, any, Position{other.north, other.west});
     Include(box, any, Position{other.south, other.east});
+}
+
+// 2 x centre - edge, the point mirrored through the centre, formed in 64 bits and held at the
+// coordinate range: a corrupt record can hold a centre far outside the world.
+int32_t MirrorThrough(int32_t centre, int32_t edge) {
+    const int64_t v = 2 * int64_t{centre} - edge;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // The box of a circle of radius r km around p: NW by moving west then north, SE by moving east
@@ -168,9 +177,9 @@ ArcZone::ArcZone(int32_t centreLatitude, int32_t centreLongitude, int32_t elevat
     const int32_t eastLon = MovedBy(centre, r, 90.0f).lon;
     auto onArc = [&](double bearing) { return AngularDistance(bearing, middle) <= h; };
     if (onArc(0.0)) bounds.north = std::max(bounds.north, northLat);
-    if (onArc(180.0)) bounds.south = std::min(bounds.south, 2 * centre.lat - northLat);
+    if (onArc(180.0)) bounds.south = std::min(bounds.south, MirrorThrough(centre.lat, northLat));
     if (onArc(90.0)) bounds.east = std::max(bounds.east, eastLon);
-    if (onArc(270.0)) bounds.west = std::min(bounds.west, 2 * centre.lon - eastLon);
+    if (onArc(270.0)) bounds.west = std::min(bounds.west, MirrorThrough(centre.lon, eastLon));
 }
 
 void ArcZone::WriteParams(PageBuffer& buffer) const {

@@ -212,6 +212,16 @@ TEST(FontTest, VariantsShareTheirBaseFontsGlyphs) {
     }
 }
 
+// The Helvetica faces, the condensed bold one included, keep one advance for all ten digits, so
+// that a number does not change its width with its value.
+TEST(FontTest, DigitsShareOneAdvanceInTheHelveticaFaces) {
+    for (const GUI_FONT* f :
+         {&GUI_Font10_1, &GUI_Font13_1, &GUI_Font16_1, &GUI_Font16B_1, &GUI_Font20B_1}) {
+        SCOPED_TRACE(f->name);
+        for (int c = '1'; c <= '9'; ++c) EXPECT_EQ(Glyph(*f, c).advance, Glyph(*f, '0').advance);
+    }
+}
+
 // The shapes that thresholded outlines lose at small sizes.
 TEST(FontTest, DieresisDotsStaySeparateAndApartFromTheLetter) {
     const int codes[] = {0xA8, 0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC, 0xFF};

@@ -58,7 +58,13 @@ TEST_F(ImportAirspaceTest, AltitudeSyntax) {
         {"AL 1000 m MSL", 3280, 0},
         {"AH FL95", 9500, 1},
         {"AH FL 95", 9500, 1},
-        {"AL FL 95", 1, 0},
+        // A blank between "FL" and the number reads for the lower limit as for the upper one;
+        // read literally the word would be "FL " and the limit 1 ft MSL, which real files (30
+        // airspaces of the Czech one) would have drawn and reported as starting at the ground.
+        {"AL FL 95", 9500, 1},
+        {"AL FL\t65", 6500, 1},
+        {"AL FL   125", 12500, 1},
+        {"AL FLX 95", 1, 0},
         {"AH UNLTD", -1, 0},
         {"AH 1500 m", 1500, 0},
         // more of the syntax
@@ -81,7 +87,7 @@ TEST_F(ImportAirspaceTest, AltitudeSyntax) {
         {"AL 2000 ft AGL 2", 2000, 0}, // the number runs to the line's last digit
         {"AL 99999999999 ft MSL", std::numeric_limits<int32_t>::max(), 0},
         {"AL 99999999999 m MSL", std::numeric_limits<int32_t>::max(), 0},
-        {"  AL   FL 100", 1, 0},
+        {"  AL   FL 100", 10000, 1},
     };
     for (const Case& c : cases) {
         const std::string line = c.line;

@@ -195,6 +195,29 @@ TEST_F(ImportDriverTest, CarriageReturnIsNotPartOfTheLine) {
     EXPECT_EQ(ReadWaypointId(RecordBase(), Offsets(WaypointDatabase()).at(0)), 1);
 }
 
+// A UTF-8 byte-order mark at the start of a file is not part of its first line; anywhere else
+// the same bytes are ordinary text.
+TEST_F(ImportDriverTest, ByteOrderMarkAtTheStartIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    ImportFile(WriteFile("bom.wht", bom + PointLine("First") + "\n" + PointLine(bom + "Second")),
+               kWaypointFileType, false, false);
+    EXPECT_EQ(LastImportSummary(), "2 Waypoints loaded; 0 faults");
+    EXPECT_EQ(Names(WaypointNames()), (std::vector<std::string>{"First", bom + "Second"}));
+
+    ImportFile(WriteFile("bom.txt", bom + "AC D\r\nAN First\r\nDP 49:00:00 N 011:00:00 E\r\n"),
+               kAirspaceFileType, false, false);
+    EXPECT_EQ(LastImportSummary(), "1 Airspaces loaded; 0 faults");
+    ASSERT_EQ(Airspaces().size(), 1u);
+    EXPECT_EQ(ReadAirspaceClass(RecordBase(), Airspaces()[0]), 2);
+    EXPECT_EQ(ReadAirspaceName(RecordBase(), Airspaces()[0]), "First");
+
+    // A file of nothing but the mark, or of a part of it, has no line the mark belongs to.
+    ImportFile(WriteFile("bom-only.wht", bom), kWaypointFileType, false, false);
+    EXPECT_EQ(LastImportSummary(), "0 Waypoints loaded; 0 faults");
+    ImportFile(WriteFile("bom-part.wht", "\xEF\xBB"), kWaypointFileType, false, false);
+    EXPECT_EQ(LastImportSummary(), "0 Waypoints loaded; 1 faults");
+}
+
 TEST_F(ImportDriverTest, OverlongLineIsAFaultAndReadingGoesOn) {
     // A line of exactly the limit is parsed (also with a carriage return); one byte more is not.
     const std::string base = PointLine("A");

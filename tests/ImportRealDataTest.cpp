@@ -43,20 +43,24 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
         uint32_t loaded;
         uint32_t faults;
         bool storeFull;
+        // Airspaces whose lower limit is a flight level (reference STD).
+        uint32_t lowerFlightLevels;
     };
     const Case cases[] = {
-        {"data/NX300AS.txt", kAirspaceFileType, 26, 0, false},
-        {"data/NX300WP.wht", kWaypointFileType, 53, 0, false},
-        // 288 blocks, of which 18 only carry drawing styles and no geometry
-        {"../shared/testdata/CZ-airspace.txt", kAirspaceFileType, 270, 0, false},
-        {"../shared/testdata/Germany-airspace.txt", kAirspaceFileType, 677, 0, false},
-        {"../shared/testdata/Switzerland-airspace.txt", kAirspaceFileType, 334, 0, false},
-        {"../shared/testdata/SI-airspace.txt", kAirspaceFileType, 58, 0, false},
+        {"data/NX300AS.txt", kAirspaceFileType, 26, 0, false, 7},
+        {"data/NX300WP.wht", kWaypointFileType, 53, 0, false, 0},
+        // 288 blocks, of which 18 only carry drawing styles and no geometry; 30 airspaces write
+        // their lower limit "AL FL 65", with a blank
+        {"../shared/testdata/CZ-airspace.txt", kAirspaceFileType, 270, 0, false, 33},
+        {"../shared/testdata/Germany-airspace.txt", kAirspaceFileType, 677, 0, false, 98},
+        // starts with a UTF-8 byte-order mark
+        {"../shared/testdata/Switzerland-airspace.txt", kAirspaceFileType, 334, 0, false, 0},
+        {"../shared/testdata/SI-airspace.txt", kAirspaceFileType, 58, 0, false, 8},
         // 1646 airspaces, far more than the record area holds: the rest are faults
-        {"../shared/testdata/France-airspace.txt", kAirspaceFileType, 208, 1438, true},
-        {"../shared/testdata/CZ-waypoints.wht", kWaypointFileType, 835, 0, false},
+        {"../shared/testdata/France-airspace.txt", kAirspaceFileType, 208, 1438, true, 8},
+        {"../shared/testdata/CZ-waypoints.wht", kWaypointFileType, 835, 0, false, 0},
         // 6269 points, more than the record area holds
-        {"../shared/testdata/DE-waypoints.wht", kWaypointFileType, 2941, 3328, true},
+        {"../shared/testdata/DE-waypoints.wht", kWaypointFileType, 2941, 3328, true, 0},
     };
     int missingShared = 0;
     for (const Case& c : cases) {
@@ -80,10 +84,15 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
         if (c.type == kAirspaceFileType) {
             const auto all = Airspaces();
             EXPECT_EQ(all.size(), c.loaded);
+            uint32_t lowerFlightLevels = 0;
             for (uint32_t a : all) {
                 EXPECT_GT(ElementTypes(a).size(), 0u);
                 EXPECT_LT(ReadAirspaceClass(RecordBase(), a), kAirspaceClassCount);
+                if (ReadLowerReference(RecordBase(), a) ==
+                    static_cast<uint8_t>(AltitudeReference::STD))
+                    ++lowerFlightLevels;
             }
+            EXPECT_EQ(lowerFlightLevels, c.lowerFlightLevels);
         } else {
             EXPECT_EQ(Offsets(WaypointDatabase()).size() + Offsets(AirfieldDatabase()).size(),
                       c.loaded);

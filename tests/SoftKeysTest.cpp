@@ -12,6 +12,7 @@
 #include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,36 @@ TEST_F(SoftKeys, SoftKeyDuringNumberEditOnMainPageOnlyResetsTheSubState) {
     EXPECT_TRUE(pageCommands.empty());
 }
 
+// Dark and light pixels inside a window's rectangle on the screen.
+std::pair<int, int> DarkAndLight(WM_HWIN h) {
+    GUI_Exec();
+    std::vector<uint8_t> lcd = golden::Screen();
+    int dark = 0, light = 0;
+    const int x0 = WM_GetWindowOrgX(h), y0 = WM_GetWindowOrgY(h);
+    for (int y = y0; y < y0 + WM_GetWindowSizeY(h); ++y)
+        for (int x = x0; x < x0 + WM_GetWindowSizeX(h); ++x)
+            (lcd[y * LCD_XSIZE + x] ? light : dark) += 1;
+    return {dark, light};
+}
+
+// A soft key ends the number edit but leaves the field inverted until the focus moves; when it
+// moves, the value goes back to black on the field's colour instead of staying white on it.
+TEST_F(SoftKeys, NumberStaysReadableAfterASoftKeyEndsItsEditAndTheFocusMoves) {
+    Push();
+    OnTurnA(7);
+    ASSERT_EQ(fields[0].value, 7);
+    Key(3);
+    ASSERT_EQ(editSubState, 0);
+    auto [darkInverted, lightInverted] = DarkAndLight(fields[0].handle);
+    EXPECT_GT(lightInverted, 0); // white digits on black
+    EXPECT_GT(darkInverted, lightInverted);
+    OnTurnA(1);
+    ASSERT_EQ(focusIndex[kMainGroup], 1);
+    auto [dark, light] = DarkAndLight(fields[0].handle);
+    EXPECT_GT(dark, 0); // black digits on white
+    EXPECT_GT(light, dark);
+}
+
 TEST_F(SoftKeys, SoftKeysDoNothingInMenuWhileANumberIsEdited) {
     softKeyState = kStateMenu;
     editSubState = 11;
@@ -220,6 +251,55 @@ TEST_F(SoftKeys, ContextSurvivesSaveAndRestore) {
     EXPECT_EQ(focusList[0], &fields[0]);
     EXPECT_EQ(GetSoftKeyLabels(), &kLabelsList6);
 }
+
+// Every label of every label set fits the soft-key column: drawn at x = 2 in the column's font,
+// its ink ends at x = 41 at the latest, so a blank column stays before the column's two lines at
+// x = 43 and 44, and the text's advance ends before the lines.
+struct LabelSetCase {
+    const char* name;
+    const SoftKeyLabels* set;
+};
+void PrintTo(const LabelSetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class LabelFit : public ::testing::TestWithParam<LabelSetCase> {};
+
+TEST_P(LabelFit, EveryLabelFitsTheColumn) {
+    constexpr int kLabelX = 2, kFirstLineX = 43;
+    GUI_Init();
+    GUI_SetFont(&GUI_Font16B_1);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    for (const char* label : GetParam().set->text) {
+        if (!label || !*label) continue;
+        SCOPED_TRACE(label);
+        GUI_SetBkColor(GUI_WHITE);
+        GUI_Clear();
+        GUI_SetColor(GUI_BLACK);
+        GUI_DispStringAt(label, kLabelX, 0);
+        std::vector<uint8_t> lcd = golden::Screen();
+        int right = -1;
+        for (int y = 0; y < GUI_GetFontSizeY(); ++y)
+            for (int x = 0; x < LCD_XSIZE; ++x)
+                if (lcd[y * LCD_XSIZE + x] == 0) right = std::max(right, x);
+        EXPECT_GE(right, kLabelX);
+        EXPECT_LT(right, kFirstLineX - 1);
+        EXPECT_LE(kLabelX + GUI_GetStringDistX(label), kFirstLineX);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, LabelFit,
+    ::testing::Values(
+        LabelSetCase{"Main", &kLabelsMain}, LabelSetCase{"MainTask", &kLabelsMainTask},
+        LabelSetCase{"Map", &kLabelsMap}, LabelSetCase{"Zoom", &kLabelsZoom},
+        LabelSetCase{"MapSelection", &kLabelsMapSelection}, LabelSetCase{"Menu", &kLabelsMenu},
+        LabelSetCase{"ActiveList", &kLabelsActiveList},
+        LabelSetCase{"ActivePopup", &kLabelsActivePopup}, LabelSetCase{"List5", &kLabelsList5},
+        LabelSetCase{"List6", &kLabelsList6}, LabelSetCase{"Dropdown9", &kLabelsDropdown9},
+        LabelSetCase{"NumberEdit", &kLabelsNumberEdit}, LabelSetCase{"Confirm", &kLabelsConfirm},
+        LabelSetCase{"Message", &kLabelsMessage}, LabelSetCase{"Keyboard", &kLabelsKeyboard},
+        LabelSetCase{"TaskManager", &kLabelsTaskManager}),
+    [](const ::testing::TestParamInfo<LabelSetCase>& info) { return info.param.name; });
 
 // Message box.
 std::string BoxText() {
@@ -381,6 +461,28 @@ TEST_F(Keyboard, ShiftTurnsTheDigitsIntoPunctuation) {
     ToggleShift();
     EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xDF)); // ß
     EXPECT_EQ(KeyAt(3, 8), static_cast<char>(127));
+}
+
+// The last three cells of the lower-case row 3 hold the codes 127, 128 and 129: they are drawn
+// (as the font's boxes) but type nothing, so no control byte gets into a name; 127 would
+// otherwise delete the character after the cursor.
+TEST_F(Keyboard, ControlCodeCellsTypeNothing) {
+    WM_HWIN edit = WM_GetFocussedWindow();
+    for (int column : {8, 9, 10}) {
+        SCOPED_TRACE(column);
+        EDIT_SetText(edit, "abc");
+        EDIT_SetCursorAtChar(edit, 1);
+        Go(column, 3);
+        EXPECT_EQ(static_cast<unsigned char>(KeyAt(3, column)), 119 + column);
+        TypeKey();
+        EXPECT_EQ(TextEditorText(), "abc");
+        EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+    }
+    // The cells beside them still type their letters.
+    EDIT_SetText(edit, "");
+    Go(7, 3);
+    TypeKey();
+    EXPECT_EQ(TextEditorText(), "\xDF");
 }
 
 TEST_F(Keyboard, ReopeningKeepsThePointer) {

@@ -2,6 +2,7 @@
 // classifies fixes with.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,27 @@ TEST_F(TaskZoneTest, ArcBoxCoversTheArcNotTheCentre) {
     EXPECT_EQ(arc.bounds.south, std::min(At(kHere, 10.0, -20.0f).lat, At(kHere, 10.0, 20.0f).lat));
     EXPECT_EQ(arc.bounds.west, At(kHere, 10.0, -20.0f).lon);
     EXPECT_EQ(arc.bounds.east, At(kHere, 10.0, 20.0f).lon);
+}
+
+// A corrupt zone record can hold a centre far outside the world and a huge radius; the arc's
+// southern or western extreme (twice the centre minus the northern or eastern one) then lies
+// beyond the coordinate range. It is formed in 64 bits and held at the range's edge instead of
+// overflowing.
+TEST_F(TaskZoneTest, ArcFarOutsideTheWorldHoldsItsBoxAtTheCoordinateRange) {
+    constexpr int32_t kFar = -2000000000;
+    constexpr int32_t kHugeRadius = 200000000; // 2 000 000 km
+    // Crossed northbound: the arc runs through due south of its centre.
+    const ArcZone south(kFar, 0, 0, kHugeRadius, 0, 9000, "south");
+    EXPECT_EQ(south.bounds.south, std::numeric_limits<int32_t>::min());
+    EXPECT_LE(south.bounds.south, south.bounds.north);
+    // Crossed eastbound: the arc runs through due west of its centre.
+    const ArcZone west(0, kFar, 0, kHugeRadius, 9000, 9000, "west");
+    EXPECT_EQ(west.bounds.west, std::numeric_limits<int32_t>::min());
+    EXPECT_LE(west.bounds.west, west.bounds.east);
+    // Read back from a stored record the same way.
+    const uint32_t handle = StoreZone(south);
+    ASSERT_NE(handle, kNoRecord);
+    EXPECT_EQ(ZoneBounds(RecordBase(), handle).south, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(TaskZoneTest, CircleStartIsMadeByLeavingTheCircle) {

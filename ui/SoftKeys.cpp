@@ -143,9 +143,11 @@ struct FieldOps {
     void (*deactivate)(FieldRecord* r);
 };
 
-// Number fields: TEXT and EDIT.
+// Number fields: TEXT and EDIT. A number whose edit a soft key ended is still white on black
+// when the focus leaves it; it gets its black text back with the background, else it would stand
+// white on the page.
 void PlainText(FieldRecord* r) {
-    TEXT_SetBkColor(r->handle, r->colour);
+    SetTextColours(r->handle, GUI_BLACK, r->colour);
 }
 int ActivateTextNumber(FieldRecord* r) {
     if (r->style == 4 || r->style == 5) {

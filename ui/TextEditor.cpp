@@ -78,6 +78,13 @@ void EditorCallback(WM_MESSAGE* m) {
     WM_DefaultProc(m);
 }
 
+// Whether a character cell types its code: the control codes (below 32 and 127 ... 159, such as
+// the 127, 128 and 129 at the end of the lower-case row 3) type nothing, so that no invisible
+// byte ends up in a stored name or remark.
+bool Typable(unsigned char c) {
+    return c >= 32 && (c < 127 || c >= 160);
+}
+
 void PlacePointer() {
     WM_HWIN client = WM_GetClientWindow(frame);
     int x = WM_GetWindowOrgX(client) + 10 + 20 * column;
@@ -146,7 +153,8 @@ void MoveKeyCursor(int columns, int rows) {
 void TypeKey() {
     if (!frame) return;
     if (row < kRows) {
-        EDIT_AddKey(edit, shift ? upper[row][column] : lower[row][column]);
+        const unsigned char c = shift ? upper[row][column] : lower[row][column];
+        if (Typable(c)) EDIT_AddKey(edit, c);
         return;
     }
     switch (column) {

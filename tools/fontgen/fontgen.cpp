@@ -103,7 +103,9 @@ struct Options {
     double size = 0;
     int height = 0;
     int baseline = 0;
-    int smear = 0; // pixels added to every stroke width
+    int smear = 0;        // pixels added to every stroke width
+    int condense = 0;     // glyphs at least this many pixels wide lose one column (0: none)
+    bool tighten = false; // one blank column less between letters where one stays
     int extraAdvance = 0;
     int fixedAdvance = 0; // monospace: every advance must be this
     bool controlBoxes = false;
@@ -280,6 +282,124 @@ void Smear(Glyph& g, int times) {
             }
         out.advance = g.advance + 1;
         g = out;
+    }
+}
+
+// Number of blank runs between inked pixels in row y (the counters and gaps of the row).
+int GapsInRow(const Glyph& g, int y) {
+    int gaps = 0;
+    bool inked = false;
+    for (int x = 0; x < g.width; ++x) {
+        if (g.At(x, y)) {
+            if (inked && x > 0 && !g.At(x - 1, y)) ++gaps;
+            inked = true;
+        }
+    }
+    return gaps;
+}
+
+// What merging columns x and x + 1 of rows [y0, y1) costs: the rows it changes, a little more
+// for each gap it narrows or fills; -1 when it would spoil the shape (see CondenseGlyph). In each
+// row the merge takes one pixel out of one run of ink or of blank: out of the ink run when both
+// pixels are ink, else out of the blank run through the blank one.
+int MergeCost(const Glyph& g, int x, int y0, int y1) {
+    int cost = 0;
+    for (int y = y0; y < y1; ++y) {
+        const bool a = g.At(x, y), b = g.At(x + 1, y);
+        if (a != b) cost += 1;
+        const int at = a && !b ? x + 1 : x; // the pixel of the run that loses one
+        const bool ink = g.At(at, y);
+        int from = at, to = at;
+        while (from > 0 && g.At(from - 1, y) == ink) --from;
+        while (to + 1 < g.width && g.At(to + 1, y) == ink) ++to;
+        const int length = to - from + 1;
+        if (ink) {
+            if (length == 2) return -1; // a stem or diagonal would lose its weight
+            continue;
+        }
+        if (from == 0 || to == g.width - 1) continue; // blank beside the ink, not between
+        if (length == 1) {
+            // Two strokes would meet: only a notch in an outline (ink right above or below it,
+            // as in the shoulder of an 'o' or 'n') may fill.
+            if (!g.At(at, y - 1) && !g.At(at, y + 1)) return -1;
+            cost += 4;
+        } else if (length == 2) {
+            if (GapsInRow(g, y) > 1) return -1; // one of several even gaps would shrink
+            cost += 1;
+        }
+    }
+    return cost;
+}
+
+// The merge of rows [y0, y1) with the lowest cost, nearest to column `near` (twice the column,
+// so that a middle between two columns can be asked for); -1 when there is none.
+int BestMerge(const Glyph& g, int y0, int y1, int xFrom, int xTo, int near2) {
+    int best = -1, bestScore = 1 << 30;
+    for (int x = xFrom; x <= xTo; ++x) {
+        const int cost = MergeCost(g, x, y0, y1);
+        if (cost < 0) continue;
+        const int score = 4 * cost + std::abs(2 * x + 1 - near2);
+        if (score < bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+// Makes a glyph one pixel narrower by merging two neighbouring inner columns into one (a pixel
+// is ink when it was ink in either). Only merges that keep the shape are taken: no run of exactly
+// two pixels becomes one (stems and diagonals keep their weight); a one-pixel gap between two
+// inked pixels closes only where it is a notch in an outline (ink right above or below it, as
+// inside the shoulder of an 'o' or 'n'), never where it parts two strokes (the dots of a
+// dieresis, the strokes of an 'M'); and of two or more gaps in a row none shrinks alone (the
+// counters of an 'm' stay even). Among those, the merge that changes the fewest rows and lies
+// nearest the middle wins, so round letters lose a column of their bowls and straight ones a
+// column between their stems. An accent, or anything else standing above a blank row, is
+// condensed on its own, as near above the letter's merge as it allows (at its sides if need be),
+// so that an accented letter comes out as narrow as the plain one. A glyph with no such merge
+// keeps its width. Returns true when a column was removed.
+bool CondenseGlyph(Glyph& g) {
+    if (g.width < 4) return false;
+    // Rows above the first blank row that has ink above and below it form the accent part.
+    int split = 0;
+    for (int y = 1; y + 1 < g.height && split == 0; ++y)
+        if (g.RowBlank(y) && !g.RowBlank(y - 1)) split = y;
+    const int body = BestMerge(g, split, g.height, 1, g.width - 3, g.width - 1);
+    if (body < 0) return false;
+    const int top = split > 0 ? BestMerge(g, 0, split, 0, g.width - 2, 2 * body + 1) : body;
+    if (top < 0) return false;
+    Glyph out = g;
+    out.width = g.width - 1;
+    out.ink.assign(out.width * out.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        const int m = y < split ? top : body;
+        for (int x = 0; x < out.width; ++x) {
+            const bool on = x < m    ? g.At(x, y)
+                            : x == m ? g.At(x, y) || g.At(x + 1, y)
+                                     : g.At(x + 1, y);
+            out.ink[y * out.width + x] = on ? 1 : 0;
+        }
+    }
+    out.advance = g.advance - 1;
+    g = out;
+    return true;
+}
+
+// Tighter spacing: a glyph with blank columns beside its ink keeps exactly one of them, on its
+// right, plus whatever else it had beyond one. The left bearing gives up a column (or moves to
+// the right when the right bearing was none); a glyph without a left bearing gives up a column
+// of a right bearing of two or more. Every such glyph then ends in a blank column, so letters set
+// side by side never touch, and the usual pair of bearings (one each side) becomes one column.
+// Glyphs whose ink fills their advance stay as they are.
+void Tighten(Glyph& g) {
+    if (g.height == 0) return;
+    const int right = g.advance - g.left - g.width;
+    if (g.left >= 1) {
+        --g.left;
+        if (right >= 1) --g.advance;
+    } else if (right >= 2) {
+        --g.advance;
     }
 }
 
@@ -834,7 +954,8 @@ void Usage() {
                  "usage: fontgen --name NAME --face FILE --size PX --height H --baseline B\n"
                  "               --out FILE.cpp [--description TEXT] [--source-note TEXT]\n"
                  "               [--licence-note TEXT] [--fixes FILE] [--smear N]\n"
-                 "               [--extra-advance N] [--fixed-advance N] [--control-boxes]\n"
+                 "               [--condense MINWIDTH] [--tighten] [--extra-advance N]\n"
+                 "               [--fixed-advance N] [--control-boxes]\n"
                  "               [--compose-accents]\n"
                  "               [--hinting native|auto|none] [--sheet-dir DIR]\n"
                  "               [--dump all|CODE,CODE...]\n"
@@ -862,6 +983,10 @@ Options ParseArgs(int argc, char** argv) {
             opt.baseline = std::atoi(next().c_str());
         else if (a == "--smear")
             opt.smear = std::atoi(next().c_str());
+        else if (a == "--condense")
+            opt.condense = std::atoi(next().c_str());
+        else if (a == "--tighten")
+            opt.tighten = true;
         else if (a == "--extra-advance")
             opt.extraAdvance = std::atoi(next().c_str());
         else if (a == "--fixed-advance")
@@ -929,6 +1054,8 @@ int main(int argc, char** argv) {
         if (c < 127 || c >= 160) {
             glyphs[c] = LoadGlyph(face, c, opt);
             Smear(glyphs[c], opt.smear);
+            if (opt.condense > 0 && glyphs[c].width >= opt.condense) CondenseGlyph(glyphs[c]);
+            if (opt.tighten) Tighten(glyphs[c]);
         }
 
     // Codes FreeType had nothing for but that have an obvious stand-in.

@@ -69,8 +69,12 @@ gen Font13_1.cpp GUI_Font13_1 "13 px regular proportional font" xfonts-75dpi "$L
     --face $X75/helvR12-ISO8859-1.pcf.gz --size 12 --height 13 --baseline 10
 gen Font16_1.cpp GUI_Font16_1 "16 px regular proportional font, Latin-1" xfonts-75dpi \
     "$LIC_ADOBE" --face $X75/helvR14-ISO8859-1.pcf.gz --size 14 --height 16 --baseline 13
-gen Font16B_1.cpp GUI_Font16B_1 "16 px bold proportional font" xfonts-75dpi "$LIC_ADOBE" \
-    --face $X75/helvB14-ISO8859-1.pcf.gz --size 14 --height 16 --baseline 13
+# The bold 16 px face is condensed: every glyph at least 6 pixels wide loses one inner column
+# where that keeps its shape, and letters stand one blank column apart instead of two, so that
+# the widest soft-key label, "Cancel", fits the 45-pixel column with room to spare.
+gen Font16B_1.cpp GUI_Font16B_1 "16 px bold proportional font, condensed" xfonts-75dpi \
+    "$LIC_ADOBE" --face $X75/helvB14-ISO8859-1.pcf.gz --size 14 --height 16 --baseline 13 \
+    --condense 6 --tighten
 gen Font20B_1.cpp GUI_Font20B_1 "20 px bold proportional font" xfonts-75dpi "$LIC_ADOBE" \
     --face $X75/helvB18-ISO8859-1.pcf.gz --size 18 --height 20 --baseline 16 \
     --variant GUI_Font20B_Info,baseline=15
