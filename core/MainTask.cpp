@@ -1,5 +1,6 @@
 #include "core/MainTask.h"
 
+#include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -7,10 +8,17 @@
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
+#include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
+#include "task/DemoFlight.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "ui/EmergencyList.h"
+#include "ui/MainPage.h"
+#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
+#include "ui/NavBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
@@ -57,9 +65,49 @@ void ForgetPreviousRun() {
     ResetFlightState();
     ResetActiveTask();
     ResetAirspaceReader();
+    ResetMapHooks();
+    ResetMainPage();
+    ResetEmergencyList();
+    ResetSettings();
+    ResetTaskMonitor();
 }
 
-void StartUp() {
+// The monitor's question goes to the confirmation box; its answer comes back through the box's
+// callback.
+void (*pendingAnswer)(int ok) = nullptr;
+
+void AnswerMonitor(int answer, uint8_t) {
+    auto answerFn = pendingAnswer;
+    pendingAnswer = nullptr;
+    if (answerFn) answerFn(answer);
+}
+
+void AskConfirm(const char* question, void (*answer)(int ok)) {
+    pendingAnswer = answer;
+    ShowConfirmBox(question, AnswerMonitor, 0);
+}
+
+void TellLegChanged(int legIndex) {
+    WM_MESSAGE m{};
+    m.MsgId = MSG_LEG_CHANGED;
+    m.Data.v = legIndex;
+    if (MainPageWindow()) WM_SendMessage(MainPageWindow(), &m);
+}
+
+// The monitor's calls upward: the boxes and the main page.
+void ConnectMonitor() {
+    MonitorPorts& ports = TaskMonitorPorts();
+    ports.showMessage = ShowMessage;
+    ports.askConfirm = AskConfirm;
+    ports.selectTarget = ShowTaskTarget;
+    ports.legChanged = TellLegChanged;
+    ports.fillTargetList = [] { FillTargetList(MainNavMode()); };
+    SetSafetyHeightSource(SafetyHeight);
+}
+
+bool StartUp() {
+    // 1.
+    map_hook::SetMapCentre(kStartLatitude, kStartLongitude);
     // 2. The aircraft starts at the demo start position.
     GetFix()->latitude = kStartLatitude;
     GetFix()->longitude = kStartLongitude;
@@ -70,6 +118,9 @@ void StartUp() {
     EDIT_SetDefaultFont(&GUI_Font16B_1);
     LISTBOX_SetDefaultFont(&GUI_Font16B_1);
     CreateSoftKeyColumn();
+    CreateMainPage(45, 0);
+    RegisterMainFocusList();
+    ConnectMonitor();
     // 5.
     RegisterHardkeys();
     // 6. The main page has the keys.
@@ -84,11 +135,22 @@ void StartUp() {
     BuildTaskNameList();
     // 10.
     SetGliderPolar();
-    // 11.
+    // 11. Navigation from the start, then the start-up display settings.
+    SetMainNavMode(kNavGoto);
+    SetSelectionWord(kNavGoto, 0);
     SetCurrentTaskIndex(0);
-    // 12. The area target table in the database memory.
+    ApplyInfoboxSettings(kStartupSettingsImage);
+    // 12. The infobox labels, the area target table in the database memory, the monitor.
+    SelectInfoboxesFromSettings();
     AttachTargetTable(TargetTableBlock());
     ValidateTargetTable(TaskTable());
+    MonitorInit(kStartLatitude, kStartLongitude);
+    map_hook::RedrawMap();
+    // 13. The demo aircraft flies the current task when there is one.
+    bool followTask = !TaskNames().entries.empty() && DemoTaskStart();
+    // 14.
+    InvalidateVario();
+    return followTask;
 }
 
 } // namespace
@@ -102,11 +164,11 @@ int DemoNeedle(int wavePhase) {
     return static_cast<int>(DemoClimb(wavePhase));
 }
 
-void StartUnit() {
+bool StartUnit() {
     ResetKeyLatches();
     ForgetPreviousRun();
     ShowSplash();
-    StartUp();
+    return StartUp();
 }
 
 void RunPass(PassCounters& c, int delayMs) {
@@ -116,11 +178,39 @@ void RunPass(PassCounters& c, int delayMs) {
     ++c.refreshCounter;
     ++c.wavePhase;
     double v = DemoClimb(c.wavePhase);
+    SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
+    FixRecord* fix = GetFix();
     if (c.stepCounter > 5) {
+        // The average in hundredths of m/s, the unit the vario's average input takes (the
+        // smoothed climb is in tenths, as the needle's).
+        int m = static_cast<int>(c.smoothedClimb) * 10;
+        SendVarioAverage(m, m);
+        if (map_hook::IsMapDirty()) {
+            map_hook::RedrawMap();
+            map_hook::MarkMapDirty(false);
+        }
+        if (c.followTask) {
+            DemoTaskStep(fix);
+            NavTarget t = NavigationTarget(fix);
+            SetNavLine(t.relativeBearing, t.distanceKm);
+            UpdateWindBox(GetWind()->direction, t.relativeBearing, fix->track);
+            if (MainNavMode() == kNavTask) MonitorStep(fix, kMonitorStep);
+            if (map_hook::PanBarsHidden()) {
+                map_hook::FollowAircraft(fix->latitude, fix->longitude, fix->track);
+            }
+        } else if (map_hook::PanBarsHidden()) {
+            map_hook::FollowAircraft(kStartLatitude, kStartLongitude, 0);
+        }
         c.stepCounter = 0;
     }
     if (c.refreshCounter > 20) {
+        if (MainNavMode() == kNavTask) UpdateProgress(ActiveTask(), fix);
+        if (GetSoftKeyState() == kStateMain) {
+            RefreshInfoboxes();
+            UpdateNavBox(fix);
+        }
+        if (c.followTask && MainNavMode() == kNavTask) MonitorStep(fix, kMonitorCheck);
         c.refreshCounter = 0;
     }
     if (c.wavePhase > 99) c.wavePhase = 0;
@@ -131,8 +221,8 @@ void StopUnit() {
 }
 
 int MainTask() {
-    StartUnit();
     PassCounters c;
+    c.followTask = StartUnit();
     while (appRunning.load()) {
         SIM_BeginPass();
         RunPass(c, 100);

@@ -189,6 +189,7 @@ void SendPageCommandTo(WM_HWIN page, int code) {
 int Deactivate(FieldRecord* r) {
     editSubState = 0;
     if (!r) return 0;
+    int state = softKeyState;
     switch (r->type) {
     case kFieldTextNumber:
         SetTextColours(r->handle, GUI_BLACK, r->colour);
@@ -202,7 +203,8 @@ int Deactivate(FieldRecord* r) {
     case kFieldDropdown: DROPDOWN_Collapse(r->handle); break;
     default: break;
     }
-    if (WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
+    // A box the page opened on the command keeps the focus; it gives it back when it closes.
+    if (softKeyState == state && WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
     DrawFieldLabel(r, kLabelFocused);
     return 0;
 }
@@ -677,9 +679,10 @@ void OnKnobPush() {
             LabelsForSubState(ActivateFocused());
         } else if ((sub >= 2 && sub <= 6) || sub == 11) {
             if (ActivateFocused() == 0) {
+                // A box the page opened on the deactivation keeps its own labels.
                 if (softKeyState == kStateMain) {
                     RestoreMainLabels();
-                } else {
+                } else if (softKeyState == kStateMenu) {
                     SetSoftKeyLabels(kLabelsMenu);
                 }
                 if (r) NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);
