@@ -598,9 +598,9 @@ void PageCallback(WM_MESSAGE* m) {
     case MSG_PAGE_COMMAND: PageCommand(m->Data.v); break;
     case MSG_LEG_CHANGED:
         // The demo flight began leg k: in task mode the list shows point k + 1, which that leg
-        // flies to.
+        // flies to. Leg 0 begins the task again: it is flown to the start.
         if (page.navMode == kNavTask) {
-            int row = m->Data.v + 1;
+            int row = m->Data.v == 0 ? 0 : m->Data.v + 1;
             if (row >= 0 && row < LISTBOX_GetNumItems(page.targetList)) {
                 LISTBOX_SetSel(page.targetList, row);
                 page.selectedRow = row;
