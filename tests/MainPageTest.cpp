@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct NavLineCase {
     double km;
     const char* text;
 };
+void PrintTo(const NavLineCase& c, std::ostream* os) {
+    *os << c.bearing << " deg, " << c.km << " km";
+}
 class NavLine : public ::testing::TestWithParam<NavLineCase> {};
 
 TEST_P(NavLine, FormatsBearingAndDistance) {
@@ -96,6 +100,9 @@ struct WindCase {
     int16_t windAngle;
     int16_t courseAngle;
 };
+void PrintTo(const WindCase& c, std::ostream* os) {
+    *os << "wind " << c.wind << ", bearing " << c.bearing << ", track " << c.track;
+}
 class WindArrows : public ::testing::TestWithParam<WindCase> {};
 
 TEST_P(WindArrows, AnglesRelativeToTheTrack) {
@@ -121,6 +128,9 @@ struct NeedleCase {
     int32_t n;
     int32_t clamped;
 };
+void PrintTo(const NeedleCase& c, std::ostream* os) {
+    *os << c.n;
+}
 class Needle : public ::testing::TestWithParam<NeedleCase> {};
 
 TEST_P(Needle, IsHeldToEightyEitherWay) {
@@ -151,6 +161,9 @@ struct LineCase {
     void (*format)(char*);
     const char* text;
 };
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class NavBoxLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(NavBoxLines, ReadAsShown) {
@@ -188,6 +201,9 @@ struct CompassCase {
     double bearing;
     const char* point;
 };
+void PrintTo(const CompassCase& c, std::ostream* os) {
+    *os << c.bearing;
+}
 class Compass : public ::testing::TestWithParam<CompassCase> {};
 
 TEST_P(Compass, EachSectorIncludesItsUpperBound) {
@@ -211,6 +227,9 @@ struct CellCase {
     Position fix;
     CellKeyPair cells[4];
 };
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class EmergencyCellKeys : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(EmergencyCellKeys, OwnCellThenTheNearestNeighbours) {
