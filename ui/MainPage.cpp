@@ -727,6 +727,8 @@ void SetNavLine(float relativeBearing, double distanceKm) {
     char text[kNavLineBufferSize];
     FormatNavLine(relativeBearing, distanceKm, text);
     EDIT_SetText(page.navLine, text);
+    // A line wider than the field shows its start: the direction and the bearing.
+    EDIT_SetCursorAtChar(page.navLine, 0);
 }
 
 WindArrowAngles WindBoxAngles(int32_t windDirection, float relativeBearing, int32_t track) {
