@@ -69,6 +69,7 @@ void Press(int hardkey) {
 // What the pass hook does: the test's own look at the unit, then the boxes are answered.
 std::function<void(int)> onPass;
 std::vector<std::string> messages;
+bool answerMessages = true; // false: the script answers the message boxes itself
 
 // At the top of a pass (the screen as the previous pass left it): an open message box is read
 // and closed with soft key 1, an open confirmation box is answered "Cancel" with soft key 2.
@@ -77,8 +78,9 @@ void PassHook(int pass) {
     if (WM_HWIN box = MessageBoxWindow()) {
         char text[200] = "";
         MULTIEDIT_GetText(WM_GetDialogItem(box, ID_BOX_TEXT), text, sizeof text);
-        messages.emplace_back(text);
-        Press(SIM_KEY_SOFT1);
+        if (messages.empty() || messages.back() != text || answerMessages)
+            messages.emplace_back(text);
+        if (answerMessages) Press(SIM_KEY_SOFT1);
     } else if (WM_HWIN box = ConfirmBoxWindow()) {
         char text[200] = "";
         MULTIEDIT_GetText(WM_GetDialogItem(box, ID_BOX_TEXT), text, sizeof text);
@@ -100,6 +102,7 @@ protected:
         ASSERT_TRUE(AllocateMemoryBlock());
         onPass = nullptr;
         messages.clear();
+        answerMessages = true;
         home = std::filesystem::current_path();
     }
     void TearDown() override {
@@ -167,28 +170,39 @@ TEST_F(MainPageHeadless, TaskModeAnnouncesStartEveryAreaAndFinishThenFliesAgain)
 }
 
 // "TA:" with no task stored answers "No tasks available!" and falls back to "GT:", with the
-// list of points and the go-to target of that mode.
+// list of points and the go-to target of that mode. The box has the focus and the keys: the
+// knob's push closes it, and the main labels come back.
 TEST_F(MainPageHeadless, TaskModeWithoutTasksFallsBackToGoto) {
-    std::string modeAfter, labelsAfter;
+    std::string modeAfter, labelsDuring, labelsAfter;
     size_t rowsAfter = 0;
+    bool boxOpenBeforePush = false;
     onPass = [&](int pass) {
-        if (pass == 2) {
+        if (pass == 3) {
+            answerMessages = false;
             while (!TaskNames().entries.empty()) DeleteTask(0);
+        }
+        if (pass == 8) {
+            boxOpenBeforePush = MessageBoxWindow() != 0;
+            labelsDuring = GetSoftKeyLabels()->text[0];
         }
         if (pass == 12) {
             modeAfter = ModeText();
             rowsAfter = ListRows().size();
-            labelsAfter = GetSoftKeyLabels()->text[2];
+            labelsAfter = std::string(GetSoftKeyLabels()->text[0]) + "/" +
+                          GetSoftKeyLabels()->text[2] + "/" + GetSoftKeyLabels()->text[5];
         }
     };
-    Run(ChooseMode(4, kNavTask) + "12 off\n");
+    Run(ChooseMode(4, kNavTask) + "8 push\n12 off\n");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "No tasks available!");
+    EXPECT_TRUE(boxOpenBeforePush);
+    EXPECT_EQ(labelsDuring, "OK");
+    EXPECT_EQ(MessageBoxWindow(), 0);
     EXPECT_EQ(modeAfter, "GT:");
     EXPECT_EQ(MainNavMode(), kNavGoto);
     EXPECT_EQ(GetNavTargetMode(), kNavModeGoto);
     EXPECT_EQ(rowsAfter, PointNames().entries.size());
-    EXPECT_EQ(labelsAfter, ""); // no "TMan": the main labels are back
+    EXPECT_EQ(labelsAfter, "Menu//"); // the main labels: no "TMan", no "Edit"
 }
 
 // The margin of a list row (its first number).
@@ -206,7 +220,13 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     uint32_t chosen = kNoRecord, gotoAfter = kNoRecord;
     bool boxOpenAfter = true;
     onPass = [&](int pass) {
-        if (pass == 8) rows = ListRows();
+        if (pass == 8) {
+            rows = ListRows();
+            // The best field, shown as the target, is flown to at once.
+            ASSERT_FALSE(EmergencyList().empty());
+            EXPECT_EQ(GetGotoTarget().targetHandle, EmergencyList()[0].handle);
+            EXPECT_EQ(TargetText(), rows[0].substr(0, 30));
+        }
         if (pass == 12) {
             WM_HWIN info = 0;
             for (WM_HWIN h = WM_GetFirstChild(WM_HBKWIN); h; h = WM_GetNextSibling(h)) {
