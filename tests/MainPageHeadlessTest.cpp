@@ -277,6 +277,27 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     EXPECT_EQ(gotoAfter, chosen);
 }
 
+// A soft key while the list is open only ends the knob's list mode; the list stays. Choosing
+// another mode then takes the "Emergency" box away, and the next push on the list closes it.
+TEST_F(MainPageHeadless, ModeChangedWithTheListOpenTakesTheInformationBoxAway) {
+    UseSampleData();
+    bool boxWithList = false, boxAfterModeChange = true, listAfterPush = true;
+    onPass = [&](int pass) {
+        if (pass == 10) boxWithList = EmergencyInfoOpen();
+        if (pass == 17) boxAfterModeChange = EmergencyInfoOpen();
+        if (pass == 23) listAfterPush = WM_IsVisible(TargetList());
+    };
+    // "EM:", open the list, key 4, focus back to the mode field, "GT:", focus to the list,
+    // push twice (the first makes the knob scroll it again, the second chooses).
+    Run(ChooseMode(4, kNavEmergency) +
+        "8 turn a +1\n9 push\n11 key 4\n12 turn a -3\n13 push\n14 turn a -2\n15 push\n"
+        "18 turn a +3\n20 push\n22 push\n24 off\n");
+    EXPECT_TRUE(boxWithList);
+    EXPECT_FALSE(boxAfterModeChange);
+    EXPECT_FALSE(listAfterPush);
+    EXPECT_EQ(MainNavMode(), kNavGoto);
+}
+
 // Choosing an airfield as go-to target fills the navigation box's elevation, frequency, runway
 // and length lines at the next refresh.
 TEST_F(MainPageHeadless, GotoAirfieldFillsTheNavigationBox) {

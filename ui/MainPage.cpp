@@ -532,6 +532,8 @@ void ChangeNavMode() {
         RestoreMainLabels();
         ShowMessage("No tasks available!");
     }
+    // The information box belongs to the reachable fields only.
+    if (page.navMode != kNavEmergency && EmergencyInfoOpen()) CloseEmergencyInfo();
     FillTargetList(page.navMode);
     SetNavTargetMode(page.navMode);
     if (page.navMode == kNavGoto) SelectTarget(SelectionWord(kNavGoto), kNavGoto);
@@ -567,7 +569,8 @@ void CloseTargetList() {
     FieldRecord& list = mainFields[kFieldTargetList];
     list.focusable = list.visible = 0;
     WM_HideWindow(page.targetList);
-    if (page.navMode == kNavEmergency) CloseEmergencyInfo();
+    // The box goes with the list, also when the mode was changed while the list stayed open.
+    if (EmergencyInfoOpen()) CloseEmergencyInfo();
     if (rows > 0) {
         SelectTarget(row, page.navMode);
         map_hook::MarkMapDirty(true);
