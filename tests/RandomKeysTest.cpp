@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
                                            RandomCase{3, false}, RandomCase{4, true},
                                            RandomCase{5, true}, RandomCase{6, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.seed) +
+                             return "seed" + std::to_string(info.param.seed) +
                                     (info.param.mainPage ? "_mainPageWithData" : "");
                          });
 
