@@ -1,5 +1,6 @@
 #include "core/MainTask.h"
 
+#include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -8,11 +9,17 @@
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
-#include "task/TaskData.h"
+#include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
+#include "task/DemoFlight.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "ui/EmergencyList.h"
+#include "ui/MainPage.h"
+#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
+#include "ui/NavBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
@@ -51,7 +58,9 @@ void ShowSplash() {
 constexpr int32_t kStartLatitude = 1793000;
 constexpr int32_t kStartLongitude = 426250;
 
-void StartUp() {
+bool StartUp() {
+    // 1.
+    map_hook::SetMapCentre(kStartLatitude, kStartLongitude);
     // 2. The aircraft starts at the demo start position.
     GetFix()->latitude = kStartLatitude;
     GetFix()->longitude = kStartLongitude;
@@ -62,6 +71,8 @@ void StartUp() {
     EDIT_SetDefaultFont(&GUI_Font16B_1);
     LISTBOX_SetDefaultFont(&GUI_Font16B_1);
     CreateSoftKeyColumn();
+    CreateMainPage(45, 0);
+    RegisterMainFocusList();
     // 5.
     RegisterHardkeys();
     // 6. The main page has the keys.
@@ -76,11 +87,22 @@ void StartUp() {
     BuildTaskNameList();
     // 10.
     SetGliderPolar();
-    // 11.
+    // 11. Navigation from the start, then the start-up display settings.
+    SetMainNavMode(kNavGoto);
+    SetSelectionWord(kNavGoto, 0);
     SetCurrentTaskIndex(0);
-    // 12. The area target table in the database memory.
+    ApplyInfoboxSettings(kStartupSettingsImage);
+    // 12. The infobox labels, the area target table in the database memory, the monitor.
+    SelectInfoboxesFromSettings();
     AttachTargetTable(TargetTableBlock());
     ValidateTargetTable(TaskTable());
+    MonitorInit(kStartLatitude, kStartLongitude);
+    map_hook::RedrawMap();
+    // 13. The demo aircraft flies the current task when there is one.
+    bool followTask = !TaskNames().entries.empty() && DemoTaskStart();
+    // 14.
+    InvalidateVario();
+    return followTask;
 }
 
 } // namespace
@@ -94,12 +116,12 @@ int DemoNeedle(int wavePhase) {
     return static_cast<int>(DemoClimb(wavePhase));
 }
 
-void StartUnit() {
+bool StartUnit() {
     // Everything a previous run in the same process may have left behind; the record store's
     // block was allocated by the program just before.
     ResetUnit(StoreReset::Keep);
     ShowSplash();
-    StartUp();
+    return StartUp();
 }
 
 void RunPass(PassCounters& c, int delayMs) {
@@ -109,11 +131,39 @@ void RunPass(PassCounters& c, int delayMs) {
     ++c.refreshCounter;
     ++c.wavePhase;
     double v = DemoClimb(c.wavePhase);
+    SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
+    FixRecord* fix = GetFix();
     if (c.stepCounter > 5) {
+        // The average in hundredths of m/s, the unit the vario's average input takes (the
+        // smoothed climb is in tenths, as the needle's).
+        int m = static_cast<int>(c.smoothedClimb) * 10;
+        SendVarioAverage(m, m);
+        if (map_hook::IsMapDirty()) {
+            map_hook::RedrawMap();
+            map_hook::MarkMapDirty(false);
+        }
+        if (c.followTask) {
+            DemoTaskStep(fix);
+            NavTarget t = NavigationTarget(fix);
+            SetNavLine(t.relativeBearing, t.distanceKm);
+            UpdateWindBox(GetWind()->direction, t.relativeBearing, fix->track);
+            if (MainNavMode() == kNavTask) MonitorStep(fix, kMonitorStep);
+            if (map_hook::PanBarsHidden()) {
+                map_hook::FollowAircraft(fix->latitude, fix->longitude, fix->track);
+            }
+        } else if (map_hook::PanBarsHidden()) {
+            map_hook::FollowAircraft(kStartLatitude, kStartLongitude, 0);
+        }
         c.stepCounter = 0;
     }
     if (c.refreshCounter > 20) {
+        if (MainNavMode() == kNavTask) UpdateProgress(ActiveTask(), fix);
+        if (GetSoftKeyState() == kStateMain) {
+            RefreshInfoboxes();
+            UpdateNavBox(fix);
+        }
+        if (c.followTask && MainNavMode() == kNavTask) MonitorStep(fix, kMonitorCheck);
         c.refreshCounter = 0;
     }
     if (c.wavePhase > 99) c.wavePhase = 0;
@@ -124,8 +174,8 @@ void StopUnit() {
 }
 
 int MainTask() {
-    StartUnit();
     PassCounters c;
+    c.followTask = StartUnit();
     while (appRunning.load()) {
         SIM_BeginPass();
         RunPass(c, 100);

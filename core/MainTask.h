@@ -16,10 +16,12 @@ struct PassCounters {
     int refreshCounter = 0;
     int wavePhase = 12;
     double smoothedClimb = 0.0;
+    bool followTask = false; // the demo aircraft flies the current task
 };
 
-// The splash screen and the start-up order, as MainTask runs them.
-void StartUnit();
+// The splash screen and the start-up order, as MainTask runs them. Answers whether the demo
+// aircraft follows the current task (there is a task and the demo flight started on it).
+bool StartUnit();
 // One pass of the loop with the kit running for `delayMs` (100 in the unit).
 void RunPass(PassCounters& c, int delayMs);
 // Releases what the start-up took, as MainTask does at its end.

@@ -1,12 +1,18 @@
 #include "core/UnitReset.h"
 
+#include "config/Settings.h"
 #include "core/KeyInput.h"
 #include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
+#include "task/DemoFlight.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "ui/EmergencyList.h"
+#include "ui/MainPage.h"
+#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
@@ -21,11 +27,51 @@ void (*const kResets[])() = {
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
+    ResetTaskMonitor,     // monitor state, go-to target, selection words
+    ResetDemoFlight,      // the demo flight along the current task
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks
     ResetMessageBoxes,    // message queue and the two boxes
     ResetTextEditor,      // the keyboard editor
+    ResetMapHooks,        // the map's entries, empty until the map fills them
+    ResetMainPage,        // the main page's windows, modes and lists
+    ResetEmergencyList,   // the reachable-field list
+    ResetSettings,        // the settings records and the start-up image
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
+
+// The monitor's question goes to the confirmation box; its answer comes back through the box's
+// callback.
+void (*pendingAnswer)(int ok) = nullptr;
+
+void AnswerMonitor(int answer, uint8_t) {
+    auto answerFn = pendingAnswer;
+    pendingAnswer = nullptr;
+    if (answerFn) answerFn(answer);
+}
+
+void AskConfirm(const char* question, void (*answer)(int ok)) {
+    pendingAnswer = answer;
+    ShowConfirmBox(question, AnswerMonitor, 0);
+}
+
+void TellLegChanged(int legIndex) {
+    WM_MESSAGE m{};
+    m.MsgId = MSG_LEG_CHANGED;
+    m.Data.v = legIndex;
+    if (MainPageWindow()) WM_SendMessage(MainPageWindow(), &m);
+}
+
+// The monitor's calls upward: the boxes and the main page.
+void ConnectMonitor() {
+    pendingAnswer = nullptr;
+    MonitorPorts& ports = TaskMonitorPorts();
+    ports.showMessage = ShowMessage;
+    ports.askConfirm = AskConfirm;
+    ports.selectTarget = ShowTaskTarget;
+    ports.legChanged = TellLegChanged;
+    ports.fillTargetList = [] { FillTargetList(MainNavMode()); };
+    SetSafetyHeightSource(SafetyHeight);
+}
 
 // The unit's connections of lower parts to the screens above them.
 void ReportImport(const char* text) {
@@ -37,6 +83,7 @@ void RepaintDuringImport(uint32_t) {
 
 void Connect() {
     SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
+    ConnectMonitor();
 }
 
 } // namespace

@@ -454,6 +454,27 @@ TEST_F(Kit, DumpForgetsTheOldTextOfAPartlyCoveredWindowWhenItIsRepainted) {
     EXPECT_EQ(WM_DumpScreen().find("Value"), std::string::npos) << WM_DumpScreen();
 }
 
+// A transparent text over a window is repainted in part when the area below it is repainted in
+// part (a neighbour's change): the text is drawn again at the same place and stays one string.
+TEST_F(Kit, DumpListsATextRepaintedInPartOnce) {
+    WM_HWIN back = WM_CreateWindow(0, 0, 200, 60, WM_CF_SHOW, FillWhite, 0);
+    WM_HWIN text = TEXT_CreateEx(10, 10, 80, 20, back, WM_CF_SHOW, 0, 0x160, "0 km/h");
+    GUI_Exec();
+    GUI_RECT part{50, 0, 199, 59};
+    for (int i = 0; i < 3; ++i) {
+        WM_InvalidateRect(back, &part);
+        GUI_Exec();
+    }
+    std::string dump = WM_DumpScreen();
+    EXPECT_EQ(Count(dump, "draw at 10,10 \"0 km/h\""), 1) << dump;
+    // A changed text is still listed with its new words only.
+    TEXT_SetText(text, "5 km/h");
+    GUI_Exec();
+    dump = WM_DumpScreen();
+    EXPECT_EQ(Count(dump, "\"0 km/h\"\n"), 0) << dump;
+    EXPECT_EQ(Count(dump, "draw at 10,10 \"5 km/h\""), 1) << dump;
+}
+
 TEST_F(Kit, DeletingAWindowFromItsOwnCallbackIsSafe) {
     static WM_HWIN self = 0;
     self = WM_CreateWindow(

@@ -4,23 +4,36 @@
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 
-#include "tests/CaseName.h"
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 
 namespace {
 
-class RandomKeys : public ::testing::TestWithParam<unsigned> {};
+// A seed, and whether the keys stay on the main page: soft keys 3 and 4 only (key 1 opens the
+// menu, key 2 the map), with the sample data loaded so the page has points, fields and tasks.
+struct RandomCase {
+    unsigned seed;
+    bool mainPage;
+};
+void PrintTo(const RandomCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << (c.mainPage ? ", main page with data" : "");
+}
+
+class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
-    std::mt19937 rng(GetParam());
+    std::mt19937 rng(GetParam().seed);
+    const bool mainPage = GetParam().mainPage;
     std::string script;
     for (int pass = 1; pass <= 400; ++pass) {
         switch (rng() % 6) {
         case 0:
-            script += std::to_string(pass) + " key " + std::to_string(1 + rng() % 4) + "\n";
+            script += std::to_string(pass) + " key " +
+                      std::to_string(mainPage ? 3 + rng() % 2 : 1 + rng() % 4) + "\n";
             break;
         case 1: script += std::to_string(pass) + " push\n"; break;
         case 2:
@@ -44,13 +57,20 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     }
     clean += "401 off\n";
     ASSERT_TRUE(AllocateMemoryBlock());
+    const std::filesystem::path home = std::filesystem::current_path();
+    if (mainPage) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
+    std::filesystem::current_path(home);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u),
-                         [](const ::testing::TestParamInfo<unsigned>& i) {
-                             return "seed" + std::to_string(i.param);
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
+                         ::testing::Values(RandomCase{1, false}, RandomCase{2, false},
+                                           RandomCase{3, false}, RandomCase{4, true},
+                                           RandomCase{5, true}, RandomCase{6, true}),
+                         [](const auto& info) {
+                             return "seed" + std::to_string(info.param.seed) +
+                                    (info.param.mainPage ? "_mainPageWithData" : "");
                          });
 
 } // namespace

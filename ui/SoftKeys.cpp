@@ -333,8 +333,10 @@ void Highlight(FieldRecord* r) {
 int Deactivate(FieldRecord* r) {
     editSubState = kSubNavigate;
     if (!r) return 0;
+    int state = softKeyState;
     if (auto f = OpsOf(r).deactivate) f(r);
-    if (WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
+    // A box the page opened on the command keeps the focus; it gives it back when it closes.
+    if (softKeyState == state && WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
     DrawFieldLabel(r, kLabelFocused);
     return 0;
 }
@@ -486,9 +488,10 @@ void FieldPush() {
             SetSoftKeyLabels(*labels);
     } else if ((sub >= kSubValue && sub <= kSubListEditAddDel) || sub == kSubNumber) {
         if (ActivateFocused() == kSubNavigate) {
+            // A box the page opened on the deactivation keeps its own labels.
             if (softKeyState == kStateMain) {
                 RestoreMainLabels();
-            } else {
+            } else if (softKeyState == kStateMenu) {
                 SetSoftKeyLabels(kLabelsMenu);
             }
             if (r) NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);

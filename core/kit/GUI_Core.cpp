@@ -195,7 +195,12 @@ void LogString(const char* s, const Rect& screenBox) {
         for (const Rect& r : CurrentClip()) {
             if (!Intersect(r, screenBox).Empty()) seen = true;
         }
-        if (seen) w->strings.push_back(DrawnString{s, screenBox});
+        if (!seen) return;
+        // The same string drawn again at the same place (a transparent window repainted in
+        // part, say) is one string on the panel and is listed once.
+        std::erase_if(w->strings,
+                      [&](const DrawnString& d) { return d.rect == screenBox && d.text == s; });
+        w->strings.push_back(DrawnString{s, screenBox});
     }
 }
 

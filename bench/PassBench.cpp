@@ -1,0 +1,119 @@
+// Cost of one pass of the main loop without its 100 ms of kit time, by the kind of pass: an
+// ordinary pass (input, the vario needle), a navigation pass (every sixth: the average, the demo
+// flight's step, the navigation line, the wind box and the monitor's step) and a refresh pass
+// (every 21st: progress, infoboxes, the navigation box and the monitor's box check). Each pass
+// is timed together with the repaint of what it changed. The unit flies the current task in
+// task mode, with the sample data or with the German airspace and waypoint files loaded.
+// Reported: the mean wall time as the benchmark's time, and as counters (µs) the median, the
+// 99th percentile and the worst pass in wall time and in the thread's own CPU time (the machine
+// is shared, so the worst wall time mostly measures the scheduler).
+#include "core/MainTask.h"
+#include "core/kit/GUI.h"
+#include "store/RecordStore.h"
+#include "ui/MainPage.h"
+#include "ui/MessageBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+int virtualNow = 0;
+
+enum DataSet { kSampleData = 0, kGermany = 1 };
+enum PassKind { kOrdinary = 0, kNavigation = 1, kRefresh = 2 };
+
+// A folder holding the German files under the names the unit reads.
+std::string GermanFolder() {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "nx320_bench_germany";
+    fs::create_directories(dir);
+    fs::path shared = fs::path(NX_SOURCE_DIR) / ".." / "shared" / "testdata";
+    fs::copy_file(shared / "Germany-airspace.txt", dir / "NX300AS.txt",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(shared / "DE-waypoints.wht", dir / "NX300WP.wht",
+                  fs::copy_options::overwrite_existing);
+    return dir.string();
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void CloseBoxes() {
+    while (PendingMessages() > 0) CloseMessage();
+    if (ConfirmBoxWindow()) CloseConfirmBox(0);
+}
+
+// Starts the unit on the data set (once per data set in a row) and switches to task mode.
+void StartWith(DataSet set) {
+    static int started = -1;
+    if (started == set) return;
+    GUI_TIMEBASE tb{[] { return virtualNow; }, [](int ms) { virtualNow += ms; }};
+    GUI_X_SetTimeBase(&tb);
+    AllocateMemoryBlock();
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(set == kSampleData ? std::string(NX_SOURCE_DIR) + "/data"
+                                                     : GermanFolder());
+    StartUnit();
+    std::filesystem::current_path(home);
+    CloseBoxes();
+    SetMainNavMode(kNavTask);
+    FillTargetList(kNavTask);
+    started = set;
+}
+
+void BM_Pass(benchmark::State& state, DataSet set, PassKind kind) {
+    StartWith(set);
+    PassCounters c;
+    c.followTask = true;
+    std::vector<double> micros, cpuMicros;
+    for (auto _ : state) {
+        // The counters just below the step and refresh thresholds make this pass of the kind.
+        c.stepCounter = kind == kNavigation ? 5 : 0;
+        c.refreshCounter = kind == kRefresh ? 20 : 0;
+        double cpuBegin = ThreadCpuSeconds();
+        auto begin = std::chrono::steady_clock::now();
+        RunPass(c, 0);
+        GUI_Exec();
+        auto end = std::chrono::steady_clock::now();
+        cpuMicros.push_back((ThreadCpuSeconds() - cpuBegin) * 1e6);
+        double seconds = std::chrono::duration<double>(end - begin).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        // The monitor's announcements would take the keys from the main page.
+        if (PendingMessages() > 0 || ConfirmBoxWindow()) CloseBoxes();
+    }
+    auto report = [&state](std::vector<double>& v, const std::string& suffix) {
+        if (v.empty()) return;
+        std::sort(v.begin(), v.end());
+        state.counters["median" + suffix] = v[v.size() / 2];
+        state.counters["p99" + suffix] = v[v.size() * 99 / 100];
+        state.counters["worst" + suffix] = v.back();
+    };
+    report(micros, "_us");
+    report(cpuMicros, "_cpu_us");
+}
+
+// Both data sets in a row, so that each is started once.
+#define PASS_BENCHMARK(name, set, kind)                                                            \
+    BENCHMARK_CAPTURE(BM_Pass, name, set, kind)                                                    \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMicrosecond)                                                            \
+        ->Iterations(3000)
+PASS_BENCHMARK(sample_data_ordinary, kSampleData, kOrdinary);
+PASS_BENCHMARK(sample_data_navigation, kSampleData, kNavigation);
+PASS_BENCHMARK(sample_data_refresh, kSampleData, kRefresh);
+PASS_BENCHMARK(germany_ordinary, kGermany, kOrdinary);
+PASS_BENCHMARK(germany_navigation, kGermany, kNavigation);
+PASS_BENCHMARK(germany_refresh, kGermany, kRefresh);
+
+} // namespace

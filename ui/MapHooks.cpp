@@ -1,0 +1,7 @@
+#include "ui/MapHooks.h"
+
+MapHooks mapHooks;
+
+void ResetMapHooks() {
+    mapHooks = MapHooks{};
+}
