@@ -68,15 +68,17 @@ for target in "$dir"/fuzz/fuzz_*; do
     rm -rf "$pieces"
     extra=()
     [ -d "$seeds" ] && extra+=("$seeds")
-    max_len=1024
+    max_len=65536
     case "$name" in
-        fuzz_import*) extra+=("${data_dirs[@]}"); max_len=65536 ;;
+        fuzz_import*) extra+=("${data_dirs[@]}") ;;
         fuzz_airspace*)
+            max_len=1024
             mkdir -p "$pieces"
             split_airspace "$pieces" "${data_files[@]}"
             extra+=("$pieces")
             ;;
         fuzz_waypoint*)
+            max_len=1024
             mkdir -p "$pieces"
             split_waypoints "$pieces" "${data_files[@]}"
             extra+=("$pieces")
