@@ -8,6 +8,7 @@
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -55,7 +56,9 @@ using Labels = std::vector<std::string>;
 
 TEST(BoxesHeadless, BoxesTakeTheKeysAndGiveThemBack) {
     std::string dir = ::testing::TempDir();
-    auto file = [&](const char* name) { return dir + "/boxes_" + name; };
+    auto file = [&](const char* name) {
+        return dir + "/boxes_" + std::to_string(getpid()) + "_" + name;
+    };
     std::string script = "1 dump " + file("1") + "\n" + // start-up: airspace summary
                          "2 key 1\n" +                  // OK: waypoint summary
                          "3 push\n" +                   // the knob clicks OK

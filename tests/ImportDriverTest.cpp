@@ -321,7 +321,7 @@ uint64_t WriteGarbage(const std::string& path, int megabytes, uint32_t seed) {
 }
 
 TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory) {
-    const std::string path = ::testing::TempDir() + "garbage.bin";
+    const std::string path = importtest::ScratchPath("garbage.bin");
     const uint64_t lines = WriteGarbage(path, 100, 8);
     const long before = PeakResidentKiB();
 

@@ -1,6 +1,7 @@
 // The start-up imports as the pilot sees them: the unit started headless on the sample data
 // shows the airspace summary first and, after "OK", the waypoint summary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -36,7 +37,8 @@ std::vector<std::string> MessageTexts(const std::string& dump) {
 }
 
 TEST(ImportStartup, AirspaceSummaryFirstThenTheWaypointSummaryAfterOk) {
-    const std::string dir = ::testing::TempDir() + "nx320_import_startup";
+    const std::string dir =
+        ::testing::TempDir() + "nx320_import_startup_" + std::to_string(getpid());
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
     std::ofstream(dir + "/script.txt") << "1 dump " << dir << "/d1.txt\n"
                                        << "2 key 1\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -47,9 +48,15 @@ inline std::vector<uint8_t> ElementTypes(uint32_t offset) {
     return types;
 }
 
+// A path for a scratch file in the temporary directory, its name made unique to this process, so
+// that two test runs at the same time (two build folders) never share a file.
+inline std::string ScratchPath(const std::string& name) {
+    return ::testing::TempDir() + "nx320_" + std::to_string(getpid()) + "_" + name;
+}
+
 // A file in the test's temporary directory with exactly these bytes; returns its path.
 inline std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = ScratchPath(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
