@@ -1,6 +1,6 @@
 // The fuzz targets' store reset: after an input that stored records, filled grids and name lists,
 // saved index images, freed space and claimed a task slot, the store is back in its start-up
-// state, although the reset touches only what was changed.
+// state, the same state the fuzz targets start every input from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
