@@ -11,20 +11,10 @@ namespace {
 
 DemoFlightState gDemo;
 
-bool Readable(uint32_t handle) {
-    return RecordBase() != nullptr && IsStoredOffset(handle);
-}
-
-bool ReadableZone(uint32_t handle) {
-    if (!Readable(handle)) return false;
-    const uint8_t kind = RecordKind(RecordBase(), handle);
-    return kind == kPointLine || kind == kPointCircle || kind == kPointArc;
-}
-
 // The stored positions of the task's turnpoints or areas, in order.
 std::vector<Position> ListPositions(uint32_t list) {
     std::vector<Position> points;
-    if (!Readable(list)) return points;
+    if (!ReadableRecord(list)) return points;
     const uint8_t* base = RecordBase();
     if (RecordKind(base, list) == kTurnpointListKind) {
         const TurnpointList l = ReadTurnpointList(base, list);
@@ -96,7 +86,7 @@ bool DemoTaskStart() {
 
     const uint32_t list = gDemo.demoTask.pointList;
     gDemo.listPoints = ListPositions(list);
-    gDemo.legCount = Readable(list) ? ListCount(base, list) : 0;
+    gDemo.legCount = ReadableRecord(list) ? ListCount(base, list) : 0;
     gDemo.legChanged = true;
     gDemo.active = true;
     return true;

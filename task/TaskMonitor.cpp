@@ -16,16 +16,6 @@ GotoTarget gGoto;
 int gNavMode = kNavModeGoto;
 std::array<int, 3> gWords{};
 
-bool Readable(uint32_t handle) {
-    return RecordBase() != nullptr && IsStoredOffset(handle);
-}
-
-bool ReadableZone(uint32_t handle) {
-    if (!Readable(handle)) return false;
-    const uint8_t kind = RecordKind(RecordBase(), handle);
-    return kind == kPointLine || kind == kPointCircle || kind == kPointArc;
-}
-
 void Say(const char* text) {
     if (gPorts.showMessage != nullptr) gPorts.showMessage(text);
 }
@@ -75,7 +65,7 @@ void PreparePoint(const TaskRun& run, int t) {
     if (!IsAreaTask(static_cast<int32_t>(refs.taskKind))) {
         const uint32_t h = ActiveTurnpointList().item(static_cast<size_t>(t - 1));
         gState.targetZoneKind = kPointTurnpoint;
-        if (!Readable(h)) return;
+        if (!ReadableRecord(h)) return;
         gState.targetBox = GrowBox(TurnpointBounds(base, h), kTurnpointBoxMarginKm);
         gState.innerRadius = TurnpointInnerRadius(base, h);
         gState.outerRadius = TurnpointOuterRadius(base, h);
@@ -84,7 +74,7 @@ void PreparePoint(const TaskRun& run, int t) {
         return;
     }
     const uint32_t h = ActiveAreaList().item(static_cast<size_t>(t - 1));
-    if (!Readable(h)) return;
+    if (!ReadableRecord(h)) return;
     gState.targetZoneKind = RecordKind(base, h);
     // A square around the target point, not grown: the corners 3.5 km to the north-west and to
     // the south-east.
@@ -329,7 +319,7 @@ GotoTarget& GetGotoTarget() {
 }
 
 bool SetGotoTarget(uint32_t handle) {
-    if (!Readable(handle)) return false;
+    if (!ReadableRecord(handle)) return false;
     const uint8_t* base = RecordBase();
     gGoto.targetPosition = ReadWaypointPosition(base, handle);
     gGoto.targetElevation = ReadWaypointElevation(base, handle);

@@ -415,6 +415,16 @@ TaskPointHeader ReadTurnpointHeader(const uint8_t* base, uint32_t handle) {
     return h;
 }
 
+bool ReadableRecord(uint32_t handle) {
+    return Readable(handle);
+}
+
+bool ReadableZone(uint32_t handle) {
+    if (!Readable(handle)) return false;
+    const uint8_t kind = RecordKind(RecordBase(), handle);
+    return kind == kPointLine || kind == kPointCircle || kind == kPointArc;
+}
+
 uint8_t RecordKind(const uint8_t* base, uint32_t handle) {
     return LoadU8(base, handle + kKind);
 }

@@ -104,6 +104,12 @@ TaskPointHeader ReadZoneHeader(const uint8_t* base, uint32_t handle);
 TaskPointHeader ReadAreaHeader(const uint8_t* base, uint32_t handle);
 TaskPointHeader ReadTurnpointHeader(const uint8_t* base, uint32_t handle);
 
+// True while a block is allocated and the handle addresses a byte already written in the record
+// area: the test every reader of a handle from elsewhere (a task, a list) makes first.
+bool ReadableRecord(uint32_t handle);
+// A readable record whose kind byte is a start or finish zone (line, circle or arc).
+bool ReadableZone(uint32_t handle);
+
 // --- start and finish zones -----------------------------------------------------------------
 
 class TaskZone {
