@@ -1,8 +1,10 @@
 // Any key sequence: the firmware runs headless through long random scripts of
-// soft keys, pushes and turns and must neither crash nor hang.
+// soft keys, pushes and turns and must neither crash nor hang, and after every pass the unit has
+// labels, at most one menu frame, and a focus on every menu page with fields.
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
+#include "tests/MenuTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,18 @@ void PrintTo(const RandomCase& c, std::ostream* os) {
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
+
+// The first broken invariant and its pass; the number of passes spent in the menus.
+std::string broken;
+int brokenPass = 0;
+int menuPasses = 0;
+
+void CheckInvariants(int pass) {
+    if (GetSoftKeyState() == kStateMenu) ++menuPasses;
+    if (!broken.empty() || pass < 2) return;
+    broken = menutest::BrokenInvariant();
+    brokenPass = pass;
+}
 
 TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     std::mt19937 rng(GetParam().seed);
@@ -59,9 +73,17 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     ASSERT_TRUE(AllocateMemoryBlock());
     const std::filesystem::path home = std::filesystem::current_path();
     if (mainPage) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    broken.clear();
+    menuPasses = 0;
+    SIM_SetPassHook(CheckInvariants);
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
+    SIM_SetPassHook(nullptr);
     std::filesystem::current_path(home);
+    EXPECT_EQ(broken, "") << "at pass " << brokenPass;
+    if (!mainPage) {
+        EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
