@@ -51,6 +51,9 @@ void InitPage(WM_HWIN page) {
     for (int i = 0; i < kInfoRecordCount; ++i) Bind(infoRecords[i], page, kInfoIds[i]);
     RADIO_SetText(displayRecords[0].handle, "metric", 0);
     RADIO_SetText(displayRecords[0].handle, "imperial", 1);
+    // The units choice shows what the record holds, so a page opened again does not show
+    // "metric" after "imperial" was chosen.
+    RADIO_SetValue(displayRecords[0].handle, displayRecords[0].value);
     DROPDOWN_AddString(displayRecords[1].handle, "medium");
     DROPDOWN_AddString(displayRecords[2].handle, "English");
     DROPDOWN_SetSel(displayRecords[1].handle, displayRecords[1].value);

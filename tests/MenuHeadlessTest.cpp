@@ -202,6 +202,19 @@ TEST_F(MenuHeadless, InfoDropdownRelabelsItsInfobox) {
     Run(script);
 }
 
+// The pages are built again each time the menu opens and show what their records hold: the
+// units chosen before closing are still chosen.
+TEST_F(MenuHeadless, PageReopenedShowsTheRecordsValues) {
+    std::string script =
+        Key(2, 1) + Key(3, 2) + Push(4) + Turn(5, 'a', 1) + Push(6) + Key(7, 1) + Key(8, 1);
+    checks[7] = [] { EXPECT_EQ(displayRecords[0].value, 1); };
+    checks[9] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Menu1", 1}));
+        EXPECT_EQ(RADIO_GetValue(displayRecords[0].handle), 1);
+    };
+    Run(script);
+}
+
 // Unticking a class box on the "Map" page clears exactly its group's bits of the class mask,
 // ticking it sets them again; the map-redraw flag is raised and the closing menu clears it.
 struct ClassBoxCase {
