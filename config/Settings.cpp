@@ -318,6 +318,9 @@ void ApplyManualWind() {
 void ApplyWindMode() {
     if (nx310Records[kNxWindMode].value != kWindManual) {
         SetWindDirectionKind(13);
+        // The box writes its unchanged values again in the new format, so it no longer marks
+        // the direction as manual.
+        if (WindBoxWindow()) WM_SendMessageNoPara(WindBoxWindow(), MSG_WIND_FIELDS);
         return;
     }
     SetWindDirectionKind(14);

@@ -277,7 +277,8 @@ TEST_F(MenuHeadless, SecondPilotUsesItsOwnClassMask) {
 }
 
 // A manual wind: closing the "Wind" drop-down on "manual" marks the wind box's direction "M";
-// the ended edits of "Wind Dir" and "Wind Vel" reach the wind box and the wind record.
+// the ended edits of "Wind Dir" and "Wind Vel" reach the wind box and the wind record; "cycling"
+// then only drops the "M".
 TEST_F(MenuHeadless, ManualWindReachesWindBoxAndRecord) {
     std::string script = Key(2, 1);
     for (int p = 3; p <= 5; ++p) script += Key(p, 2);
@@ -303,6 +304,14 @@ TEST_F(MenuHeadless, ManualWindReachesWindBoxAndRecord) {
         EXPECT_EQ(nx310Records[kNxWindVel].value, 36);
         EXPECT_EQ(GetWind()->speed, static_cast<uint16_t>(36 * 2.7777777777777777));
         EXPECT_EQ(GetWind()->direction, 25);
+    };
+    // "cycling": only the direction's format changes; the record keeps the manual values.
+    script += Turn(17, 'a', 1) + Push(18) + Turn(19, 'a', 1) + Push(20);
+    checks[21] = [windDirText] {
+        EXPECT_EQ(nx310Records[kNxWindMode].value, kWindCycling);
+        EXPECT_EQ(windDirText(), "25 \xB0");
+        EXPECT_EQ(GetWind()->direction, 25);
+        EXPECT_EQ(GetWind()->speed, static_cast<uint16_t>(36 * 2.7777777777777777));
     };
     Run(script);
 }
