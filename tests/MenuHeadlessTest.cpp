@@ -12,6 +12,7 @@
 #include "tests/CaseName.h"
 #include "tests/Golden.h"
 #include "tests/MenuTestUtil.h"
+#include "ui/Format.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
@@ -211,6 +212,32 @@ TEST_F(MenuHeadless, PageReopenedShowsTheRecordsValues) {
     checks[9] = [] {
         EXPECT_EQ(NowShown(), (Shown{"Menu1", 1}));
         EXPECT_EQ(RADIO_GetValue(displayRecords[0].handle), 1);
+    };
+    Run(script);
+}
+
+// "Averager" and "QNH" start at 0, below their minimum: the first knob step clamps them into
+// their ranges, and the fields show the clamped values.
+TEST_F(MenuHeadless, FirstKnobStepClampsValuesThatStartBelowTheirRange) {
+    std::string script = Key(2, 1) + Key(3, 2) + Key(4, 2) + Key(5, 2);
+    script += Turn(6, 'a', 1) + Push(7) + Turn(8, 'a', 1) + Push(9);     // Averager
+    script += Turn(10, 'a', 3) + Push(11) + Turn(12, 'a', 1) + Push(13); // QNH
+    // Whether the field shows its value as the formatter writes it.
+    auto shown = [](const FieldRecord& r) {
+        char text[40] = "", expected[kFormatBufferSize] = "";
+        EDIT_GetText(r.handle, text, sizeof text);
+        FormatValue(r.value, r.formatKind, expected);
+        return std::string(text) == expected;
+    };
+    checks[7] = [] { EXPECT_EQ(GetFocusedField(), &nx310Records[kNxAverager]); };
+    checks[10] = [shown] {
+        EXPECT_EQ(nx310Records[kNxAverager].value, 1);
+        EXPECT_TRUE(shown(nx310Records[kNxAverager]));
+    };
+    checks[11] = [] { EXPECT_EQ(GetFocusedField(), &nx310Records[kNxQnh]); };
+    checks[14] = [shown] {
+        EXPECT_EQ(nx310Records[kNxQnh].value, 700);
+        EXPECT_TRUE(shown(nx310Records[kNxQnh]));
     };
     Run(script);
 }

@@ -15,14 +15,16 @@
 
 namespace {
 
-// A seed, and whether the keys stay on the main page: soft keys 3 and 4 only (key 1 opens the
-// menu, key 2 the map), with the sample data loaded so the page has points, fields and tasks.
+// A seed, whether the keys stay on the main page (soft keys 3 and 4 only: key 1 opens the menu,
+// key 2 the map), and whether the sample data is loaded, so the pages have points, fields and
+// tasks.
 struct RandomCase {
     unsigned seed;
     bool mainPage;
+    bool data;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
-    *os << "seed " << c.seed << (c.mainPage ? ", main page with data" : "");
+    *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "");
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
@@ -72,7 +74,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     clean += "401 off\n";
     ASSERT_TRUE(AllocateMemoryBlock());
     const std::filesystem::path home = std::filesystem::current_path();
-    if (mainPage) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     broken.clear();
     menuPasses = 0;
     SIM_SetPassHook(CheckInvariants);
@@ -87,12 +89,14 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
-                         ::testing::Values(RandomCase{1, false}, RandomCase{2, false},
-                                           RandomCase{3, false}, RandomCase{4, true},
-                                           RandomCase{5, true}, RandomCase{6, true}),
+                         ::testing::Values(RandomCase{1, false, false}, RandomCase{2, false, false},
+                                           RandomCase{3, false, false}, RandomCase{4, true, true},
+                                           RandomCase{5, true, true}, RandomCase{6, true, true},
+                                           RandomCase{7, false, true}, RandomCase{9, false, true}),
                          [](const auto& info) {
-                             return "seed" + std::to_string(info.param.seed) +
-                                    (info.param.mainPage ? "_mainPageWithData" : "");
+                             const RandomCase& c = info.param;
+                             return "seed" + std::to_string(c.seed) +
+                                    (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "");
                          });
 
 } // namespace
