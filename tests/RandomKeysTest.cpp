@@ -22,6 +22,7 @@ struct RandomCase {
     unsigned seed;
     bool mainPage;
     bool data;
+    int passes = 400;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
     *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "");
@@ -45,7 +46,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     std::mt19937 rng(GetParam().seed);
     const bool mainPage = GetParam().mainPage;
     std::string script;
-    for (int pass = 1; pass <= 400; ++pass) {
+    for (int pass = 1; pass <= GetParam().passes; ++pass) {
         switch (rng() % 6) {
         case 0:
             script += std::to_string(pass) + " key " +
@@ -71,7 +72,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
         if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) clean += line + "\n";
         pos = end + 1;
     }
-    clean += "401 off\n";
+    clean += std::to_string(GetParam().passes + 1) + " off\n";
     ASSERT_TRUE(AllocateMemoryBlock());
     const std::filesystem::path home = std::filesystem::current_path();
     if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
@@ -92,11 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
                          ::testing::Values(RandomCase{1, false, false}, RandomCase{2, false, false},
                                            RandomCase{3, false, false}, RandomCase{4, true, true},
                                            RandomCase{5, true, true}, RandomCase{6, true, true},
-                                           RandomCase{7, false, true}, RandomCase{9, false, true}),
+                                           RandomCase{7, false, true, 4000},
+                                           RandomCase{9, false, true, 4000}),
                          [](const auto& info) {
                              const RandomCase& c = info.param;
                              return "seed" + std::to_string(c.seed) +
-                                    (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "");
+                                    (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
+                                    (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
+                                                     : "");
                          });
 
 } // namespace
