@@ -1,10 +1,9 @@
 // The "Map" page: which airspace classes and which map elements the current pilot's map draws.
 // Every change raises the map-redraw flag; the map is redrawn when the menu closes.
+#include "config/Menu.h"
 #include "config/MenuPage.h"
 #include "config/Settings.h"
 #include "ui/SoftKeys.h"
-
-#include "config/Menu.h"
 
 #include <iterator>
 

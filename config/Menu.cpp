@@ -82,10 +82,6 @@ int GroupOfSet(int set) {
            SetOf(set).offset;
 }
 
-void OpenMenu(int set, int x, int y, int width, int height) {
-    OpenMenuSet(set, x, y, width, height);
-}
-
 } // namespace
 
 void OpenMenuSet(int set, int x, int y, int width, int height) {
@@ -172,7 +168,7 @@ void ServiceKey(int key) {
 }
 
 void ConnectMenus() {
-    softKeyHooks.openMenuSet = OpenMenu;
+    softKeyHooks.openMenuSet = OpenMenuSet;
     softKeyHooks.closeMenu = CloseMenu;
     softKeyHooks.nextMenuPage = NextMenuPage;
     softKeyHooks.nextMenuSet = NextMenuSet;
