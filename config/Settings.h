@@ -1,13 +1,17 @@
-// The unit's settings that the main page needs: the six infobox choices ("Info 1" ... "Info 6"
-// of the "Display" page) and the safety height ("+dH GP" of the "NX310" page), each held in the
-// field record that edits it, and the start-up settings image. Nothing is saved: every start
-// begins from these start values.
+// The unit's settings. Most live in the field record of the menu page that edits them (the
+// records are global and outlive the pages' windows), the map display settings live in the
+// current pilot profile, the two identification texts in fixed buffers, and the start values of
+// the display settings in the start-up image. Nothing is saved: every start begins from these
+// start values.
 #pragma once
 
 #include "ui/SoftKeys.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // The start values of the display settings, nine bytes: the airspace class mask (16 bits,
 // little endian), the map element bits (airfields, waypoints, task, track) and the catalogue
@@ -16,6 +20,38 @@ using SettingsImage = std::array<uint8_t, 9>;
 inline constexpr SettingsImage kStartupSettingsImage = {0xFF, 0xFF, 7, 1, 13, 7, 11, 17, 18};
 inline constexpr int kImageInfoOffset = 3;
 
+// --- pilot profiles ------------------------------------------------------------------------
+
+// One pilot's map display settings.
+struct PilotProfile {
+    std::string name;
+    uint8_t showTask = 1;
+    uint8_t showAirfields = 1;
+    uint8_t showWaypoints = 1;
+    uint8_t showTrack = 0;       // edited on the "Map" page; nothing else reads it
+    uint32_t classMask = 0x2FFF; // airspace classes drawn: bit n for class code n
+};
+
+// The pilot list, in order; the list owns its profiles.
+const std::vector<std::unique_ptr<PilotProfile>>& PilotList();
+PilotProfile* AppendPilot(const std::string& name);
+// The current profile (null before the sample pilots exist).
+PilotProfile* CurrentProfile();
+void SetCurrentProfile(PilotProfile* profile);
+// Chooses pilot `index` of the list; an index outside the list is ignored.
+void SelectPilot(int index);
+// The three sample pilots; the first becomes current.
+void CreateSamplePilots();
+
+// Writes the image's class mask and element bits into the current profile.
+void ApplyMapSettings(const SettingsImage& image);
+
+// --- the "Display" page ----------------------------------------------------------------------
+
+// Units, Font, Language, in the page's focus order.
+inline constexpr int kDisplayRecordCount = 3;
+extern FieldRecord displayRecords[kDisplayRecordCount];
+
 // The six Info drop-down records, in the order of the "Display" page: Info 5, Info 6, Info 3,
 // Info 4, Info 1, Info 2 (start values 1, 13, 7, 11, 17, 18).
 inline constexpr int kInfoRecordCount = 6;
@@ -23,15 +59,106 @@ extern FieldRecord infoRecords[kInfoRecordCount];
 // The infobox each record chooses for: 5, 6, 3, 4, 1, 2.
 inline constexpr int32_t kInfoRecordBox[kInfoRecordCount] = {5, 6, 3, 4, 1, 2};
 
-// The "+dH GP" record: metres, 0 ... 1000, start 0.
-extern FieldRecord safetyHeightRecord;
-int32_t SafetyHeight();
-
 // Writes the image's six entries into the Info records (an entry above 24 becomes 0), then
 // chooses them for the infoboxes 5, 6, 3, 4, 1, 2 in that order.
 void ApplyInfoboxSettings(const SettingsImage& image);
 // Chooses every infobox's entry from its Info record again.
 void SelectInfoboxesFromSettings();
 
-// The records back to their start values (a fresh start of the unit).
+// --- the "Map" page --------------------------------------------------------------------------
+
+// The six airspace class boxes, then the four element boxes (airfields, waypoints, task, track).
+inline constexpr int kMapClassBoxes = 6;
+inline constexpr int kMapRecordCount = 10;
+extern FieldRecord mapRecords[kMapRecordCount];
+// The class-mask bits each class box stands for.
+inline constexpr uint32_t kClassBoxBits[kMapClassBoxes] = {0x0003, 0x180C, 0x0400,
+                                                           0x01D0, 0x0220, 0x2000};
+// The profile byte of element box `i` (0 airfields, 1 waypoints, 2 task, 3 track).
+uint8_t* ProfileElement(PilotProfile& profile, int i);
+
+// --- the "NX310" page ------------------------------------------------------------------------
+
+enum Nx310Record {
+    kNxCompens,
+    kNxAverager,
+    kNxDamping,
+    kNxCaption, // the "Vario:" caption, never focused
+    kNxQnh,
+    kNxQnhElev,
+    kNxWindDir,
+    kNxWindVel,
+    kNxWindMode,
+    kNx310RecordCount
+};
+// The records of the page before "+dH GP", in its focus order.
+extern FieldRecord nx310Records[kNx310RecordCount];
+// The "+dH GP" record: metres, 0 ... 1000, start 0.
+extern FieldRecord safetyHeightRecord;
+int32_t SafetyHeight();
+
+enum WindMode { kWindManual = 0, kWindCycling = 1, kWindCompass = 2 };
+// The wind box and the wind record follow the two manual wind fields (mode "manual").
+void ApplyManualWind();
+// The wind mode drop-down was closed: "manual" shows and uses the two fields, the other modes
+// only change the wind direction's format.
+void ApplyWindMode();
+
+// --- the "User/Nav", "Config1", "Config2" and "Logger" pages ---------------------------------
+
+// Pilot, Copilot, Home, TP Region, User Button, Auto Task.
+inline constexpr int kPilotRecordCount = 6;
+extern FieldRecord pilotRecords[kPilotRecordCount];
+
+// The six task defaults: Radius 1, Radius 2, half Angle, Start hmax, Finish hmin, Finish hmax.
+enum TaskDefault {
+    kRadius1,
+    kRadius2,
+    kHalfAngle,
+    kStartHMax,
+    kFinishHMin,
+    kFinishHMax,
+    kTaskDefaultCount
+};
+// The six task defaults, then Glider and Class.
+inline constexpr int kConfig1RecordCount = 8;
+extern FieldRecord config1Records[kConfig1RecordCount];
+int32_t TaskDefaultValue(TaskDefault which);
+
+// AudioLow, AudioHigh, STF Pointer, STF Audio, v min, v max, Variation, Reverse Mounted,
+// Slave NX320.
+inline constexpr int kConfig2RecordCount = 9;
+extern FieldRecord config2Records[kConfig2RecordCount];
+// The vario pointer mode: 1 while "STF Pointer" is 0.
+uint8_t PointerFlag();
+
+// dUTC, Interval, Int. near TP.
+inline constexpr int kLoggerRecordCount = 3;
+extern FieldRecord loggerRecords[kLoggerRecordCount];
+
+// The glider type list (116 names, ended by a null pointer) and the competition classes.
+inline constexpr int kGliderTypeCount = 116;
+extern const char* const kGliderTypes[kGliderTypeCount + 1];
+inline constexpr int kCompetitionClassCount = 8;
+extern const char* const kCompetitionClasses[kCompetitionClassCount];
+
+// The two identification texts, at most 10 characters each.
+inline constexpr int kIdTextSize = 11;
+extern char gliderId[kIdTextSize];
+extern char competitionId[kIdTextSize];
+
+// --- flags the pages raise -------------------------------------------------------------------
+
+struct SettingsFlags {
+    uint8_t mapRedraw = 0;
+    uint8_t infoboxChanged = 0;
+    uint8_t gliderChanged = 0;
+    uint8_t taskDefaultsChanged = 0;
+    uint8_t varioSettingsChanged = 0;
+    uint8_t serviceMenu = 0;
+    uint8_t compassPresent = 0;
+};
+extern SettingsFlags settingsFlags;
+
+// The records, profiles, texts and flags back to their start values (a fresh start of the unit).
 void ResetSettings();

@@ -85,6 +85,8 @@ bool StartUp() {
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
     RebuildPointLists();
     BuildTaskNameList();
+    // 9. The sample pilots; the first is the current one.
+    CreateSamplePilots();
     // 10.
     SetGliderPolar();
     // 11. Navigation from the start, then the start-up display settings.
@@ -92,6 +94,7 @@ bool StartUp() {
     SetSelectionWord(kNavGoto, 0);
     SetCurrentTaskIndex(0);
     ApplyInfoboxSettings(kStartupSettingsImage);
+    ApplyMapSettings(kStartupSettingsImage);
     // 12. The infobox labels, the area target table in the database memory, the monitor.
     SelectInfoboxesFromSettings();
     AttachTargetTable(TargetTableBlock());

@@ -1,5 +1,6 @@
 #include "core/UnitReset.h"
 
+#include "config/Menu.h"
 #include "config/Settings.h"
 #include "core/KeyInput.h"
 #include "core/kit/WM.h"
@@ -35,7 +36,8 @@ void (*const kResets[])() = {
     ResetMapHooks,        // the map's entries, empty until the map fills them
     ResetMainPage,        // the main page's windows, modes and lists
     ResetEmergencyList,   // the reachable-field list
-    ResetSettings,        // the settings records and the start-up image
+    ResetSettings,        // the settings records, pilot profiles, texts and flags
+    ResetMenus,           // the menu frames' state and remembered pages
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
@@ -84,6 +86,7 @@ void RepaintDuringImport(uint32_t) {
 void Connect() {
     SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
     ConnectMonitor();
+    ConnectMenus();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Any key sequence: the firmware runs headless through long random scripts of
-// soft keys, pushes and turns and must neither crash nor hang.
+// soft keys, pushes and turns and must neither crash nor hang, and after every pass the unit has
+// labels, at most one menu frame, and a focus on every menu page with fields.
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
+#include "tests/MenuTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +15,38 @@
 
 namespace {
 
-// A seed, and whether the keys stay on the main page: soft keys 3 and 4 only (key 1 opens the
-// menu, key 2 the map), with the sample data loaded so the page has points, fields and tasks.
+// A seed, whether the keys stay on the main page (soft keys 3 and 4 only: key 1 opens the menu,
+// key 2 the map), and whether the sample data is loaded, so the pages have points, fields and
+// tasks.
 struct RandomCase {
     unsigned seed;
     bool mainPage;
+    bool data;
+    int passes = 400;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
-    *os << "seed " << c.seed << (c.mainPage ? ", main page with data" : "");
+    *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "");
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
+
+// The first broken invariant and its pass; the number of passes spent in the menus.
+std::string broken;
+int brokenPass = 0;
+int menuPasses = 0;
+
+void CheckInvariants(int pass) {
+    if (GetSoftKeyState() == kStateMenu) ++menuPasses;
+    if (!broken.empty() || pass < 2) return;
+    broken = menutest::BrokenInvariant();
+    brokenPass = pass;
+}
 
 TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     std::mt19937 rng(GetParam().seed);
     const bool mainPage = GetParam().mainPage;
     std::string script;
-    for (int pass = 1; pass <= 400; ++pass) {
+    for (int pass = 1; pass <= GetParam().passes; ++pass) {
         switch (rng() % 6) {
         case 0:
             script += std::to_string(pass) + " key " +
@@ -55,22 +72,35 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
         if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) clean += line + "\n";
         pos = end + 1;
     }
-    clean += "401 off\n";
+    clean += std::to_string(GetParam().passes + 1) + " off\n";
     ASSERT_TRUE(AllocateMemoryBlock());
     const std::filesystem::path home = std::filesystem::current_path();
-    if (mainPage) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    broken.clear();
+    menuPasses = 0;
+    SIM_SetPassHook(CheckInvariants);
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
+    SIM_SetPassHook(nullptr);
     std::filesystem::current_path(home);
+    EXPECT_EQ(broken, "") << "at pass " << brokenPass;
+    if (!mainPage) {
+        EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
-                         ::testing::Values(RandomCase{1, false}, RandomCase{2, false},
-                                           RandomCase{3, false}, RandomCase{4, true},
-                                           RandomCase{5, true}, RandomCase{6, true}),
+                         ::testing::Values(RandomCase{1, false, false}, RandomCase{2, false, false},
+                                           RandomCase{3, false, false}, RandomCase{4, true, true},
+                                           RandomCase{5, true, true}, RandomCase{6, true, true},
+                                           RandomCase{7, false, true, 4000},
+                                           RandomCase{9, false, true, 4000}),
                          [](const auto& info) {
-                             return "seed" + std::to_string(info.param.seed) +
-                                    (info.param.mainPage ? "_mainPageWithData" : "");
+                             const RandomCase& c = info.param;
+                             return "seed" + std::to_string(c.seed) +
+                                    (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
+                                    (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
+                                                     : "");
                          });
 
 } // namespace

@@ -431,6 +431,8 @@ void MenuSoftKey(int key) {
         } else if (key == 4) {
             Call(softKeyHooks.nextMenuSet);
             SetSoftKeyLabels(kLabelsMenu);
+        } else if (key == 3 && softKeyHooks.spareMenuKey) {
+            softKeyHooks.spareMenuKey(key);
         }
         break;
     case kSubValue:

@@ -156,6 +156,7 @@ struct SoftKeyHooks {
     int (*menuGroupOfSet)(int set) = nullptr; // the focus group of the set's remembered page
     WM_HWIN (*menuPageWindow)() = nullptr;    // the selected page of the open menu frame
     void (*taskPageAdd)() = nullptr;          // "Add" in list sub-states 5 and 6
+    void (*spareMenuKey)(int key) = nullptr;  // the unlabelled key 3 while a menu page navigates
     // Main page.
     WM_HWIN mainPage = 0;
     void (*registerMainFocusList)() = nullptr;

@@ -1,0 +1,20 @@
+// One page of a menu frame: its tab text, its dialog table and callback, and the records it
+// offers to the focus.
+#pragma once
+
+#include "core/kit/DIALOG.h"
+
+struct MenuPageDef {
+    const char* tab;
+    const GUI_WIDGET_CREATE_INFO* dialog;
+    int rows;
+    WM_CALLBACK* callback;
+    void (*registerFocus)(); // writes the page's records into the focus list
+};
+
+// The pages that are built so far, and the empty page that stands for a page still to come.
+const MenuPageDef& DisplayPage();
+const MenuPageDef& MapPage();
+const MenuPageDef& Nx310Page();
+// An empty page with tab text `tab` and no fields.
+MenuPageDef EmptyPage(const char* tab);

@@ -1,0 +1,51 @@
+// Looks at the menu frames of the running unit: the frames on the desktop, the selected page and
+// the invariants every key sequence must keep.
+#pragma once
+
+#include "config/Menu.h"
+#include "core/kit/DIALOG.h"
+#include "ui/SoftKeys.h"
+
+#include <string>
+#include <vector>
+
+namespace menutest {
+
+inline std::string FrameTitle(WM_HWIN frame) {
+    char title[40] = "";
+    FRAMEWIN_GetText(frame, title, sizeof title);
+    return title;
+}
+
+// The titles of the menu frames on the desktop (message boxes and the keyboard are frames too,
+// but not menu frames).
+inline std::vector<std::string> MenuFramesShown() {
+    std::vector<std::string> titles;
+    for (WM_HWIN h = WM_GetFirstChild(WM_HBKWIN); h; h = WM_GetNextSibling(h)) {
+        if (WM_GetCallback(h) != FRAMEWIN_Callback) continue;
+        std::string title = FrameTitle(h);
+        if (title == "Menu1" || title == "Menu2" || title == "Service") titles.push_back(title);
+    }
+    return titles;
+}
+
+// What must hold after every pass: a label set, at most one menu frame, a frame exactly while a
+// menu has the keys, and a focused field on every menu page that has fields.
+inline std::string BrokenInvariant() {
+    const SoftKeyLabels* labels = GetSoftKeyLabels();
+    if (!labels) return "no labels";
+    bool any = false;
+    for (const char* t : labels->text) any = any || (t && *t);
+    if (!any) return "empty labels";
+    auto frames = MenuFramesShown();
+    if (frames.size() > 1) return "two menu frames";
+    int state = GetSoftKeyState();
+    if (state == kStateMain && !frames.empty()) return "a menu frame over the main page";
+    if (state == kStateMenu) {
+        if (frames.empty() || !MenuFrame()) return "menu state without a frame";
+        if (focusGroup != 9 && GetFocusedField() == nullptr) return "menu page without a focus";
+    }
+    return "";
+}
+
+} // namespace menutest
