@@ -58,25 +58,13 @@ TEST_F(AirspaceModelTest, ArcBoundsFollowTheDirectionOfTheArc) {
         Bounds box;
     };
     const Case cases[] = {
-        {"north to south through the east",
-         north,
-         south,
-         true,
+        {"north to south through the east", north, south, true,
          BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon, centre.lon + dLon)},
-        {"north to south through the west",
-         north,
-         south,
-         false,
+        {"north to south through the west", north, south, false,
          BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon)},
-        {"quarter north to east",
-         north,
-         east,
-         true,
+        {"quarter north to east", north, east, true,
          BoundsSNWE(centre.lat, centre.lat + dLat, centre.lon, centre.lon + dLon)},
-        {"three quarters north to east",
-         north,
-         east,
-         false,
+        {"three quarters north to east", north, east, false,
          BoundsSNWE(centre.lat - dLat, centre.lat + dLat, centre.lon - dLon, centre.lon + dLon)},
     };
     for (const Case& c : cases) {
