@@ -72,7 +72,6 @@ void ConnectMonitor() {
     ports.selectTarget = ShowTaskTarget;
     ports.legChanged = TellLegChanged;
     ports.fillTargetList = [] { FillTargetList(MainNavMode()); };
-    SetSafetyHeightSource(SafetyHeight);
 }
 
 // The unit's connections of lower parts to the screens above them.
@@ -87,6 +86,8 @@ void Connect() {
     SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
     ConnectMonitor();
     ConnectMenus();
+    // The reachable-field list takes its safety height from the settings.
+    SetSafetyHeightSource(SafetyHeight);
 }
 
 } // namespace

@@ -19,7 +19,12 @@
 
 namespace {
 
+using monitor_test::kFinish;
+using monitor_test::kStart;
+using monitor_test::kTurn;
 using monitor_test::Record;
+using monitor_test::StoreZoneAt;
+using monitor_test::Zone;
 
 void StartFromEmptyStore() {
     ASSERT_TRUE(ResetRecordStore());
@@ -42,21 +47,6 @@ double AngleBetween(double a, double b) {
 }
 
 // --- approach and exit points ---------------------------------------------------------------
-
-constexpr Position kStart{1788480, 436248};
-constexpr Position kFinish{1779859, 425250};
-constexpr Position kTurn{1786480, 437448};
-
-enum class Zone { Line, Circle, Arc };
-
-uint32_t StoreZoneAt(Zone zone, const Position& at, const char* name) {
-    switch (zone) {
-    case Zone::Line: return StoreZone(LineZone(at.lat, at.lon, 405, 20000, 500, name));
-    case Zone::Circle: return StoreZone(CircleZone(at.lat, at.lon, 405, 300, name));
-    case Zone::Arc: return StoreZone(ArcZone(at.lat, at.lon, 405, 1000, 18000, 2000, name));
-    }
-    return kNoRecord;
-}
 
 struct EndPointCase {
     const char* name;

@@ -9,8 +9,26 @@
 #include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "task/TaskZone.h"
 
 namespace monitor_test {
+
+// Where the tests put their zones and turnpoint.
+inline constexpr Position kStart{1788480, 436248}; // start zones: line middle, circle or arc centre
+inline constexpr Position kFinish{1779859, 425250}; // finish zones likewise
+inline constexpr Position kTurn{1786480, 437448};   // a cylinder turnpoint of 0.5 km
+
+enum class Zone { Line, Circle, Arc };
+
+// A start or finish zone of the kind at `at`: a 20-km line, a 3-km circle or a 10-km arc.
+inline uint32_t StoreZoneAt(Zone zone, const Position& at, const char* name) {
+    switch (zone) {
+    case Zone::Line: return StoreZone(LineZone(at.lat, at.lon, 405, 20000, 500, name));
+    case Zone::Circle: return StoreZone(CircleZone(at.lat, at.lon, 405, 300, name));
+    case Zone::Arc: return StoreZone(ArcZone(at.lat, at.lon, 405, 1000, 18000, 2000, name));
+    }
+    return kNoRecord;
+}
 
 // What the monitor and the demo flight sent upward.
 struct Recorded {

@@ -22,7 +22,12 @@
 
 namespace {
 
+using monitor_test::kFinish;
+using monitor_test::kStart;
+using monitor_test::kTurn;
 using monitor_test::Record;
+using monitor_test::StoreZoneAt;
+using monitor_test::Zone;
 
 // --- the sample ring ------------------------------------------------------------------------
 
@@ -111,22 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the judgement --------------------------------------------------------------------------
 
-constexpr Position kStart{1788480, 436248};  // start zones: line middle, circle or arc centre
-constexpr Position kFinish{1779859, 425250}; // finish zones likewise
-constexpr Position kTurn{1786480, 437448};   // a cylinder turnpoint of 0.5 km
-constexpr Position kArea{1790000, 440000};   // a circle area of 3 km
+constexpr Position kArea{1790000, 440000}; // a circle area of 3 km
 
-enum class Zone { Line, Circle, Arc };
 enum class Target { Start, Point, Finish };
-
-uint32_t StoreZoneAt(Zone zone, const Position& at, const char* name) {
-    switch (zone) {
-    case Zone::Line: return StoreZone(LineZone(at.lat, at.lon, 405, 20000, 500, name));
-    case Zone::Circle: return StoreZone(CircleZone(at.lat, at.lon, 405, 300, name));
-    case Zone::Arc: return StoreZone(ArcZone(at.lat, at.lon, 405, 1000, 18000, 2000, name));
-    }
-    return kNoRecord;
-}
 
 struct TaskPlan {
     Zone start = Zone::Line;
