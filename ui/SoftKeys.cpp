@@ -293,12 +293,13 @@ void ClearValue(FieldRecord* r, int, int) {
 }
 
 constexpr FieldOps kFieldOps[] = {
-    // highlight        unhighlight      activate              scroll          editNumber deactivate
+    // {highlight, unhighlight, activate, scroll, editNumber, deactivate}, in field-type order
     {nullptr, PlainText, ActivateTextNumber, nullptr, EditNumber, EndTextNumber},    // TEXT number
     {nullptr, nullptr, ActivateEdit, nullptr, EditNumber, EndEdit},                  // EDIT
     {nullptr, nullptr, ActivateList, ScrollListbox, nullptr, nullptr},               // LISTBOX
     {nullptr, nullptr, ActivateList, ScrollListview, ClearValue, nullptr},           // LISTVIEW
     {nullptr, nullptr, ActivateDropdown, ScrollDropdown, nullptr, CollapseDropdown}, // DROPDOWN
+    // TEXT used as a button
     {FocusTextButton, PlainTextButton, ActivateTextButton, ClearValue, ClearValue, nullptr},
     {nullptr, nullptr, ActivateListOnDemand, ScrollListbox, nullptr, nullptr}, // list on demand
     {nullptr, nullptr, ActivateValue, ScrollRadio, nullptr, nullptr},          // RADIO
