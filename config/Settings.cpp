@@ -274,6 +274,16 @@ void ApplyMapSettings(const SettingsImage& image) {
     for (int i = 0; i < 4; ++i) *ProfileElement(*currentPilot, i) = (image[2] >> i) & 1;
 }
 
+MapDisplaySettings MapSettingsOfProfile() {
+    MapDisplaySettings settings;
+    if (!currentPilot) return settings;
+    settings.classMask = currentPilot->classMask;
+    settings.showTask = currentPilot->showTask != 0;
+    settings.showAirfields = currentPilot->showAirfields != 0;
+    settings.showWaypoints = currentPilot->showWaypoints != 0;
+    return settings;
+}
+
 uint8_t* ProfileElement(PilotProfile& profile, int i) {
     switch (i) {
     case 0: return &profile.showAirfields;

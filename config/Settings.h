@@ -5,6 +5,7 @@
 // start values.
 #pragma once
 
+#include "map/view/MapView.h"
 #include "ui/SoftKeys.h"
 
 #include <array>
@@ -45,6 +46,9 @@ void CreateSamplePilots();
 
 // Writes the image's class mask and element bits into the current profile.
 void ApplyMapSettings(const SettingsImage& image);
+// What the map draws: the current profile's class mask and element switches (the map's own
+// defaults while there is no profile).
+MapDisplaySettings MapSettingsOfProfile();
 
 // --- the "Display" page ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
+#include "map/view/MapView.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
@@ -60,7 +61,7 @@ constexpr int32_t kStartLongitude = 426250;
 
 bool StartUp() {
     // 1.
-    map_hook::SetMapCentre(kStartLatitude, kStartLongitude);
+    SetMapCentre(kStartLatitude, kStartLongitude);
     // 2. The aircraft starts at the demo start position.
     GetFix()->latitude = kStartLatitude;
     GetFix()->longitude = kStartLongitude;
@@ -71,6 +72,7 @@ bool StartUp() {
     EDIT_SetDefaultFont(&GUI_Font16B_1);
     LISTBOX_SetDefaultFont(&GUI_Font16B_1);
     CreateSoftKeyColumn();
+    CreateMapWindow(400, 0, 240, 240);
     CreateMainPage(45, 0);
     RegisterMainFocusList();
     // 5.
@@ -90,6 +92,7 @@ bool StartUp() {
     // 10.
     SetGliderPolar();
     // 11. Navigation from the start, then the start-up display settings.
+    SetZoom(kStartZoomIndex);
     SetMainNavMode(kNavGoto);
     SetSelectionWord(kNavGoto, 0);
     SetCurrentTaskIndex(0);
@@ -100,7 +103,7 @@ bool StartUp() {
     AttachTargetTable(TargetTableBlock());
     ValidateTargetTable(TaskTable());
     MonitorInit(kStartLatitude, kStartLongitude);
-    map_hook::RedrawMap();
+    RedrawMap();
     // 13. The demo aircraft flies the current task when there is one.
     bool followTask = !TaskNames().entries.empty() && DemoTaskStart();
     // 14.

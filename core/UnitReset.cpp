@@ -6,6 +6,8 @@
 #include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
+#include "map/view/AirspaceInfo.h"
+#include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
 #include "task/DemoFlight.h"
@@ -34,6 +36,8 @@ void (*const kResets[])() = {
     ResetMessageBoxes,    // message queue and the two boxes
     ResetTextEditor,      // the keyboard editor
     ResetMapHooks,        // the map's entries, empty until the map fills them
+    ResetMapView,         // the map's view: zoom, pan, centre, cursor, working targets
+    ResetAirspaceInfo,    // the airspace information window and its sets
     ResetMainPage,        // the main page's windows, modes and lists
     ResetEmergencyList,   // the reachable-field list
     ResetSettings,        // the settings records, pilot profiles, texts and flags
@@ -88,6 +92,10 @@ void Connect() {
     ConnectMenus();
     // The reachable-field list takes its safety height from the settings.
     SetSafetyHeightSource(SafetyHeight);
+    // The map draws what the current pilot's settings ask for; its "Info" key opens the
+    // airspace information.
+    SetMapSettingsSource(MapSettingsOfProfile);
+    SetMapInfoAction(BeginAirspaceInfo);
 }
 
 } // namespace

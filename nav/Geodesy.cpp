@@ -202,10 +202,17 @@ void ViewExtents(MapProjection& view) {
 }
 
 MapPixel ProjectToMap(const MapProjection& view, int32_t lat, int32_t lon) {
-    const double s = kMapPixelsPerDegreeKm / view.zoomKm;
-    const double y = (view.latMax - lat * kUnitToDegree) * s;
-    const double x =
-        std::cos(view.centreLat * kDegreeToRadian) * (lon * kUnitToDegree - view.lonMin) * s;
+    return MapProjector(view)(lat, lon);
+}
+
+MapProjector::MapProjector(const MapProjection& view)
+    : scale_(kMapPixelsPerDegreeKm / view.zoomKm),
+      cosLat_(std::cos(view.centreLat * kDegreeToRadian)), latMax_(view.latMax),
+      lonMin_(view.lonMin) {}
+
+MapPixel MapProjector::operator()(int32_t lat, int32_t lon) const {
+    const double y = (latMax_ - lat * kUnitToDegree) * scale_;
+    const double x = cosLat_ * (lon * kUnitToDegree - lonMin_) * scale_;
     return MapPixel{ClampToInt16(TruncProjected(x)), ClampToInt16(TruncProjected(y))};
 }
 

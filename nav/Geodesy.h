@@ -90,6 +90,20 @@ void ViewExtents(MapProjection& view);
 // beyond the 16-bit range are held at its limits.
 MapPixel ProjectToMap(const MapProjection& view, int32_t lat, int32_t lon);
 
+// ProjectToMap for many positions of one view: the latitude cosine and the scale are taken once.
+// Gives exactly the pixels ProjectToMap gives.
+class MapProjector {
+public:
+    explicit MapProjector(const MapProjection& view);
+    MapPixel operator()(int32_t lat, int32_t lon) const;
+
+private:
+    double scale_;
+    double cosLat_;
+    double latMax_;
+    double lonMin_;
+};
+
 // Position shown at canvas pixel (x, y); the view's extents must be current.
 Position MapPointToPosition(const MapProjection& view, int32_t x, int32_t y);
 

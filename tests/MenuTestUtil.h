@@ -43,7 +43,10 @@ inline std::string BrokenInvariant() {
     if (state == kStateMain && !frames.empty()) return "a menu frame over the main page";
     if (state == kStateMenu) {
         if (frames.empty() || !MenuFrame()) return "menu state without a frame";
-        if (focusGroup != 9 && GetFocusedField() == nullptr) return "menu page without a focus";
+        // A page still to be built stands in as an empty window without fields.
+        const bool pageHasFields = WM_GetFirstChild(MenuPageWindow()) != 0;
+        if (focusGroup != 9 && pageHasFields && GetFocusedField() == nullptr)
+            return "menu page without a focus";
     }
     return "";
 }

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "core/kit/WM.h"
+#include "map/view/MapState.h"
+#include "nav/Geodesy.h"
+#include "nav/Position.h"
+
 // Called with the position under the map cursor (1/1000 minute).
 using MapPointCallback = void (*)(int32_t latitude, int32_t longitude);
 using MapCancelCallback = void (*)();
@@ -39,3 +44,30 @@ void EndMapCursor();
 
 // Back to the start: no window, zoom index 4, pan (2, 2), not dirty, following.
 void ResetMapView();
+
+// --- the view's state, for the layers and the airspace information -------------------------
+
+const MapView& GetMapView();
+
+// The map window and its 440 x 440 canvas (0 before CreateMapWindow).
+WM_HWIN MapWindow();
+GUI_MEMDEV_Handle MapCanvas();
+
+// The aircraft symbol copy drawn for a heading in whole degrees (0 ... 359): 0 ... 20.
+int SymbolCopyForHeading(int32_t heading);
+// The 15 points of symbol copy k (0 ... 20), nose up for copy 0.
+const GUI_POINT* AircraftSymbol(int k);
+inline constexpr int kSymbolPoints = 15;
+
+// How many times the canvas was rendered since the start (tests look for needless renders).
+int MapRenderCount();
+
+// Whether the cursor mode is on, and the cursor's display position.
+bool MapCursorActive();
+void MapCursorPosition(int* x, int* y);
+// The position under the cursor, as the select callbacks get it.
+Position MapCursorTarget();
+
+// The action of the map's "Info" key (the airspace information), filled into the soft-key
+// hooks when the map window is created.
+void SetMapInfoAction(void (*action)());

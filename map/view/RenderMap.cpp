@@ -1,0 +1,442 @@
+#include "map/view/RenderMap.h"
+
+#include "core/state/FlightState.h"
+#include "map/Airspace.h"
+#include "map/AirspaceShape.h"
+#include "nav/Geodesy.h"
+#include "store/GridIndex.h"
+#include "store/NameList.h"
+#include "store/RecordStore.h"
+#include "task/AreaTargets.h"
+#include "task/TaskMonitor.h"
+#include "task/TaskStore.h"
+#include "task/TaskZone.h"
+#include "waypoints/Waypoint.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Zoom limits of the layers: a layer is drawn at this index and below.
+constexpr int kAirspaceZoomLimit = 7;
+constexpr int kWaypointZoomLimit = 6;
+constexpr int kAirfieldZoomLimit = 7;
+constexpr int kTaskZoomLimit = 7;
+// Up to this index the stored bounds reject airspaces outside the view.
+constexpr int kBoundsTestZoomLimit = 4;
+// Below this index the airspace names are drawn.
+constexpr int kAirspaceNameZoom = 6;
+
+RenderStats stats;
+
+// The view's one-degree keys and its box in coordinate units.
+struct ViewKeys {
+    int latFrom, latTo, lonFrom, lonTo;
+    Bounds box;
+};
+
+ViewKeys KeysOf(const MapProjection& p) {
+    ViewKeys k{};
+    k.latFrom = static_cast<int>(p.latMin);
+    k.latTo = static_cast<int>(p.latMax);
+    k.lonFrom = static_cast<int>(p.lonMin);
+    k.lonTo = static_cast<int>(p.lonMax);
+    k.box = BoundsSNWE(
+        TruncToInt32(p.latMin * kUnitsPerDegree), TruncToInt32(p.latMax * kUnitsPerDegree),
+        TruncToInt32(p.lonMin * kUnitsPerDegree), TruncToInt32(p.lonMax * kUnitsPerDegree));
+    return k;
+}
+
+// Calls fn(offset) for every offset of every cell of the view in a grid.
+template <class Fn> void ForEachInView(const Database& db, const ViewKeys& keys, Fn fn) {
+    for (int lat = keys.latFrom; lat <= keys.latTo; ++lat) {
+        for (int lon = keys.lonFrom; lon <= keys.lonTo; ++lon) {
+            const GridCell& cell = FindCell(db, lat, lon);
+            for (uint32_t offset : cell.offsets) fn(offset);
+        }
+    }
+}
+
+int PixelRadius(double km, int zoomKm) {
+    return TruncToInt32(km * 240.0 / zoomKm);
+}
+
+// --- airspace -------------------------------------------------------------------------------
+
+// Scratch space of the airspace layer, kept between renders only to save allocations.
+std::vector<uint32_t> collected;
+std::array<std::vector<uint32_t>, kAirspaceClassCount> byClass;
+std::vector<Position> outline;
+std::vector<GUI_POINT> points;
+
+// The outline of a polygon airspace in canvas pixels; repeated pixels are left out (they add
+// nothing to the fill or the outline). False when none of it can reach the canvas.
+bool ProjectOutline(const MapView& view, uint32_t offset) {
+    outline.clear();
+    points.clear();
+    AppendAirspaceOutline(RecordBase(), offset, view.projection.zoomKm, outline);
+    MapProjector project(view.projection);
+    int minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
+    for (const Position& p : outline) {
+        MapPixel px = project(p.lat, p.lon);
+        if (!points.empty() && points.back().x == px.x && points.back().y == px.y) continue;
+        points.push_back(GUI_POINT{px.x, px.y});
+        minX = std::min<int>(minX, px.x);
+        maxX = std::max<int>(maxX, px.x);
+        minY = std::min<int>(minY, px.y);
+        maxY = std::max<int>(maxY, px.y);
+    }
+    if (points.size() > 1 && points.back().x == points.front().x &&
+        points.back().y == points.front().y)
+        points.pop_back();
+    return !points.empty() && maxX >= 0 && maxY >= 0 && minX < kCanvasSize && minY < kCanvasSize;
+}
+
+bool Filled(uint32_t classCode, int32_t lowerLimit) {
+    return AirspaceFillColour(classCode) >= 0 && lowerLimit <= kFillCeilingFt;
+}
+
+void AirspaceLayer(const MapView& view, const ViewKeys& keys, uint32_t classMask) {
+    if (classMask == 0 || view.zoomIndex > kAirspaceZoomLimit) return;
+    const uint8_t* base = RecordBase();
+    collected.clear();
+    const bool testBounds = view.zoomIndex <= kBoundsTestZoomLimit;
+    ForEachInView(AirspaceDatabase(), keys, [&](uint32_t offset) {
+        if (testBounds) {
+            Bounds b = ReadAirspaceBounds(base, offset);
+            if (!(keys.box.south <= b.north && keys.box.north >= b.south &&
+                  keys.box.west <= b.east && keys.box.east >= b.west))
+                return;
+        }
+        collected.push_back(offset);
+    });
+    // Each airspace once, in ascending offset order.
+    std::sort(collected.begin(), collected.end());
+    collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+    stats.collected = static_cast<int>(collected.size());
+    for (auto& set : byClass) set.clear();
+    for (uint32_t offset : collected) {
+        uint32_t code = ReadAirspaceClass(base, offset);
+        if (code < kAirspaceClassCount && (classMask >> code) & 1u) byClass[code].push_back(offset);
+    }
+    for (const auto& set : byClass) stats.sorted += static_cast<int>(set.size());
+    for (bool fillPass : {true, false}) {
+        for (uint32_t code = 0; code < kAirspaceClassCount; ++code) {
+            for (uint32_t offset : byClass[code]) DrawAirspace(view, offset, code, fillPass);
+        }
+    }
+}
+
+// --- waypoints and airfields ----------------------------------------------------------------
+
+void PointLayer(const MapView& view, const ViewKeys& keys, bool airfields) {
+    const uint8_t* base = RecordBase();
+    const int zoom = view.zoomIndex;
+    GUI_SetFont(zoom < 4 ? &GUI_FontRounded18B : &GUI_Font16_1);
+    GUI_SetPenSize(airfields ? 2 : 1);
+    MapProjector project(view.projection);
+    const Database& db = airfields ? AirfieldDatabase() : WaypointDatabase();
+    ForEachInView(db, keys, [&](uint32_t offset) {
+        Position p = ReadWaypointPosition(base, offset);
+        MapPixel px = project(p.lat, p.lon);
+        const int x = px.x, y = px.y;
+        const bool large = zoom < 3;
+        GUI_DrawCircle(x, y, large ? 6 : 3);
+        if (airfields) {
+            const int half = large ? 11 : 6;
+            GUI_DrawLine(x - half, y, x + half, y);
+        }
+        if (zoom < 6) {
+            std::string name = ReadWaypointName(base, offset);
+            GUI_DispStringAt(name.c_str(), x + (large ? 11 : 5), y - 10);
+        }
+    });
+}
+
+// --- task -----------------------------------------------------------------------------------
+
+MapPixel Project(const MapView& view, const Position& p) {
+    return ProjectToMap(view.projection, p.lat, p.lon);
+}
+
+void LineBetween(const MapView& view, const Position& a, const Position& b) {
+    MapPixel pa = Project(view, a), pb = Project(view, b);
+    GUI_DrawLine(pa.x, pa.y, pb.x, pb.y);
+}
+
+// The pixel radius of a record radius (1/100 km).
+int RecordRadius(const MapView& view, int32_t radius) {
+    return PixelRadius(radius * 0.01, view.projection.zoomKm);
+}
+
+void CircleAround(const MapView& view, const Position& centre, int32_t radius) {
+    MapPixel c = Project(view, centre);
+    GUI_DrawCircle(c.x, c.y, RecordRadius(view, radius));
+}
+
+void ArcAround(const MapView& view, const Position& centre, int32_t radius, int b1, int b2) {
+    MapPixel c = Project(view, centre);
+    DrawBearingArc(c.x, c.y, RecordRadius(view, radius), b1, b2);
+}
+
+// Where the course line goes through the points of an area task: the working targets while the
+// task manager uses them, else the task's entry in the target table, else the areas' points.
+Position AreaCoursePoint(uint32_t taskHandle, const AreaList& areas, size_t i) {
+    int workingCount = 0;
+    if (const Position* working = MapWorkingTargets(&workingCount)) {
+        return i < static_cast<size_t>(workingCount) ? working[i] : Position{};
+    }
+    uint8_t slot = FindTargets(taskHandle);
+    if (slot != kNoTargetSlot) {
+        AreaTargets targets = ReadTargets(slot);
+        return i < targets.targets.size() ? targets.targets[i] : Position{};
+    }
+    return areas.itemPosition(i);
+}
+
+void DrawZone(const MapView& view, uint32_t handle) {
+    if (!ReadableZone(handle)) return;
+    std::unique_ptr<TaskZone> zone = ReadZone(RecordBase(), handle);
+    if (!zone) return;
+    switch (zone->kind()) {
+    case kPointArc: {
+        auto* arc = static_cast<ArcZone*>(zone.get());
+        const int back = arc->direction() / 100 + 180;
+        const int half = arc->halfAngle / 100;
+        ArcAround(view, arc->centre, arc->radius, back + half, back - half);
+        break;
+    }
+    case kPointCircle:
+        CircleAround(view, zone->position, static_cast<CircleZone*>(zone.get())->radius);
+        break;
+    case kPointLine: {
+        GUI_SetPenSize(1);
+        GUI_SetLineStyle(GUI_LS_SOLID);
+        const double half = zone->length() * 0.005;
+        const float dir = static_cast<float>(zone->direction() * 0.01);
+        LineBetween(view, MovedBy(zone->position, half, dir + 90.0f),
+                    MovedBy(zone->position, half, dir - 90.0f));
+        break;
+    }
+    default: break;
+    }
+}
+
+Position ZonePosition(uint32_t handle) {
+    if (!ReadableZone(handle)) return Position{};
+    std::unique_ptr<TaskZone> zone = ReadZone(RecordBase(), handle);
+    return zone ? zone->position : Position{};
+}
+
+void TaskLayer(const MapView& view) {
+    const int index = CurrentTaskIndex();
+    const uint32_t handle = TaskHandleAt(index);
+    if (handle == kNoRecord || !ReadableRecord(handle)) return;
+    const uint8_t* base = RecordBase();
+    Task task = ReadTask(base, handle);
+    const bool areaTask = IsAreaTask(task.kind);
+    const bool listReadable = task.pointList != kNoRecord && ReadableRecord(task.pointList);
+    TurnpointList turnpoints;
+    AreaList areas;
+    if (listReadable && areaTask) areas = ReadAreaList(base, task.pointList);
+    if (listReadable && !areaTask) turnpoints = ReadTurnpointList(base, task.pointList);
+
+    GUI_SetPenSize(2);
+    GUI_SetLineStyle(GUI_LS_SOLID);
+    // The course line.
+    if (task.kind == kTaskScc || task.kind == kTaskDcc) {
+        const FixRecord* fix = GetFix();
+        LineBetween(view, Position{fix->latitude, fix->longitude}, ActiveTask().CurrentTarget());
+    } else {
+        MapPixel p = Project(view, ZonePosition(task.startZone));
+        GUI_MoveTo(p.x, p.y);
+        const size_t count = areaTask ? areas.count() : turnpoints.count();
+        for (size_t i = 0; i < count; ++i) {
+            Position at = areaTask ? AreaCoursePoint(handle, areas, i) : turnpoints.itemPosition(i);
+            MapPixel q = Project(view, at);
+            GUI_DrawLineTo(q.x, q.y);
+        }
+        MapPixel f = Project(view, ZonePosition(task.finishZone));
+        GUI_DrawLineTo(f.x, f.y);
+    }
+    // The points.
+    if (areaTask) {
+        for (uint32_t h : areas.items()) {
+            if (!ReadableRecord(h)) continue;
+            std::unique_ptr<TaskArea> area = ReadArea(base, h);
+            if (!area) continue;
+            if (area->kind() == kPointCircleArea) {
+                CircleAround(view, area->position, area->radius());
+            } else if (area->kind() == kPointSegmentArea) {
+                GUI_SetPenSize(1);
+                const int start = area->startAngle() / 100, end = area->endAngle() / 100;
+                ArcAround(view, area->centre(), area->innerRadius(), end, start);
+                ArcAround(view, area->centre(), area->outerRadius(), end, start);
+                for (int32_t angle : {area->startAngle(), area->endAngle()}) {
+                    const float deg = static_cast<float>(angle * 0.01);
+                    LineBetween(view, MovedBy(area->centre(), area->innerRadius() * 0.01, deg),
+                                MovedBy(area->centre(), area->outerRadius() * 0.01, deg));
+                }
+            }
+        }
+    } else {
+        MapProjector project(view.projection);
+        for (uint32_t h : turnpoints.items()) {
+            if (!ReadableRecord(h)) continue;
+            TurnpointZone tp = ReadTurnpoint(base, h);
+            MapPixel c = project(tp.position.lat, tp.position.lon);
+            if (view.zoomIndex > 3) {
+                GUI_DrawCircle(c.x, c.y, 6);
+                continue;
+            }
+            if (tp.innerRadius == tp.outerRadius) {
+                GUI_DrawCircle(c.x, c.y, RecordRadius(view, tp.innerRadius));
+            } else {
+                const int dir = tp.direction / 100;
+                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.outerRadius), dir + 45, dir - 45);
+                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.innerRadius), dir - 45, dir + 45);
+                for (int side : {-45, 45}) {
+                    const float deg = static_cast<float>(tp.direction * 0.01 + side);
+                    LineBetween(view, MovedBy(tp.position, tp.innerRadius * 0.01, deg),
+                                MovedBy(tp.position, tp.outerRadius * 0.01, deg));
+                }
+            }
+            GUI_DispStringAt(tp.name.c_str(), c.x + 11, c.y - 10);
+        }
+    }
+    // Start zone, then finish zone.
+    DrawZone(view, task.startZone);
+    DrawZone(view, task.finishZone);
+}
+
+void GotoLine(const MapView& view) {
+    const GotoTarget& target = GetGotoTarget();
+    // Without a chosen target there is nothing to fly to.
+    if (target.targetHandle == kNoRecord) return;
+    GUI_SetLineStyle(GUI_LS_DASH);
+    GUI_SetPenSize(1);
+    LineBetween(view, target.fixPosition, target.targetPosition);
+    GUI_SetLineStyle(GUI_LS_SOLID);
+}
+
+} // namespace
+
+int64_t AirspaceFillColour(uint32_t classCode) {
+    switch (classCode) {
+    case 3: // C
+    case 5: // F
+        return 0x00FFFF;
+    case 4: // TRA
+        return 0xD3D3D3;
+    case 6: // P
+    case 7: // R
+    case 8: // Q
+        return 0x0000FF;
+    case 9: // CTR
+        return 0x808080;
+    default: return -1;
+    }
+}
+
+void DrawAirspace(const MapView& view, uint32_t offset, uint32_t classCode, bool fillPass) {
+    const uint8_t* base = RecordBase();
+    AirspaceHeader head = ReadAirspaceHeader(base, offset);
+    const bool fill = Filled(classCode, head.lowerLimit);
+    Position centre;
+    uint16_t radius = 0;
+    if (AirspaceIsCircle(base, offset, &centre, &radius)) {
+        MapPixel c = ProjectToMap(view.projection, centre.lat, centre.lon);
+        const int r = PixelRadius(radius * 0.01, view.projection.zoomKm);
+        if (fillPass && fill) {
+            GUI_SetColor(static_cast<GUI_COLOR>(AirspaceFillColour(classCode)));
+            GUI_FillCircle(c.x, c.y, r);
+            GUI_SetColor(GUI_BLACK);
+            ++stats.filled;
+        } else if (!fillPass) {
+            GUI_DrawCircle(c.x, c.y, r);
+            ++stats.outlined;
+        }
+    } else if (fillPass ? fill : true) {
+        GUI_SetLineStyle(GUI_LS_SOLID);
+        if (ProjectOutline(view, offset)) {
+            const int n = static_cast<int>(points.size());
+            if (fillPass) {
+                GUI_SetColor(static_cast<GUI_COLOR>(AirspaceFillColour(classCode)));
+                GUI_FillPolygon(points.data(), n, 0, 0);
+                ++stats.filled;
+            } else {
+                GUI_DrawPolygon(points.data(), n, 0, 0);
+                ++stats.outlined;
+            }
+        }
+        GUI_SetColor(GUI_BLACK);
+    }
+    if (view.zoomIndex < kAirspaceNameZoom && head.nameLength > 0) {
+        MapPixel corner = ProjectToMap(view.projection, head.bounds.north, head.bounds.west);
+        std::string name = ReadAirspaceName(base, offset);
+        GUI_SetFont(&GUI_Font10_1);
+        GUI_DispStringAt(name.c_str(), corner.x + 15, corner.y - 5);
+    }
+}
+
+int KitArcAngle(int bearing) {
+    const int b = ((bearing % 360) + 360) % 360;
+    return b <= 270 ? 90 - b : 450 - b;
+}
+
+void DrawBearingArc(int xc, int yc, int r, int b1, int b2) {
+    const int a1 = KitArcAngle(b1);
+    int a2 = KitArcAngle(b2);
+    if (a1 > a2) a2 += 360;
+    GUI_DrawArc(xc, yc, r, r, a1, a2);
+}
+
+const RenderStats& LastRenderStats() {
+    return stats;
+}
+
+void RenderMap(MapView& view, GUI_MEMDEV_Handle canvas) {
+    stats = RenderStats{};
+    const MapDisplaySettings settings = CurrentMapSettings();
+    view.projection.zoomKm = ZoomKmAt(view.zoomIndex);
+    ViewExtents(view.projection);
+    const ViewKeys keys = KeysOf(view.projection);
+
+    const GUI_MEMDEV_Handle previous = GUI_MEMDEV_Select(canvas);
+    const GUI_COLOR colour = GUI_GetColor(), bkColour = GUI_GetBkColor();
+    const GUI_FONT* font = GUI_GetFont();
+    const int textMode = GUI_GetTextMode();
+    GUI_SetBkColor(GUI_WHITE);
+    GUI_Clear();
+    GUI_SetColor(GUI_BLACK);
+    GUI_SetPenSize(1);
+    GUI_SetLineStyle(GUI_LS_SOLID);
+    GUI_SetFont(&GUI_Font13_1);
+    GUI_SetTextMode(GUI_TM_TRANS);
+
+    AirspaceLayer(view, keys, settings.classMask);
+    if (settings.showWaypoints && view.zoomIndex <= kWaypointZoomLimit)
+        PointLayer(view, keys, false);
+    if (settings.showAirfields && view.zoomIndex <= kAirfieldZoomLimit)
+        PointLayer(view, keys, true);
+    if (settings.showTask && view.zoomIndex <= kTaskZoomLimit) {
+        const int mode = GetNavTargetMode();
+        if (mode == kNavModeTask && !TaskNames().entries.empty()) {
+            TaskLayer(view);
+        } else if (mode == kNavModeGoto || mode == kNavModeReachable) {
+            GotoLine(view);
+        }
+    }
+
+    GUI_SetPenSize(1);
+    GUI_SetLineStyle(GUI_LS_SOLID);
+    GUI_SetColor(colour);
+    GUI_SetBkColor(bkColour);
+    GUI_SetFont(font);
+    GUI_SetTextMode(textMode);
+    GUI_MEMDEV_Select(previous == canvas ? 0 : previous);
+}
