@@ -3,12 +3,15 @@
 // flight's step, the navigation line, the wind box and the monitor's step) and a refresh pass
 // (every 21st: progress, infoboxes, the navigation box and the monitor's box check). Each pass
 // is timed together with the repaint of what it changed. The unit flies the current task in
-// task mode, with the sample data or with the German airspace and waypoint files loaded.
+// task mode, with the sample data or with the German airspace and waypoint files loaded. In the
+// re-centring case the map is panned before every navigation pass so that the aircraft lies
+// outside the map's central box, and the pass re-centres the map and renders it anew.
 // Reported: the mean wall time as the benchmark's time, and as counters (µs) the median, the
 // 99th percentile and the worst pass in wall time and in the thread's own CPU time (the machine
 // is shared, so the worst wall time mostly measures the scheduler).
 #include "core/MainTask.h"
 #include "core/kit/GUI.h"
+#include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
@@ -27,7 +30,7 @@ namespace {
 int virtualNow = 0;
 
 enum DataSet { kSampleData = 0, kGermany = 1 };
-enum PassKind { kOrdinary = 0, kNavigation = 1, kRefresh = 2 };
+enum PassKind { kOrdinary = 0, kNavigation = 1, kRefresh = 2, kRecentre = 3 };
 
 // A folder holding the German files under the names the unit reads.
 std::string GermanFolder() {
@@ -78,7 +81,8 @@ void BM_Pass(benchmark::State& state, DataSet set, PassKind kind) {
     std::vector<double> micros, cpuMicros;
     for (auto _ : state) {
         // The counters just below the step and refresh thresholds make this pass of the kind.
-        c.stepCounter = kind == kNavigation ? 5 : 0;
+        c.stepCounter = kind == kNavigation || kind == kRecentre ? 5 : 0;
+        if (kind == kRecentre) PanMap(+2, +2);
         c.refreshCounter = kind == kRefresh ? 20 : 0;
         double cpuBegin = ThreadCpuSeconds();
         auto begin = std::chrono::steady_clock::now();
@@ -115,5 +119,6 @@ PASS_BENCHMARK(sample_data_refresh, kSampleData, kRefresh);
 PASS_BENCHMARK(germany_ordinary, kGermany, kOrdinary);
 PASS_BENCHMARK(germany_navigation, kGermany, kNavigation);
 PASS_BENCHMARK(germany_refresh, kGermany, kRefresh);
+PASS_BENCHMARK(germany_navigation_recentre, kGermany, kRecentre);
 
 } // namespace

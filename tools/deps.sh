@@ -3,7 +3,7 @@
 # need, when some are missing. Runs apt-get as root or through sudo.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang clang-format
-          libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
           xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
