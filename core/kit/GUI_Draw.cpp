@@ -46,6 +46,10 @@ bool StyleOn(int style, int step) {
 }
 // Both patterns repeat after this many steps.
 constexpr long long kStylePeriod = 30;
+// A step count as its place in the patterns, 0 ... 29 (also for a count below zero).
+int Phase(long long step) {
+    return static_cast<int>(((step % kStylePeriod) + kStylePeriod) % kStylePeriod);
+}
 
 // Lines are walked pixel by pixel within this distance of the target, which
 // takes in every line of 16-bit points near it; a line reaching further is
@@ -106,23 +110,60 @@ void LineTarget(long long x0, long long y0, long long x1, long long y1, int& ste
         x1 = nx1;
         y1 = ny1;
     }
-    long long dx = std::llabs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    long long dy = -std::llabs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    long long err = dx + dy;
-    for (;;) {
-        if (StyleOn(c.lineStyle, step)) Dot(x0, y0, c.penSize, index);
-        ++step;
-        if (x0 == x1 && y0 == y1) break;
-        long long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
+    // The line's pixels are those of the symmetric Bresenham walk: one pixel per step along the
+    // longer (major) axis, pixel i at major offset i and minor offset
+    // floor((2 i dMinor + dMajor) / (2 dMajor)). Only the steps whose pixel can touch the target
+    // (with the pen's reach) are walked; the dash phase still counts every step.
+    const long long ddx = std::llabs(x1 - x0), ddy = std::llabs(y1 - y0);
+    const bool xMajor = ddx >= ddy;
+    const long long dMajor = xMajor ? ddx : ddy, dMinor = xMajor ? ddy : ddx;
+    const long long a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+    const long long sa = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
+    const long long sb = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
+    const long long reach = c.penSize + 1;
+    const long long aLo = -reach, aHi = (xMajor ? t.width : t.height) + reach;
+    const long long bLo = -reach, bHi = (xMajor ? t.height : t.width) + reach;
+    // Steps whose major coordinate lies in [aLo, aHi].
+    long long from = sa > 0 ? aLo - a0 : a0 - aHi;
+    long long to = sa > 0 ? aHi - a0 : a0 - aLo;
+    from = std::max(from, 0LL);
+    to = std::min(to, dMajor);
+    // Steps whose minor offset q(i) lies in [qLo, qHi] (q grows with i).
+    const long long qLo = sb > 0 ? bLo - b0 : b0 - bHi;
+    const long long qHi = sb > 0 ? bHi - b0 : b0 - bLo;
+    const long long twoMajor = 2 * std::max(dMajor, 1LL), twoMinor = 2 * dMinor;
+    auto ceilDiv = [](long long n, long long d) { // d > 0
+        return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+    };
+    if (dMinor == 0) {
+        if (qLo > 0 || qHi < 0) from = to + 1;
+    } else {
+        // q(i) >= qLo  <=>  2 i dMinor + dMajor >= twoMajor qLo
+        from = std::max(from, ceilDiv(twoMajor * qLo - dMajor, twoMinor));
+        // q(i) <= qHi  <=>  2 i dMinor + dMajor < twoMajor (qHi + 1)
+        to = std::min(to, ceilDiv(twoMajor * (qHi + 1) - dMajor, twoMinor) - 1);
+    }
+    const int firstStep = step;
+    if (from <= to) {
+        const long long numerator = from * twoMinor + dMajor;
+        long long q = numerator / twoMajor, remainder = numerator % twoMajor;
+        for (long long i = from; i <= to; ++i) {
+            if (StyleOn(c.lineStyle, Phase(firstStep + i))) {
+                const long long a = a0 + sa * i, b = b0 + sb * q;
+                if (xMajor) {
+                    Dot(a, b, c.penSize, index);
+                } else {
+                    Dot(b, a, c.penSize, index);
+                }
+            }
+            remainder += twoMinor;
+            if (remainder >= twoMajor) {
+                remainder -= twoMajor;
+                ++q;
+            }
         }
     }
+    step = Phase(firstStep + (dMajor + 1) % kStylePeriod);
     step += static_cast<int>(rest);
 }
 
@@ -194,10 +235,30 @@ void GUI_DrawLineTo(int x, int y) {
     GUI_DrawLine(Ctx().penX, Ctx().penY, x, y);
 }
 
+namespace {
+
+// True when every point lies further than `reach` beyond one side of the target: nothing of the
+// shape can then be seen.
+bool WhollyOffTarget(const GUI_POINT* p, int count, long long ox, long long oy, long long reach) {
+    const Target& t = CurrentTarget();
+    long long minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<long long>(minX, p[i].x);
+        maxX = std::max<long long>(maxX, p[i].x);
+        minY = std::min<long long>(minY, p[i].y);
+        maxY = std::max<long long>(maxY, p[i].y);
+    }
+    return maxX + ox < -reach || minX + ox > t.width + reach || maxY + oy < -reach ||
+           minY + oy > t.height + reach;
+}
+
+} // namespace
+
 void GUI_DrawPolyLine(const GUI_POINT* p, int count, int x, int y) {
     if (!p || count < 1) return;
     const Target& t = CurrentTarget();
     long long ox = 0LL + x + t.orgX, oy = 0LL + y + t.orgY;
+    if (WhollyOffTarget(p, count, ox, oy, Ctx().penSize + 1)) return;
     int step = 0;
     for (int i = 1; i < count; ++i) {
         LineTarget(p[i - 1].x + ox, p[i - 1].y + oy, p[i].x + ox, p[i].y + oy, step);
@@ -207,6 +268,11 @@ void GUI_DrawPolyLine(const GUI_POINT* p, int count, int x, int y) {
 
 void GUI_DrawPolygon(const GUI_POINT* p, int count, int x, int y) {
     if (!p || count < 1) return;
+    {
+        const Target& t = CurrentTarget();
+        if (WhollyOffTarget(p, count, 0LL + x + t.orgX, 0LL + y + t.orgY, Ctx().penSize + 1))
+            return;
+    }
     GUI_DrawPolyLine(p, count, x, y);
     if (count > 2) {
         const Target& t = CurrentTarget();
@@ -221,6 +287,7 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     const Target& t = CurrentTarget();
     int index = ColorIndex();
     long long ox = 0LL + x + t.orgX, oy = 0LL + y + t.orgY;
+    if (WhollyOffTarget(p, count, ox, oy, 2)) return;
     long long minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < count; ++i) {
         minY = std::min<long long>(minY, p[i].y);
@@ -229,17 +296,44 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     // Only rows inside the target matter.
     minY = std::max(minY + oy, 0LL) - oy;
     maxY = std::min(maxY + oy, t.height - 1LL) - oy;
-    std::vector<double> xs;
-    // Even-odd scan conversion at pixel centres: concave outlines and holes
-    // come out right.
+    // Even-odd scan conversion at pixel centres: concave outlines and holes come out right.
+    // The edges are sorted by their first row and kept in an active list while the rows pass
+    // through them, so that each row looks only at the edges that cross it.
+    struct Edge {
+        int lo, hi; // rows lo ... hi - 1 cross the edge
+        GUI_POINT a, b;
+    };
+    static thread_local std::vector<Edge> edges;
+    static thread_local std::vector<const Edge*> active;
+    static thread_local std::vector<double> xs;
+    edges.clear();
+    active.clear();
+    for (int i = 0; i < count; ++i) {
+        const GUI_POINT& a = p[i];
+        const GUI_POINT& b = p[(i + 1) % count];
+        if (a.y == b.y) continue;
+        int lo = std::min<int>(a.y, b.y), hi = std::max<int>(a.y, b.y);
+        if (hi <= minY || lo > maxY) continue;
+        edges.push_back(Edge{lo, hi, a, b});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.lo < f.lo; });
+    size_t next = 0;
     for (long long row = minY; row <= maxY; ++row) {
+        // Skip rows that no edge crosses.
+        if (active.empty() && next < edges.size() && edges[next].lo > row) row = edges[next].lo;
+        if (row > maxY) break;
+        while (next < edges.size() && edges[next].lo <= row) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [row](const Edge* e) { return e->hi <= row; }),
+                     active.end());
+        if (active.empty()) {
+            if (next >= edges.size()) break;
+            continue;
+        }
         xs.clear();
-        for (int i = 0; i < count; ++i) {
-            const GUI_POINT& a = p[i];
-            const GUI_POINT& b = p[(i + 1) % count];
-            if (a.y == b.y) continue;
-            int lo = std::min<int>(a.y, b.y), hi = std::max<int>(a.y, b.y);
-            if (row < lo || row >= hi) continue;
+        for (const Edge* e : active) {
+            const GUI_POINT& a = e->a;
+            const GUI_POINT& b = e->b;
             xs.push_back(a.x + double(row - a.y) * (b.x - a.x) / double(b.y - a.y));
         }
         std::sort(xs.begin(), xs.end());
