@@ -1,11 +1,14 @@
 #include "core/UnitReset.h"
 
+#include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
 #include "core/KeyInput.h"
 #include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
+#include "logger/Logbook.h"
+#include "logger/pages/LoggerPage.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
 #include "task/DemoFlight.h"
@@ -36,7 +39,10 @@ void (*const kResets[])() = {
     ResetMapHooks,        // the map's entries, empty until the map fills them
     ResetMainPage,        // the main page's windows, modes and lists
     ResetEmergencyList,   // the reachable-field list
+    ResetLogbookData,     // the flight logbook
+    ResetLoggerPage,      // the logger page's records and window
     ResetSettings,        // the settings records, pilot profiles, texts and flags
+    ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
