@@ -370,6 +370,168 @@ TEST_F(ConfigPages, InfoPageFollowsTheAircraft) {
     Run(OpenMenu2(5));
 }
 
+// The pilot chosen in the drop-down with the knob flies at once, with that pilot's map settings;
+// the map is redrawn when the menu closes. The "Auto Task" tick is shown again on the next
+// opening.
+TEST_F(ConfigPages, PilotAndAutoTaskChosenWithTheKeys) {
+    std::string script = OpenMenu2(0) + Push(4) + Turn(5, 'a', 1) + Push(6);
+    checks[7] = [] {
+        EXPECT_EQ(CurrentProfile(), PilotList().at(1).get());
+        EXPECT_EQ(CurrentProfile()->classMask, 0x2FFFu);
+        EXPECT_EQ(pilotRecords[kPilotChoice].value, 1);
+        EXPECT_EQ(settingsFlags.mapRedraw, 1);
+        EXPECT_EQ(GetSoftKeyLabels(), &kLabelsMenu);
+    };
+    script += Turn(7, 'a', 5) + Push(8) + Key(9, 1);
+    checks[9] = [] {
+        EXPECT_EQ(GetFocusedField(), &pilotRecords[kAutoTask]);
+        EXPECT_EQ(pilotRecords[kAutoTask].value, 1);
+    };
+    checks[10] = [] {
+        EXPECT_EQ(settingsFlags.mapRedraw, 0);
+        EXPECT_EQ(CurrentProfile(), PilotList().at(1).get());
+    };
+    script += Key(10, 1) + Key(11, 4);
+    checks[12] = [] {
+        EXPECT_EQ(DROPDOWN_GetSel(pilotRecords[kPilotChoice].handle), 1);
+        EXPECT_EQ(CHECKBOX_IsChecked(pilotRecords[kAutoTask].handle), 1);
+    };
+    Run(script);
+}
+
+// "Config1": a task default edited with the knob raises its flag; the glider ID typed on the
+// keyboard is cut to its ten characters; a glider chosen raises the glider flag, which the
+// closing menu clears; the page opened again shows all of it.
+TEST_F(ConfigPages, Config1EditsDefaultsGliderAndIdentifier) {
+    std::string script = OpenMenu2(3) + Push(7) + Turn(8, 'a', 1) + Push(9);
+    checks[7] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Menu2", 3}));
+        EXPECT_EQ(GetFocusedField(), &config1Records[kRadius1]);
+        EXPECT_EQ(EditText(config1Records[kGliderIdField].handle), "D-4711");
+    };
+    checks[10] = [] {
+        EXPECT_EQ(TaskDefaultValue(kRadius1), 15);
+        EXPECT_EQ(settingsFlags.taskDefaultsChanged, 1);
+    };
+    script += Turn(10, 'a', 8) + Push(11) + Turn(12, 'a', 1);
+    int p = 13;
+    for (int i = 0; i < 5; ++i) script += Push(p++);
+    script += Key(p++, 1); // pass 18
+    checks[12] = [] {
+        EXPECT_EQ(GetFocusedField(), &config1Records[kGliderIdField]);
+        EXPECT_EQ(TextEditorText(), "D-4711");
+    };
+    checks[19] = [] {
+        EXPECT_STREQ(gliderId, "D-4711aaaa");
+        EXPECT_EQ(EditText(config1Records[kGliderIdField].handle), "D-4711aaaa");
+        EXPECT_EQ(GetSoftKeyState(), kStateMenu);
+    };
+    script += Turn(19, 'a', -2) + Push(20) + Turn(21, 'a', 3) + Push(22);
+    checks[23] = [] {
+        EXPECT_EQ(config1Records[kGliderType].value, 3);
+        EXPECT_EQ(settingsFlags.gliderChanged, 1);
+    };
+    script += Key(23, 1) + Key(24, 1) + Key(25, 4);
+    checks[24] = [] {
+        EXPECT_EQ(settingsFlags.gliderChanged, 0);
+        EXPECT_EQ(settingsFlags.taskDefaultsChanged, 1);
+    };
+    checks[26] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Menu2", 3}));
+        EXPECT_EQ(DROPDOWN_GetSel(config1Records[kGliderType].handle), 3);
+        EXPECT_EQ(EditText(config1Records[kGliderIdField].handle), "D-4711aaaa");
+        EXPECT_EQ(EditText(config1Records[kRadius1].handle), "    1.5 km");
+        EXPECT_EQ(DropdownItems(config1Records[kGliderType].handle).size(),
+                  static_cast<size_t>(kGliderTypeCount));
+    };
+    Run(script);
+}
+
+// "Config2": the compass fields take the focus; "netto vario" as STF Pointer clears the pointer
+// flag; "Reverse Mounted" raises the vario flag and is ticked again on the next opening.
+TEST_F(ConfigPages, Config2PointerAndReverseMounted) {
+    std::string script = OpenMenu2(4) + Turn(8, 'a', 2) + Push(9) + Turn(10, 'a', 1) + Push(11);
+    checks[8] = [] {
+        EXPECT_EQ(settingsFlags.compassPresent, 1);
+        EXPECT_EQ(config2Records[kSpeedMin].focusable, 1);
+        EXPECT_EQ(PointerFlag(), 1);
+    };
+    checks[12] = [] {
+        EXPECT_EQ(config2Records[kStfPointer].value, 1);
+        EXPECT_EQ(PointerFlag(), 0);
+    };
+    script += Turn(12, 'a', 6) + Push(13);
+    checks[14] = [] {
+        EXPECT_EQ(GetFocusedField(), &config2Records[kReverseMounted]);
+        EXPECT_EQ(config2Records[kReverseMounted].value, 1);
+        EXPECT_EQ(settingsFlags.varioSettingsChanged, 1);
+    };
+    script += Key(14, 1) + Key(15, 1) + Key(16, 4);
+    checks[15] = [] { EXPECT_EQ(settingsFlags.varioSettingsChanged, 0); };
+    checks[17] = [] {
+        EXPECT_EQ(CHECKBOX_IsChecked(config2Records[kReverseMounted].handle), 1);
+        EXPECT_EQ(RADIO_GetValue(config2Records[kStfPointer].handle), 1);
+        EXPECT_EQ(settingsFlags.varioSettingsChanged, 0);
+    };
+    Run(script);
+}
+
+std::string ServiceSequence(int from = 2) {
+    std::string s = Key(from, 1) + Key(from + 1, 4);
+    for (int p = from + 2; p < from + 7; ++p) s += Key(p, 2);
+    for (int p = from + 7; p < from + 12; ++p) s += Key(p, 3);
+    return s + Key(from + 12, 4);
+}
+
+// "Service": "Vario Gain" stays within -100 ... 200 at one per first-axis and 100 per
+// second-axis detent; "T 0C" shows its press and changes nothing; Time Const reads "  8 s"
+// again whenever the page is built, while the other values stay.
+TEST_F(ConfigPages, ServicePageRangesButtonsAndTimeConstant) {
+    std::string script = ServiceSequence();
+    checks[15] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Service", 0}));
+        EXPECT_EQ(focusGroup, 10);
+        EXPECT_EQ(serviceRecords[kFilterTime].value, 8);
+        EXPECT_EQ(EditText(serviceRecords[kFilterTime].handle), "  8 s");
+        EXPECT_FALSE(WM_IsVisible(serviceRecords[kServiceValue].handle));
+        EXPECT_EQ(DropdownItems(serviceRecords[kFilterType].handle).at(2), "Tschebyscheff 0.5 dB");
+        EXPECT_EQ(DropdownItems(serviceRecords[kFilterOrder].handle).at(5), "10. Ordnung");
+        EXPECT_EQ(DROPDOWN_GetSel(serviceRecords[kFilterOrder].handle), 0);
+        EXPECT_EQ(serviceRecords[kFilterOrder].value, 1);
+    };
+    script += Turn(15, 'a', 5) + Push(16) + Turn(17, 'b', -3);
+    checks[18] = [] {
+        EXPECT_EQ(GetFocusedField(), &serviceRecords[kVarioGain]);
+        EXPECT_EQ(serviceRecords[kVarioGain].value, -100);
+    };
+    script += Turn(18, 'b', 5) + Turn(19, 'a', -1) + Push(20);
+    checks[20] = [] {
+        EXPECT_EQ(serviceRecords[kVarioGain].value, 199);
+        EXPECT_EQ(EditText(serviceRecords[kVarioGain].handle), "     199");
+    };
+    script += Turn(21, 'a', 5) + Push(22) + Turn(23, 'a', 12) + Push(24);
+    checks[25] = [] { EXPECT_EQ(serviceRecords[kFilterTime].value, 20); };
+    script += Turn(25, 'a', -4) + Push(26);
+    checks[26] = [] { EXPECT_EQ(FocusedButtonText(), "T 0C"); };
+    checks[27] = [] {
+        EXPECT_EQ(BUTTON_IsPressed(GetFocusedField()->handle), 0);
+        EXPECT_EQ(serviceRecords[kVarioGain].value, 199);
+        EXPECT_EQ(serviceRecords[kFilterTime].value, 20);
+        EXPECT_EQ(GetSoftKeyState(), kStateMenu);
+    };
+    // "M1/M2" leaves for "Menu1"; "Menu2" opens on "Info", where the sequence starts again.
+    script += Key(27, 4) + Key(28, 1) + Key(29, 1) + Key(30, 4);
+    for (int p = 31; p < 36; ++p) script += Key(p, 3);
+    script += Key(36, 4);
+    checks[37] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Service", 0}));
+        EXPECT_EQ(serviceRecords[kFilterTime].value, 8);
+        EXPECT_EQ(EditText(serviceRecords[kFilterTime].handle), "  8 s");
+        EXPECT_EQ(serviceRecords[kVarioGain].value, 199);
+    };
+    Run(script);
+}
+
 // Each page as the pilot first sees it.
 struct PageCase {
     const char* golden;
@@ -383,12 +545,6 @@ TEST_P(ConfigPagePicture, MatchesGolden) {
         EXPECT_TRUE(golden::MatchesLcd(GetParam().golden, golden::Screen().data()));
     };
     Run(GetParam().script);
-}
-
-std::string ServiceSequence() {
-    std::string s = OpenMenu2(5);
-    for (int p = 9; p < 14; ++p) s += Key(p, 3);
-    return s + Key(14, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ConfigPagePicture,
