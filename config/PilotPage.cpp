@@ -77,6 +77,12 @@ void ChoosePilot(int index) {
     SelectPilot(index);
 }
 
+// The list shows the pilot that flies, whatever the knob had scrolled to.
+void ShowCurrentPilot() {
+    DROPDOWN_SetSel(Rec(kPilotChoice).handle, CurrentPilotIndex());
+    Rec(kPilotChoice).value = CurrentPilotIndex();
+}
+
 void InitPage(WM_HWIN page) {
     for (int i = 0; i < kPilotRecordCount; ++i) {
         pilotRecords[i].handle = WM_GetDialogItem(page, kIds[i][0]);
@@ -146,9 +152,7 @@ void CloseKeyboard(int code) {
     if (!Focused(kPilotChoice)) return; // the copilot list lives on the page only
     WM_HWIN pilot = Rec(kPilotChoice).handle;
     if (!accepted) {
-        // The list shows the pilot that flies, whatever the knob had scrolled to.
-        DROPDOWN_SetSel(pilot, CurrentPilotIndex());
-        Rec(kPilotChoice).value = CurrentPilotIndex();
+        ShowCurrentPilot();
         return;
     }
     std::string name = FittedName(typed);
@@ -189,7 +193,13 @@ void Command(int code) {
     case kCmdKeyboardEdit: OpenKeyboard(code); break;
     case kCmdKeyboardEnter:
     case kCmdKeyboardCancel: CloseKeyboard(code); break;
-    default: break; // "Del" deletes no pilot
+    case kCmdDelete:
+        // "Del" deletes no pilot; the list shows the pilot that flies again, and the keys are
+        // the menu's again now that the list is closed.
+        if (Focused(kPilotChoice)) ShowCurrentPilot();
+        if (Focused(kPilotChoice) || Focused(kCopilot)) SetSoftKeyLabels(kLabelsMenu);
+        break;
+    default: break;
     }
 }
 

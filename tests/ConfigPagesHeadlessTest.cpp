@@ -214,6 +214,47 @@ TEST_F(ConfigPages, RenamingKeepsTheProfile) {
     Run(script);
 }
 
+// "Del" deletes no pilot and "Cancel" on the keyboard adds none; either way the drop-down shows
+// the pilot that flies again, whatever the knob had scrolled to.
+TEST_F(ConfigPages, DelAndCancelLeaveThePilots) {
+    std::string script = OpenMenu2(0) + Push(4) + Turn(5, 'a', 2) + Key(6, 4);
+    auto unchanged = [] {
+        EXPECT_EQ(PilotList().size(), 3u);
+        EXPECT_EQ(CurrentProfile(), PilotList().at(0).get());
+        EXPECT_EQ(DROPDOWN_GetSel(pilotRecords[kPilotChoice].handle), 0);
+        EXPECT_EQ(DropdownItems(pilotRecords[kPilotChoice].handle).size(), 3u);
+        EXPECT_EQ(GetSoftKeyState(), kStateMenu);
+        EXPECT_EQ(GetSoftKeyLabels(), &kLabelsMenu);
+        EXPECT_FALSE(TextEditorOpen());
+    };
+    checks[7] = unchanged;
+    script += Push(7) + Turn(8, 'a', 1) + Key(9, 3) + Turn(10, 'a', 1) + Push(11) + Key(12, 2);
+    checks[12] = [] { EXPECT_EQ(TextEditorText(), "a"); };
+    checks[13] = unchanged;
+    Run(script);
+}
+
+// The copilot drop-down: "New" adds a typed name to the list, "Edit" opens the keyboard empty and
+// replaces the selected name; the pilots stay as they are.
+TEST_F(ConfigPages, CopilotNamesTypedOnTheKeyboard) {
+    std::string script = OpenMenu2(0) + Turn(4, 'a', 1) + Push(5) + Key(6, 3) + Turn(7, 'a', 1);
+    script += Push(8) + Key(9, 1);
+    checks[10] = [] {
+        EXPECT_EQ(GetFocusedField(), &pilotRecords[kCopilot]);
+        EXPECT_EQ(DropdownItems(pilotRecords[kCopilot].handle), std::vector<std::string>{"a"});
+        EXPECT_EQ(PilotList().size(), 3u);
+        EXPECT_EQ(CurrentProfile(), PilotList().at(0).get());
+    };
+    script += Push(10) + Key(11, 1) + Turn(12, 'b', 1) + Push(13) + Key(14, 1);
+    checks[12] = [] { EXPECT_EQ(TextEditorText(), ""); };
+    checks[15] = [] {
+        EXPECT_EQ(DropdownItems(pilotRecords[kCopilot].handle), std::vector<std::string>{"b"});
+        EXPECT_EQ(PilotList().size(), 3u);
+        EXPECT_EQ(GetSoftKeyState(), kStateMenu);
+    };
+    Run(script);
+}
+
 // A name longer than a pilot's name may be is cut to 24 characters, in the profile and in the
 // drop-down alike.
 TEST_F(ConfigPages, LongPilotNameIsCutTo24Characters) {
