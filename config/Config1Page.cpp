@@ -7,6 +7,7 @@
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -97,8 +98,9 @@ void CloseKeyboard(int code) {
     if (!buffer) return;
     char typed[kEditorMaxTaken + 1] = "";
     if (!FinishEditorForField(typed, code, false)) return;
-    std::strncpy(buffer, typed, kIdLength);
-    buffer[kIdLength] = '\0';
+    size_t length = std::min(std::strlen(typed), static_cast<size_t>(kIdLength));
+    std::memcpy(buffer, typed, length);
+    buffer[length] = '\0';
     EDIT_SetText(GetFocusedField()->handle, buffer);
 }
 
