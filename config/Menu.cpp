@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/GUI.h"
+#include "logger/pages/LoggerPage.h"
 #include "ui/MapHooks.h"
 #include "ui/SoftKeys.h"
 
@@ -28,9 +29,11 @@ const std::array<MenuSetDef, kMenuSetCount>& Sets() {
         {"Menu1", 0, {EmptyPage("Task"), DisplayPage(), MapPage(), Nx310Page()}},
         {"Menu2",
          4,
-         {EmptyPage("User/Nav"), EmptyPage("Wpt"), EmptyPage("Logger"), EmptyPage("Config1"),
-          EmptyPage("Config2"), EmptyPage("Info")}},
-        {"Service", 10, {EmptyPage("Service")}},
+         {PilotPage(), EmptyPage("Wpt"),
+          MenuPageDef{"Logger", LoggerDialog(), LoggerDialogRows(), LoggerPageCallback,
+                      RegisterLoggerFocus},
+          Config1Page(), Config2Page(), InfoPage()}},
+        {"Service", 10, {ServicePage()}},
     }};
     return sets;
 }

@@ -16,5 +16,10 @@ struct MenuPageDef {
 const MenuPageDef& DisplayPage();
 const MenuPageDef& MapPage();
 const MenuPageDef& Nx310Page();
+const MenuPageDef& PilotPage(); // "User/Nav"
+const MenuPageDef& Config1Page();
+const MenuPageDef& Config2Page();
+const MenuPageDef& InfoPage();
+const MenuPageDef& ServicePage();
 // An empty page with tab text `tab` and no fields.
 MenuPageDef EmptyPage(const char* tab);

@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kStylePlain = 0;
 constexpr int32_t kStyleDropdownEdit = 3;
 constexpr int32_t kStyleNumber = 4;
+constexpr int32_t kStyleNone = 6; // a push does nothing but the type's own action
 
 constexpr FieldRecord Field(int32_t type, int32_t style, int32_t kind, int32_t minValue,
                             int32_t maxValue, int32_t value) {
@@ -54,11 +55,11 @@ constexpr FieldRecord kNx310Start[kNx310RecordCount] = {
 constexpr FieldRecord kSafetyHeightStart = Number(6, 0, 1000, 0);
 constexpr FieldRecord kPilotStart[kPilotRecordCount] = {
     Field(kFieldDropdown, kStyleDropdownEdit, 0, 0, 0, 0), // Pilot
-    Choice(kFieldDropdown, 0),                             // Copilot
-    Choice(kFieldDropdown, 0),                             // Home
-    Choice(kFieldDropdown, 3),                             // TP Region
-    Choice(kFieldDropdown, 0),                             // User Button
-    Choice(kFieldCheckbox, 1),                             // Auto Task
+    Field(kFieldDropdown, kStyleDropdownEdit, 0, 0, 0, 0), // Copilot
+    Field(kFieldDropdown, kStyleNone, 0, 0, 0, 0),         // Home
+    Field(kFieldDropdown, kStyleNone, 0, 0, 3, 0),         // TP Region
+    Field(kFieldDropdown, kStyleNone, 0, 0, 0, 0),         // User Button
+    Field(kFieldCheckbox, kStyleNumber, 0, 0, 1, 0),       // Auto Task
 };
 constexpr FieldRecord kConfig1Start[kConfig1RecordCount] = {
     Number(8, 0, 1000, 5),                              // Radius 1, 0.1 km
@@ -69,6 +70,8 @@ constexpr FieldRecord kConfig1Start[kConfig1RecordCount] = {
     Number(6, 0, 9000, 200),                            // Finish hmax, m
     Choice(kFieldDropdown, kGliderTypeCount - 1),       // Glider
     Choice(kFieldDropdown, kCompetitionClassCount - 1), // Class
+    Field(kFieldEdit, kStylePlain, 0, 0, 0, 0),         // Glider ID, typed on the keyboard
+    Field(kFieldEdit, kStylePlain, 0, 0, 0, 0),         // Comp ID, typed on the keyboard
 };
 constexpr FieldRecord kConfig2Start[kConfig2RecordCount] = {
     Number(4, -100, 0, 0),     // AudioLow, 0.1
@@ -81,10 +84,28 @@ constexpr FieldRecord kConfig2Start[kConfig2RecordCount] = {
     Choice(kFieldCheckbox, 1), // Reverse Mounted
     Choice(kFieldCheckbox, 1), // Slave NX320
 };
-constexpr FieldRecord kLoggerStart[kLoggerRecordCount] = {
-    Number(27, -12, 14, 0), // dUTC, hours
-    Number(26, 1, 20, 10),  // Interval, s
-    Number(26, 1, 20, 1),   // Int. near TP, s
+constexpr FieldRecord Service(int32_t type, int32_t style, int32_t kind, int32_t minValue,
+                              int32_t maxValue, int32_t value) {
+    return FieldRecord{0, 0, type, 1, 1, style, kind, minValue, maxValue, value, 0, 0xCCCCCC};
+}
+constexpr FieldRecord ServiceNumber(int32_t minValue, int32_t maxValue) {
+    return Service(kFieldEdit, kStyleNumber, 1, minValue, maxValue, 0);
+}
+constexpr FieldRecord kServiceStart[kServiceRecordCount] = {
+    ServiceNumber(-100000, 100000),                   // pSt Offs
+    ServiceNumber(-1000, 1000),                       // pSt Gain
+    ServiceNumber(-100000, 100000),                   // pDyn Offs 0
+    ServiceNumber(-100000, 100000),                   // pDyn Offs 30
+    ServiceNumber(-1000, 1000),                       // pDyn Gain
+    ServiceNumber(-100, 200),                         // Vario Gain
+    Service(kFieldButton, kStyleNone, 0, 0, 0, 0),    // T 0C
+    Service(kFieldButton, kStyleNone, 0, 0, 0, 0),    // T 30C
+    Service(kFieldDropdown, kStyleNone, 0, 0, 5, 0),  // Filter Type
+    Service(kFieldDropdown, kStyleNone, 0, 0, 5, 1),  // Order
+    Service(kFieldEdit, kStyleNumber, 26, 1, 30, 10), // Time Const, s (8 whenever shown)
+    // "Value": a hidden text the focus never visits.
+    FieldRecord{0, 0, kFieldTextNumber, 0, 0, kStyleNone, 0, 1, 120, 0, 0, 0xCCCCCC},
+    Service(kFieldCheckbox, kStyleNumber, 0, 0, 0, 0), // WindBeep
 };
 
 constexpr const char* kSamplePilots[] = {"H.-J. Berger", "K. Lindqvist", "Moreau F."};
@@ -110,7 +131,8 @@ FieldRecord safetyHeightRecord = kSafetyHeightStart;
 FieldRecord pilotRecords[kPilotRecordCount] = {};
 FieldRecord config1Records[kConfig1RecordCount] = {};
 FieldRecord config2Records[kConfig2RecordCount] = {};
-FieldRecord loggerRecords[kLoggerRecordCount] = {};
+FieldRecord serviceRecords[kServiceRecordCount] = {};
+uint32_t homeAirfield = kNoHomeAirfield;
 char gliderId[kIdTextSize] = "";
 char competitionId[kIdTextSize] = "";
 SettingsFlags settingsFlags;
@@ -344,7 +366,7 @@ int32_t TaskDefaultValue(TaskDefault which) {
 }
 
 uint8_t PointerFlag() {
-    return config2Records[2].value == 0 ? 1 : 0;
+    return config2Records[kStfPointer].value == 0 ? 1 : 0;
 }
 
 void ResetSettings() {
@@ -356,7 +378,8 @@ void ResetSettings() {
     Restore(pilotRecords, kPilotStart);
     Restore(config1Records, kConfig1Start);
     Restore(config2Records, kConfig2Start);
-    Restore(loggerRecords, kLoggerStart);
+    Restore(serviceRecords, kServiceStart);
+    homeAirfield = kNoHomeAirfield;
     std::strcpy(gliderId, kSampleGliderId);
     std::strcpy(competitionId, kSampleCompetitionId);
     settingsFlags = SettingsFlags{};

@@ -108,11 +108,15 @@ void ApplyManualWind();
 // only change the wind direction's format.
 void ApplyWindMode();
 
-// --- the "User/Nav", "Config1", "Config2" and "Logger" pages ---------------------------------
+// --- the "User/Nav", "Config1" and "Config2" pages ------------------------------------------
 
 // Pilot, Copilot, Home, TP Region, User Button, Auto Task.
+enum PilotPageRecord { kPilotChoice, kCopilot, kHome, kTpRegion, kUserButton, kAutoTask };
 inline constexpr int kPilotRecordCount = 6;
 extern FieldRecord pilotRecords[kPilotRecordCount];
+// The home airfield: the record offset of the airfield chosen in "Home"; nothing reads it.
+inline constexpr uint32_t kNoHomeAirfield = 0xFFFFFFFF;
+extern uint32_t homeAirfield;
 
 // The six task defaults: Radius 1, Radius 2, half Angle, Start hmax, Finish hmin, Finish hmax.
 enum TaskDefault {
@@ -124,21 +128,30 @@ enum TaskDefault {
     kFinishHMax,
     kTaskDefaultCount
 };
-// The six task defaults, then Glider and Class.
-inline constexpr int kConfig1RecordCount = 8;
+// The six task defaults, then Glider, Class and the two identification texts (typed on the
+// keyboard; the texts themselves live in their buffers below).
+enum Config1Record { kGliderType = kTaskDefaultCount, kGliderClass, kGliderIdField, kCompIdField };
+inline constexpr int kConfig1RecordCount = 10;
 extern FieldRecord config1Records[kConfig1RecordCount];
 int32_t TaskDefaultValue(TaskDefault which);
 
 // AudioLow, AudioHigh, STF Pointer, STF Audio, v min, v max, Variation, Reverse Mounted,
-// Slave NX320.
+// Slave NX320 (the page's three buttons hold no setting and are the page's own).
+enum Config2Record {
+    kAudioLow,
+    kAudioHigh,
+    kStfPointer,
+    kStfAudio,
+    kSpeedMin,
+    kSpeedMax,
+    kVariation,
+    kReverseMounted,
+    kSlave,
+};
 inline constexpr int kConfig2RecordCount = 9;
 extern FieldRecord config2Records[kConfig2RecordCount];
 // The vario pointer mode: 1 while "STF Pointer" is 0.
 uint8_t PointerFlag();
-
-// dUTC, Interval, Int. near TP.
-inline constexpr int kLoggerRecordCount = 3;
-extern FieldRecord loggerRecords[kLoggerRecordCount];
 
 // The glider type list (116 names, ended by a null pointer) and the competition classes.
 inline constexpr int kGliderTypeCount = 116;
@@ -150,6 +163,28 @@ extern const char* const kCompetitionClasses[kCompetitionClassCount];
 inline constexpr int kIdTextSize = 11;
 extern char gliderId[kIdTextSize];
 extern char competitionId[kIdTextSize];
+
+// --- the "Service" page -----------------------------------------------------------------------
+
+// The sensor offsets and gains, the two temperature buttons, the vario filter, the hidden
+// "Value" text and the wind beep, in the page's focus order. Nothing outside the page reads them.
+enum ServiceRecord {
+    kStaticOffset,
+    kStaticGain,
+    kDynamicOffset0,
+    kDynamicOffset30,
+    kDynamicGain,
+    kVarioGain,
+    kTemperature0,
+    kTemperature30,
+    kFilterType,
+    kFilterOrder,
+    kFilterTime,
+    kServiceValue,
+    kWindBeep,
+    kServiceRecordCount
+};
+extern FieldRecord serviceRecords[kServiceRecordCount];
 
 // --- flags the pages raise -------------------------------------------------------------------
 

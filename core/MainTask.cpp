@@ -1,5 +1,6 @@
 #include "core/MainTask.h"
 
+#include "config/InfoPage.h"
 #include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/state/FlightState.h"
@@ -158,6 +159,7 @@ void RunPass(PassCounters& c, int delayMs) {
             if (map_hook::PanBarsHidden()) {
                 map_hook::FollowAircraft(fix->latitude, fix->longitude, fix->track);
             }
+            if (focusGroup == kInfoPageGroup) ShowFixOnInfoPage(fix->latitude, fix->longitude);
         } else if (map_hook::PanBarsHidden()) {
             map_hook::FollowAircraft(kStartLatitude, kStartLongitude, 0);
         }

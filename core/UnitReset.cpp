@@ -1,11 +1,14 @@
 #include "core/UnitReset.h"
 
+#include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
 #include "core/KeyInput.h"
 #include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
+#include "logger/Logbook.h"
+#include "logger/pages/LoggerPage.h"
 #include "map/view/AirspaceInfo.h"
 #include "map/view/MapView.h"
 #include "store/RecordStore.h"
@@ -40,7 +43,10 @@ void (*const kResets[])() = {
     ResetAirspaceInfo,    // the airspace information window and its sets
     ResetMainPage,        // the main page's windows, modes and lists
     ResetEmergencyList,   // the reachable-field list
+    ResetLogbookData,     // the flight logbook
+    ResetLoggerPage,      // the logger page's records and window
     ResetSettings,        // the settings records, pilot profiles, texts and flags
+    ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages
     ResetKeyLatches,      // the hardkey latches and the running flag
 };

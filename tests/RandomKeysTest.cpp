@@ -2,30 +2,40 @@
 // soft keys, pushes and turns and must neither crash nor hang, and after every pass the unit has
 // labels, at most one menu frame, and a focus on every menu page with fields.
 #include "core/MainTask.h"
+#include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 #include "tests/MenuTestUtil.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
 
 // A seed, whether the keys stay on the main page (soft keys 3 and 4 only: key 1 opens the menu,
 // key 2 the map), and whether the sample data is loaded, so the pages have points, fields and
-// tasks.
+// tasks. A menus run opens the menu first and then never presses "Main" (soft keys 2-4 only),
+// so it goes round the pages of both menu sets; a service run enters the "Service" set through
+// its key sequence first and then keeps to soft keys 2 and 3, so that it stays on that page.
+enum class Start { Main, Menus, Service };
 struct RandomCase {
     unsigned seed;
     bool mainPage;
     bool data;
     int passes = 400;
+    Start start = Start::Main;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
-    *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "");
+    *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "")
+        << (c.start == Start::Menus     ? ", menus"
+            : c.start == Start::Service ? ", service"
+                                        : "");
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
@@ -34,9 +44,24 @@ class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
 std::string broken;
 int brokenPass = 0;
 int menuPasses = 0;
+std::set<int> menuGroups; // the focus groups of the menu pages the keys reached
+int lastMenuGroup = -1;
+
+// The pass at which a menus or service run opens the menu; the start-up reports are closed
+// before it.
+constexpr int kOpeningPass = 20;
+bool closeReports = false;
 
 void CheckInvariants(int pass) {
-    if (GetSoftKeyState() == kStateMenu) ++menuPasses;
+    if (closeReports && pass < kOpeningPass && MessageBoxWindow()) {
+        frame::PressHardkey(SIM_KEY_SOFT1);
+        frame::ReleaseHardkey(SIM_KEY_SOFT1);
+    }
+    if (GetSoftKeyState() == kStateMenu) {
+        ++menuPasses;
+        menuGroups.insert(focusGroup);
+        lastMenuGroup = focusGroup;
+    }
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
     brokenPass = pass;
@@ -45,12 +70,34 @@ void CheckInvariants(int pass) {
 TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     std::mt19937 rng(GetParam().seed);
     const bool mainPage = GetParam().mainPage;
+    const Start start = GetParam().start;
+    const bool service = start == Start::Service;
     std::string script;
-    for (int pass = 1; pass <= GetParam().passes; ++pass) {
+    int first = 1;
+    if (start != Start::Main) {
+        int p = kOpeningPass;
+        auto key = [&](int k) {
+            script += std::to_string(p++) + " key " + std::to_string(k) + "\n";
+        };
+        key(1); // "Menu"
+        if (service) {
+            // "M1/M2", "Page" to "Info", key 3 five times, "M1/M2".
+            key(4);
+            for (int i = 0; i < 5; ++i) key(2);
+            for (int i = 0; i < 5; ++i) key(3);
+            key(4);
+        }
+        first = p + 1;
+    }
+    for (int pass = first; pass <= GetParam().passes; ++pass) {
         switch (rng() % 6) {
         case 0:
             script += std::to_string(pass) + " key " +
-                      std::to_string(mainPage ? 3 + rng() % 2 : 1 + rng() % 4) + "\n";
+                      std::to_string(mainPage                ? 3 + rng() % 2
+                                     : service               ? 2 + rng() % 2
+                                     : start == Start::Menus ? 2 + rng() % 3
+                                                             : 1 + rng() % 4) +
+                      "\n";
             break;
         case 1: script += std::to_string(pass) + " push\n"; break;
         case 2:
@@ -78,6 +125,9 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     broken.clear();
     menuPasses = 0;
+    menuGroups.clear();
+    lastMenuGroup = -1;
+    closeReports = start != Start::Main;
     SIM_SetPassHook(CheckInvariants);
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
@@ -87,6 +137,16 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     if (!mainPage) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
     }
+    std::string groups;
+    for (int g : menuGroups) groups += " " + std::to_string(g);
+    if (service) {
+        EXPECT_EQ(lastMenuGroup, 10) << "the keys left the Service page";
+    }
+    if (start == Start::Menus) {
+        for (int g = 0; g <= 9; ++g)
+            EXPECT_TRUE(menuGroups.count(g))
+                << "the keys never reached group " << g << ":" << groups;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
@@ -94,13 +154,19 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
                                            RandomCase{3, false, false}, RandomCase{4, true, true},
                                            RandomCase{5, true, true}, RandomCase{6, true, true},
                                            RandomCase{7, false, true, 4000},
-                                           RandomCase{9, false, true, 4000}),
+                                           RandomCase{9, false, true, 4000},
+                                           RandomCase{10, false, true, 2000, Start::Menus},
+                                           RandomCase{11, false, false, 2000, Start::Menus},
+                                           RandomCase{12, false, false, 1000, Start::Service}),
                          [](const auto& info) {
                              const RandomCase& c = info.param;
                              return "seed" + std::to_string(c.seed) +
                                     (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
                                     (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
-                                                     : "");
+                                                     : "") +
+                                    (c.start == Start::Menus     ? "_menus"
+                                     : c.start == Start::Service ? "_service"
+                                                                 : "");
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The settings records, the pilot profiles and the start-up image, without the screen.
 #include "config/Settings.h"
 #include "core/UnitReset.h"
+#include "logger/pages/LoggerPage.h"
 #include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,8 @@ TEST_F(Settings, StartValuesListsAndTexts) {
     EXPECT_EQ(TaskDefaultValue(kStartHMax), 1000);
     EXPECT_EQ(TaskDefaultValue(kFinishHMin), 100);
     EXPECT_EQ(TaskDefaultValue(kFinishHMax), 200);
-    EXPECT_EQ(loggerRecords[1].value, 10);
-    EXPECT_EQ(loggerRecords[2].value, 1);
+    EXPECT_EQ(loggerRecords[kLogInterval].value, 10);
+    EXPECT_EQ(loggerRecords[kLogIntervalTp].value, 1);
     EXPECT_EQ(SafetyHeight(), 0);
     EXPECT_EQ(PointerFlag(), 1);
     int n = 0;
