@@ -5,6 +5,11 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/GUI.h"
 #include "ui/MapHooks.h"
+#include "task/DemoFlight.h"
+#include "task/TaskMonitor.h"
+#include "task/TaskStore.h"
+#include "task/pages/TaskPage.h"
+#include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
 
 #include <algorithm>
@@ -25,7 +30,12 @@ struct MenuSetDef {
 // defined in their own files.
 const std::array<MenuSetDef, kMenuSetCount>& Sets() {
     static const std::array<MenuSetDef, kMenuSetCount> sets = {{
-        {"Menu1", 0, {EmptyPage("Task"), DisplayPage(), MapPage(), Nx310Page()}},
+        {"Menu1",
+         0,
+         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus},
+          DisplayPage(),
+          MapPage(),
+          Nx310Page()}},
         {"Menu2",
          4,
          {EmptyPage("User/Nav"), EmptyPage("Wpt"), EmptyPage("Logger"), EmptyPage("Config1"),
@@ -82,6 +92,13 @@ int GroupOfSet(int set) {
            SetOf(set).offset;
 }
 
+// The task defaults as the "Task" page takes them.
+TaskDefaults TaskDefaultsOfSettings() {
+    return TaskDefaults{TaskDefaultValue(kRadius1),    TaskDefaultValue(kRadius2),
+                        TaskDefaultValue(kHalfAngle),  TaskDefaultValue(kStartHMax),
+                        TaskDefaultValue(kFinishHMin), TaskDefaultValue(kFinishHMax)};
+}
+
 } // namespace
 
 void OpenMenuSet(int set, int x, int y, int width, int height) {
@@ -109,6 +126,7 @@ void OpenMenuSet(int set, int x, int y, int width, int height) {
     MULTIPAGE_SelectPage(menu.multipage, static_cast<unsigned>(page));
     focusGroup = page + def.offset;
     RegisterPageFocus();
+    if (set == 0) RaiseTaskPageRefresh();
     GUI_Exec();
     menu.building = 0;
 }
@@ -140,6 +158,17 @@ void NextMenuSet() {
 }
 
 void CloseMenu() {
+    // A task chosen, replaced or deleted on the "Task" page: the map, the task's target list and
+    // the demo flight start on it.
+    if (ActiveRefs().taskHandle != kNoRecord && TaskChanged()) {
+        settingsFlags.mapRedraw = 1;
+        if (MainNavMode() == kNavTask) {
+            FillTargetList(kNavTask);
+            SetSelectionWord(kNavModeTask, 0);
+        }
+        DemoTaskStart();
+        SetTaskChanged(false);
+    }
     if (settingsFlags.mapRedraw) {
         map_hook::RedrawMap();
         settingsFlags.mapRedraw = 0;
@@ -175,6 +204,8 @@ void ConnectMenus() {
     softKeyHooks.menuGroupOfSet = GroupOfSet;
     softKeyHooks.menuPageWindow = MenuPageWindow;
     softKeyHooks.spareMenuKey = ServiceKey;
+    softKeyHooks.taskPageAdd = TaskPageAdd;
+    SetTaskDefaultsSource(TaskDefaultsOfSettings);
 }
 
 void ResetMenus() {

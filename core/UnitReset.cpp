@@ -11,6 +11,7 @@
 #include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "task/pages/TaskPage.h"
 #include "ui/EmergencyList.h"
 #include "ui/MainPage.h"
 #include "ui/MapHooks.h"
@@ -38,6 +39,7 @@ void (*const kResets[])() = {
     ResetEmergencyList,   // the reachable-field list
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetMenus,           // the menu frames' state and remembered pages
+    ResetTaskPage,        // the task page's records, editing list and flags
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
