@@ -666,13 +666,10 @@ bool StoreEditedTask(int replaceIndex) {
         for (size_t i : {size_t{0}, n - 1}) {
             EditPoint& e = st.points[i];
             const Position& neighbour = st.points[i == 0 ? 1 : n - 2].position;
-            int32_t d = AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
-            if (d != e.direction && e.state >= 0) {
-                e.previousHandle = static_cast<uint32_t>(e.state);
-                e.previousKind = e.kind;
-                e.state = -1;
-            }
-            e.direction = d;
+            // A stored zone keeps its record: only new and changed zones are stored with the
+            // direction (so a renamed task shares its zones with the old one).
+            if (e.state < 0)
+                e.direction = AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
         }
     }
     for (size_t i = 1; i + 1 < n; ++i) {
