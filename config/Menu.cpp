@@ -11,6 +11,7 @@
 #include "task/pages/TaskPage.h"
 #include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
+#include "waypoints/pages/WptPage.h"
 
 #include <algorithm>
 #include <array>
@@ -38,8 +39,12 @@ const std::array<MenuSetDef, kMenuSetCount>& Sets() {
           Nx310Page()}},
         {"Menu2",
          4,
-         {EmptyPage("User/Nav"), EmptyPage("Wpt"), EmptyPage("Logger"), EmptyPage("Config1"),
-          EmptyPage("Config2"), EmptyPage("Info")}},
+         {EmptyPage("User/Nav"),
+          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus},
+          EmptyPage("Logger"),
+          EmptyPage("Config1"),
+          EmptyPage("Config2"),
+          EmptyPage("Info")}},
         {"Service", 10, {EmptyPage("Service")}},
     }};
     return sets;
@@ -168,6 +173,11 @@ void CloseMenu() {
         }
         DemoTaskStart();
         SetTaskChanged(false);
+    }
+    // Points added or deleted on the "Wpt" page: the map and the go-to list show them.
+    if (TakeWaypointsEdited()) {
+        settingsFlags.mapRedraw = 1;
+        if (MainNavMode() == kNavGoto) FillTargetList(kNavGoto);
     }
     if (settingsFlags.mapRedraw) {
         map_hook::RedrawMap();

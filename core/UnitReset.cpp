@@ -18,6 +18,7 @@
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
+#include "waypoints/pages/WptPage.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void (*const kResets[])() = {
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetMenus,           // the menu frames' state and remembered pages
     ResetTaskPage,        // the task page's records, editing list and flags
+    ResetWptPage,         // the waypoint page's records and editor state
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
