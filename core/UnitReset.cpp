@@ -11,6 +11,7 @@
 #include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "task/pages/TaskManager.h"
 #include "task/pages/TaskPage.h"
 #include "ui/EmergencyList.h"
 #include "ui/MainPage.h"
@@ -42,6 +43,7 @@ void (*const kResets[])() = {
     ResetMenus,           // the menu frames' state and remembered pages
     ResetTaskPage,        // the task page's records, editing list and flags
     ResetWptPage,         // the waypoint page's records and editor state
+    ResetTaskManager,     // the task manager's window, flags and working targets
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
@@ -90,6 +92,7 @@ void Connect() {
     SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
     ConnectMonitor();
     ConnectMenus();
+    ConnectTaskManager();
     // The reachable-field list takes its safety height from the settings.
     SetSafetyHeightSource(SafetyHeight);
 }
