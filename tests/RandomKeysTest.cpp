@@ -2,9 +2,11 @@
 // soft keys, pushes and turns and must neither crash nor hang, and after every pass the unit has
 // labels, at most one menu frame, and a focus on every menu page with fields.
 #include "core/MainTask.h"
+#include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 #include "tests/MenuTestUtil.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ struct RandomCase {
     bool mainPage;
     bool data;
     int passes = 400;
+    bool taskMode = false; // the script begins by choosing "TA:", so "TMan" opens the manager
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
     *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "");
@@ -34,9 +37,16 @@ class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
 std::string broken;
 int brokenPass = 0;
 int menuPasses = 0;
+int managerPasses = 0;
+bool settleReports = false; // the start-up reports are answered before the script begins
 
 void CheckInvariants(int pass) {
     if (GetSoftKeyState() == kStateMenu) ++menuPasses;
+    if (GetSoftKeyState() == kStateTaskManager) ++managerPasses;
+    if (settleReports && pass <= 10 && MessageBoxWindow()) {
+        frame::PressHardkey(SIM_KEY_SOFT1);
+        frame::ReleaseHardkey(SIM_KEY_SOFT1);
+    }
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
     brokenPass = pass;
@@ -46,7 +56,12 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     std::mt19937 rng(GetParam().seed);
     const bool mainPage = GetParam().mainPage;
     std::string script;
-    for (int pass = 1; pass <= GetParam().passes; ++pass) {
+    int first = 1;
+    if (GetParam().taskMode) {
+        script = "11 push\n12 turn a +1\n13 push\n14 key 3\n";
+        first = 15;
+    }
+    for (int pass = first; pass <= GetParam().passes; ++pass) {
         switch (rng() % 6) {
         case 0:
             script += std::to_string(pass) + " key " +
@@ -78,14 +93,21 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     broken.clear();
     menuPasses = 0;
+    managerPasses = 0;
+    settleReports = GetParam().taskMode;
     SIM_SetPassHook(CheckInvariants);
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
     SIM_SetPassHook(nullptr);
     std::filesystem::current_path(home);
     EXPECT_EQ(broken, "") << "at pass " << brokenPass;
-    if (!mainPage) {
+    // A task-manager run may end in the map's airspace selection, which has no way out until the
+    // map is built; it is judged by the passes in the manager.
+    if (!mainPage && !GetParam().taskMode) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
+    }
+    if (GetParam().taskMode) {
+        EXPECT_GT(managerPasses, 0) << "the keys never reached the task manager";
     }
 }
 
@@ -94,13 +116,16 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
                                            RandomCase{3, false, false}, RandomCase{4, true, true},
                                            RandomCase{5, true, true}, RandomCase{6, true, true},
                                            RandomCase{7, false, true, 4000},
-                                           RandomCase{9, false, true, 4000}),
+                                           RandomCase{9, false, true, 4000},
+                                           RandomCase{11, false, true, 2000, true},
+                                           RandomCase{12, false, true, 2000, true}),
                          [](const auto& info) {
                              const RandomCase& c = info.param;
                              return "seed" + std::to_string(c.seed) +
                                     (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
                                     (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
-                                                     : "");
+                                                     : "") +
+                                    (c.taskMode ? "_taskManager" : "");
                          });
 
 } // namespace
