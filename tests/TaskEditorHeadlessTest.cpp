@@ -387,3 +387,105 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
 }
 
 } // namespace
+
+namespace {
+
+// Sets a number field to `target` with first-axis detents (at most 120 per pass).
+void SetNumberTo(Driver& d, int record, int32_t target, int32_t step) {
+    FocusTo(d, record);
+    d.Push();
+    for (int i = 0; i < 4; ++i)
+        d.TurnATo([record, target, step] {
+            return std::clamp((target - taskRecords[record].value) / step, -120, 120);
+        });
+    d.Push();
+}
+
+// A "DAA" task: an added point starts as a circle area of 10.00 km; a segment entered as
+// direction 350° and half angle 20° is stored from 330° to 10° and read back as it was entered.
+TEST_F(TaskEditorHeadless, AreaPointsAndASegmentAcrossNorth) {
+    Driver d;
+    d.Key(1);
+    NewTask(d);
+    d.Do([] {
+        // The task defaults "Radius 1" 0.5 km and "Radius 2" 10.0 km.
+        EXPECT_EQ(taskRecords[kTpR1].value, 50);
+        EXPECT_EQ(taskRecords[kTpR2].value, 1000);
+    });
+    FocusTo(d, kTpType);
+    d.Push().TurnA(kTaskDaa).Push();
+    FocusTo(d, kTpAutoAngle);
+    d.Push(); // "Auto Angle" off: the direction is the pilot's
+    AddPoint(d, "Bayreuth Stadt", kPointCircle);
+    AddPoint(d, "AD Bayreuth-Kulmbach", kPointCircleArea);
+    d.Do([] {
+        ASSERT_EQ(TaskEditList().size(), 2u);
+        EXPECT_EQ(TaskEditList()[1].kind, kPointCircleArea);
+        EXPECT_EQ(TaskEditList()[1].param1, 1000);
+    });
+    // A segment: type first, then its fields, then "OK".
+    FocusTo(d, kTpPoints);
+    d.Push().Key(3).Push();
+    d.TurnATo(
+        [] { return PointIndex("Pegnitz") - LISTBOX_GetSel(taskRecords[kTpAddList].handle); });
+    d.Push();
+    d.Push().TurnATo(
+        [] { return kPointSegmentArea - DROPDOWN_GetSel(taskRecords[kTpPointType].handle); });
+    d.Push();
+    SetNumberTo(d, kTpDir, 35000, 100);
+    SetNumberTo(d, kTpHalfAngle, 2000, 100);
+    FocusTo(d, kTpOk);
+    d.Push().Push();
+    AddPoint(d, "Creussen", kPointCircle);
+    Save(d);
+    d.Do([] {
+        int index = TaskIndex("01");
+        ASSERT_GE(index, 0);
+        const uint8_t* base = RecordBase();
+        Task t = ReadTask(base, TaskHandleAt(index));
+        EXPECT_EQ(t.kind, kTaskDaa);
+        AreaList list = ReadAreaList(base, t.pointList);
+        ASSERT_EQ(list.count(), 2u);
+        EXPECT_EQ(RecordKind(base, list.item(0)), kPointCircleArea);
+        SegmentValues s = AreaSegmentValues(base, list.item(1));
+        EXPECT_EQ(s.startAngle, 33000);
+        EXPECT_EQ(s.endAngle, 1000);
+        // The page shows the stored task again: the segment reads as it was entered.
+        ASSERT_EQ(TaskEditList().size(), 4u);
+        EXPECT_EQ(TaskEditList()[2].kind, kPointSegmentArea);
+        EXPECT_EQ(TaskEditList()[2].direction, 35000);
+        EXPECT_EQ(TaskEditList()[2].halfAngle, 2000);
+    });
+    edtest::Run(d);
+    EXPECT_TRUE(d.messages.empty());
+}
+
+// With all 50 task slots taken, a new task is refused with a message and nothing is stored.
+TEST_F(TaskEditorHeadless, FullTaskTableRefusesANewTask) {
+    Driver d;
+    std::vector<std::string> names;
+    uint32_t written = 0;
+    d.Do([&] {
+        Task copy = ReadTask(RecordBase(), TaskHandleAt(0));
+        for (int i = 0; TaskNames().entries.size() < 50; ++i) {
+            copy.name = "Copy " + std::to_string(i);
+            ASSERT_EQ(SaveTask(copy).result, TaskResult::Ok);
+        }
+        names = TaskNameTexts();
+        written = RecordArea().writeOffset;
+    });
+    d.Key(1);
+    NewTask(d);
+    BuildRace(d);
+    Save(d);
+    d.Do([&] {
+        EXPECT_EQ(TaskNameTexts(), names);
+        EXPECT_EQ(RecordArea().writeOffset, written);
+        EXPECT_FALSE(TaskPageEditing());
+        EXPECT_EQ(menuLock, 0);
+    });
+    edtest::Run(d);
+    EXPECT_EQ(d.messages, std::vector<std::string>{"Task memory full! Task not saved."});
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/Waypoint.h"
+#include "task/pages/TaskPage.h"
 #include "waypoints/pages/WptPage.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,27 @@ bool InGoToList(const std::string& name) {
         if (name == text) return true;
     }
     return false;
+}
+
+bool InTaskPointList(const std::string& name) {
+    WM_HWIN list = taskRecords[kTpAddList].handle;
+    for (int i = 0; i < LISTBOX_GetNumItems(list); ++i) {
+        char text[80] = "";
+        LISTBOX_GetItemText(list, static_cast<unsigned>(i), text, sizeof text);
+        if (name == text) return true;
+    }
+    return false;
+}
+
+// From the main page to the "Task" page's edit mode, where the stored points are offered; the
+// edit ends with the question answered "Cancel".
+void LookAtTaskPoints(Driver& d, const std::string& name, bool listed) {
+    d.Key(1).TurnATo([] { return kTpEditData - focusIndex[0]; }).Push();
+    d.Do([name, listed] {
+        ASSERT_TRUE(TaskPageEditing());
+        EXPECT_EQ(InTaskPointList(name), listed) << name;
+    });
+    d.Push().Key(1);
 }
 
 void FocusTo(Driver& d, int record) {
@@ -113,6 +135,7 @@ protected:
 // A new waypoint "a0" at 50°01' N 11° E, 500 m; renamed "a00"; moved two minutes north; deleted.
 TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
     Driver d;
+    d.answers = {1, 0, 1, 1, 0};
     size_t waypoints = 0, points = 0;
     uint32_t first = kNoRecord, renamed = kNoRecord;
     d.Do([&] {
@@ -151,6 +174,7 @@ TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
     // Back on the main page the go-to list holds it.
     d.Key(1);
     d.Do([] { EXPECT_TRUE(InGoToList("a0")); });
+    LookAtTaskPoints(d, "a0", true);
     // "Edit" on the name: "0" typed behind it, "Enter": renamed at once.
     OpenWpt(d, false);
     ChooseWaypoints(d);
@@ -197,10 +221,12 @@ TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
     });
     d.Key(1);
     d.Do([] { EXPECT_FALSE(InGoToList("a00")); });
+    LookAtTaskPoints(d, "a00", false);
     edtest::Run(d);
-    EXPECT_EQ(d.questions, (std::vector<std::string>{"Save new data to \nFlash memory?",
-                                                     "Save edited data to \nFlash memory?",
-                                                     "Delete data from memory?"}));
+    EXPECT_EQ(d.questions, (std::vector<std::string>{
+                               "Save new data to \nFlash memory?", "Save edited data to memory?",
+                               "Save edited data to \nFlash memory?", "Delete data from memory?",
+                               "Save edited data to memory?"}));
     EXPECT_TRUE(d.messages.empty());
 }
 
