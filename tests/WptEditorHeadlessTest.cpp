@@ -87,7 +87,13 @@ void OpenWpt(Driver& d, bool first) {
 void ChooseWaypoints(Driver& d) {
     FocusTo(d, kWpType);
     d.Push().TurnA(1).Push();
-    d.Do([] { ASSERT_EQ(CurrentEditorKind(), EditorKind::Waypoint); });
+    d.Do([] {
+        ASSERT_EQ(CurrentEditorKind(), EditorKind::Waypoint);
+        // The seven page records and the three of the "WP" frame (the "Field" frame has seven).
+        int n = 0;
+        while (n < kFocusListSize && focusList[n]) ++n;
+        EXPECT_EQ(n, kWptPageRecordCount + kWaypointFrameRecordCount);
+    });
 }
 
 // Chooses the entry `name` in the "Name" drop-down.
@@ -236,6 +242,8 @@ TEST_F(WptEditorHeadless, EmptyListsSayThereIsNothing) {
     Driver d;
     OpenWpt(d, true);
     d.Do([] {
+        EXPECT_EQ(focusList[kWptPageRecordCount + kAirfieldFrameRecordCount - 1],
+                  &airfieldFrameRecords[kAirfieldFrameRecordCount - 1]);
         ASSERT_TRUE(AirfieldNames().entries.empty());
         EXPECT_EQ(DROPDOWN_GetNumItems(wptPageRecords[kWpName].handle), 0);
     });
