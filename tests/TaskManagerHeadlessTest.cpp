@@ -172,4 +172,35 @@ TEST_F(TaskManagerHeadless, RacingTaskHasNoTargets) {
     edtest::Run(d);
 }
 
+// With a start recorded, choosing another task on the "Task" page asks first: "Cancel" keeps the
+// running task, "OK" flies the chosen one from the beginning.
+TEST_F(TaskManagerHeadless, ChoosingAnotherTaskWhileOneRunsAsksFirst) {
+    Driver d;
+    d.answers = {0, 1};
+    uint32_t running = kNoRecord;
+    OpenManager(d);
+    d.Push();
+    d.Do([&] {
+        running = ActiveRefs().taskHandle;
+        EXPECT_EQ(ActiveTask().startTime, 1023);
+    });
+    d.Key(1).Key(1);
+    d.Push().TurnA(1).Push();
+    d.Do([&] {
+        EXPECT_EQ(ActiveRefs().taskHandle, running);
+        EXPECT_EQ(ActiveTask().startTime, 1023);
+        EXPECT_EQ(DROPDOWN_GetSel(taskRecords[kTpTask].handle), CurrentTaskIndex());
+    });
+    d.Push().TurnA(1).Push();
+    d.Do([&] {
+        EXPECT_EQ(CurrentTaskIndex(), 1);
+        EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(1));
+        EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
+        EXPECT_TRUE(TaskChanged());
+    });
+    edtest::Run(d);
+    EXPECT_EQ(d.questions, (std::vector<std::string>{"A task is running! Clear task?",
+                                                     "A task is running! Clear task?"}));
+}
+
 } // namespace
