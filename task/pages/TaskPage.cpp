@@ -528,7 +528,12 @@ void AddPoint() {
     int sel = LISTBOX_GetSel(H(kTpAddList));
     const auto& names = PointNames().entries;
     const uint8_t* base = RecordBase();
-    if (sel < 0 || sel >= static_cast<int>(names.size()) || !base) return;
+    if (sel < 0 || sel >= static_cast<int>(names.size()) || !base) {
+        // Nothing to add (no stored points): the list goes away again.
+        HideAddList();
+        FocusRecord(kTpPoints);
+        return;
+    }
     uint32_t offset = names[static_cast<size_t>(sel)].value;
     EditPoint e;
     e.state = -2;
@@ -669,7 +674,8 @@ bool StoreEditedTask(int replaceIndex) {
             // A stored zone keeps its record: only new and changed zones are stored with the
             // direction (so a renamed task shares its zones with the old one).
             if (e.state < 0)
-                e.direction = AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
+                e.direction =
+                    AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
         }
     }
     for (size_t i = 1; i + 1 < n; ++i) {
