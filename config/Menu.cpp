@@ -5,8 +5,14 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/GUI.h"
 #include "logger/pages/LoggerPage.h"
+#include "task/DemoFlight.h"
+#include "task/TaskMonitor.h"
+#include "task/TaskStore.h"
+#include "task/pages/TaskPage.h"
+#include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/SoftKeys.h"
+#include "waypoints/pages/WptPage.h"
 
 #include <algorithm>
 #include <array>
@@ -26,13 +32,21 @@ struct MenuSetDef {
 // defined in their own files.
 const std::array<MenuSetDef, kMenuSetCount>& Sets() {
     static const std::array<MenuSetDef, kMenuSetCount> sets = {{
-        {"Menu1", 0, {EmptyPage("Task"), DisplayPage(), MapPage(), Nx310Page()}},
+        {"Menu1",
+         0,
+         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus},
+          DisplayPage(),
+          MapPage(),
+          Nx310Page()}},
         {"Menu2",
          4,
-         {PilotPage(), EmptyPage("Wpt"),
+         {PilotPage(),
+          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus},
           MenuPageDef{"Logger", LoggerDialog(), LoggerDialogRows(), LoggerPageCallback,
                       RegisterLoggerFocus},
-          Config1Page(), Config2Page(), InfoPage()}},
+          Config1Page(),
+          Config2Page(),
+          InfoPage()}},
         {"Service", 10, {ServicePage()}},
     }};
     return sets;
@@ -85,6 +99,13 @@ int GroupOfSet(int set) {
            SetOf(set).offset;
 }
 
+// The task defaults as the "Task" page takes them.
+TaskDefaults TaskDefaultsOfSettings() {
+    return TaskDefaults{TaskDefaultValue(kRadius1),    TaskDefaultValue(kRadius2),
+                        TaskDefaultValue(kHalfAngle),  TaskDefaultValue(kStartHMax),
+                        TaskDefaultValue(kFinishHMin), TaskDefaultValue(kFinishHMax)};
+}
+
 } // namespace
 
 void OpenMenuSet(int set, int x, int y, int width, int height) {
@@ -112,6 +133,7 @@ void OpenMenuSet(int set, int x, int y, int width, int height) {
     MULTIPAGE_SelectPage(menu.multipage, static_cast<unsigned>(page));
     focusGroup = page + def.offset;
     RegisterPageFocus();
+    if (set == 0) RaiseTaskPageRefresh();
     GUI_Exec();
     menu.building = 0;
 }
@@ -143,6 +165,22 @@ void NextMenuSet() {
 }
 
 void CloseMenu() {
+    // A task chosen, replaced or deleted on the "Task" page: the map, the task's target list and
+    // the demo flight start on it.
+    if (ActiveRefs().taskHandle != kNoRecord && TaskChanged()) {
+        settingsFlags.mapRedraw = 1;
+        if (MainNavMode() == kNavTask) {
+            FillTargetList(kNavTask);
+            SetSelectionWord(kNavModeTask, 0);
+        }
+        DemoTaskStart();
+        SetTaskChanged(false);
+    }
+    // Points added or deleted on the "Wpt" page: the map and the go-to list show them.
+    if (TakeWaypointsEdited()) {
+        settingsFlags.mapRedraw = 1;
+        if (MainNavMode() == kNavGoto) FillTargetList(kNavGoto);
+    }
     if (settingsFlags.mapRedraw) {
         map_hook::RedrawMap();
         settingsFlags.mapRedraw = 0;
@@ -178,6 +216,8 @@ void ConnectMenus() {
     softKeyHooks.menuGroupOfSet = GroupOfSet;
     softKeyHooks.menuPageWindow = MenuPageWindow;
     softKeyHooks.spareMenuKey = ServiceKey;
+    softKeyHooks.taskPageAdd = TaskPageAdd;
+    SetTaskDefaultsSource(TaskDefaultsOfSettings);
 }
 
 void ResetMenus() {

@@ -16,12 +16,15 @@
 #include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "task/pages/TaskManager.h"
+#include "task/pages/TaskPage.h"
 #include "ui/EmergencyList.h"
 #include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
+#include "waypoints/pages/WptPage.h"
 
 namespace {
 
@@ -48,6 +51,9 @@ void (*const kResets[])() = {
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages
+    ResetTaskPage,        // the task page's records, editing list and flags
+    ResetWptPage,         // the waypoint page's records and editor state
+    ResetTaskManager,     // the task manager's window, flags and working targets
     ResetKeyLatches,      // the hardkey latches and the running flag
 };
 
@@ -96,6 +102,7 @@ void Connect() {
     SetImportReporter(ImportReporter{ReportImport, RepaintDuringImport});
     ConnectMonitor();
     ConnectMenus();
+    ConnectTaskManager();
     // The reachable-field list takes its safety height from the settings.
     SetSafetyHeightSource(SafetyHeight);
     // The map draws what the current pilot's settings ask for; its "Info" key opens the

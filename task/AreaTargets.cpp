@@ -144,3 +144,25 @@ uint8_t StoreTargets(const AreaTargets& targets) {
     WriteEntry(gTable.foundSlot, targets);
     return gTable.foundSlot;
 }
+
+namespace {
+AreaTargets gWorkingTargets;
+bool gWorkingTargetsShown = false;
+} // namespace
+
+AreaTargets& WorkingTargets() {
+    return gWorkingTargets;
+}
+
+bool WorkingTargetsShown() {
+    return gWorkingTargetsShown;
+}
+
+void SetWorkingTargetsShown(bool shown) {
+    gWorkingTargetsShown = shown;
+}
+
+void ResetWorkingTargets() {
+    gWorkingTargets = AreaTargets{};
+    gWorkingTargetsShown = false;
+}

@@ -56,3 +56,12 @@ AreaTargets ReadTargets(int slot);
 // has none, into the next ring slot, which moves the ring on. Returns the entry written, or 255
 // when there is no block or the handle is the free mark.
 uint8_t StoreTargets(const AreaTargets& targets);
+
+// The task manager's working targets: the targets of the current area task while the manager
+// shows them (filled from the task's entry, or from the areas' reference points when it has none),
+// and whether they are shown; the map then draws the task through them.
+AreaTargets& WorkingTargets();
+bool WorkingTargetsShown();
+void SetWorkingTargetsShown(bool shown);
+// No working targets, not shown.
+void ResetWorkingTargets();

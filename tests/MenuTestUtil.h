@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/Menu.h"
+#include "task/pages/TaskManager.h"
 #include "core/kit/DIALOG.h"
 #include "ui/SoftKeys.h"
 
@@ -48,6 +49,10 @@ inline std::string BrokenInvariant() {
         if (focusGroup != 9 && pageHasFields && GetFocusedField() == nullptr)
             return "menu page without a focus";
     }
+    if (state == kStateTaskManager && !TaskManagerWindow())
+        return "task manager state without its window";
+    if ((state == kStateMain || state == kStateMenu) && TaskManagerWindow())
+        return "a task manager window over the main page or the menus";
     return "";
 }
 

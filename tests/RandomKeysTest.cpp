@@ -23,7 +23,7 @@ namespace {
 // tasks. A menus run opens the menu first and then never presses "Main" (soft keys 2-4 only),
 // so it goes round the pages of both menu sets; a service run enters the "Service" set through
 // its key sequence first and then keeps to soft keys 2 and 3, so that it stays on that page.
-enum class Start { Main, Menus, Service };
+enum class Start { Main, Menus, Service, TaskManager };
 struct RandomCase {
     unsigned seed;
     bool mainPage;
@@ -33,9 +33,10 @@ struct RandomCase {
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
     *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "")
-        << (c.start == Start::Menus     ? ", menus"
-            : c.start == Start::Service ? ", service"
-                                        : "");
+        << (c.start == Start::Menus         ? ", menus"
+            : c.start == Start::Service     ? ", service"
+            : c.start == Start::TaskManager ? ", task manager"
+                                            : "");
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
@@ -44,6 +45,7 @@ class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
 std::string broken;
 int brokenPass = 0;
 int menuPasses = 0;
+int managerPasses = 0;
 std::set<int> menuGroups; // the focus groups of the menu pages the keys reached
 int lastMenuGroup = -1;
 
@@ -62,6 +64,7 @@ void CheckInvariants(int pass) {
         menuGroups.insert(focusGroup);
         lastMenuGroup = focusGroup;
     }
+    if (GetSoftKeyState() == kStateTaskManager) ++managerPasses;
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
     brokenPass = pass;
@@ -74,7 +77,13 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     const bool service = start == Start::Service;
     std::string script;
     int first = 1;
-    if (start != Start::Main) {
+    if (start == Start::TaskManager) {
+        // Choose "TA:" on the main page, so that "TMan" opens the task manager.
+        script = std::to_string(kOpeningPass) + " push\n" + std::to_string(kOpeningPass + 1) +
+                 " turn a +1\n" + std::to_string(kOpeningPass + 2) + " push\n" +
+                 std::to_string(kOpeningPass + 3) + " key 3\n";
+        first = kOpeningPass + 4;
+    } else if (start != Start::Main) {
         int p = kOpeningPass;
         auto key = [&](int k) {
             script += std::to_string(p++) + " key " + std::to_string(k) + "\n";
@@ -127,6 +136,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     menuPasses = 0;
     menuGroups.clear();
     lastMenuGroup = -1;
+    managerPasses = 0;
     closeReports = start != Start::Main;
     SIM_SetPassHook(CheckInvariants);
     std::string error;
@@ -134,7 +144,8 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     SIM_SetPassHook(nullptr);
     std::filesystem::current_path(home);
     EXPECT_EQ(broken, "") << "at pass " << brokenPass;
-    if (!mainPage) {
+    // A task-manager run is judged by its passes in the manager.
+    if (!mainPage && start != Start::TaskManager) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
     }
     std::string groups;
@@ -147,6 +158,9 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
             EXPECT_TRUE(menuGroups.count(g))
                 << "the keys never reached group " << g << ":" << groups;
     }
+    if (start == Start::TaskManager) {
+        EXPECT_GT(managerPasses, 0) << "the keys never reached the task manager";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
@@ -157,16 +171,19 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
                                            RandomCase{9, false, true, 4000},
                                            RandomCase{10, false, true, 2000, Start::Menus},
                                            RandomCase{11, false, false, 2000, Start::Menus},
-                                           RandomCase{12, false, false, 1000, Start::Service}),
+                                           RandomCase{12, false, false, 1000, Start::Service},
+                                           RandomCase{13, false, true, 2000, Start::TaskManager},
+                                           RandomCase{14, false, true, 2000, Start::TaskManager}),
                          [](const auto& info) {
                              const RandomCase& c = info.param;
                              return "seed" + std::to_string(c.seed) +
                                     (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
                                     (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
                                                      : "") +
-                                    (c.start == Start::Menus     ? "_menus"
-                                     : c.start == Start::Service ? "_service"
-                                                                 : "");
+                                    (c.start == Start::Menus         ? "_menus"
+                                     : c.start == Start::Service     ? "_service"
+                                     : c.start == Start::TaskManager ? "_taskManager"
+                                                                     : "");
                          });
 
 } // namespace

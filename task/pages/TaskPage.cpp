@@ -1,0 +1,1104 @@
+#include "task/pages/TaskPage.h"
+
+#include "core/kit/GUI.h"
+#include "nav/Geodesy.h"
+#include "store/GridIndex.h"
+#include "store/NameList.h"
+#include "store/RecordStore.h"
+#include "task/TaskData.h"
+#include "task/TaskStore.h"
+#include "task/TaskZone.h"
+#include "task/ZoneSample.h"
+#include "ui/Format.h"
+#include "ui/MessageBox.h"
+#include "ui/TextEditor.h"
+#include "waypoints/Waypoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <numbers>
+#include <string>
+
+FieldRecord taskRecords[kTaskRecordCount] = {};
+
+namespace {
+
+#define ID_TASK 0x180
+#define ID_EDIT_DATA 0x170
+#define ID_TYPE 0x181
+#define ID_POINTS 0x110
+#define ID_ADD_LIST 0x111
+#define ID_ADD_LABEL 0x147
+#define ID_POINT_TYPE 0x182
+#define ID_OK 0x171
+
+const GUI_WIDGET_CREATE_INFO kTaskDialog[] = {
+    {WINDOW_CreateIndirect, "Task", 0, 0, 0, 350, 234, 0x10, 0, 0},
+    {TEXT_CreateIndirect, "Task", 0x160, 5, 5, 22, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "Task", ID_TASK, 35, 3, 130, 100, 1, 0, 0},
+    {TEXT_CreateIndirect, "  ", 0x161, 195, 5, 10, 15, 0, 0, 0},
+    {BUTTON_CreateIndirect, "Edit Data", ID_EDIT_DATA, 210, 3, 80, 20, 0, 0, 0},
+    {TEXT_CreateIndirect, "Type", 0x162, 5, 35, 28, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "Type", ID_TYPE, 35, 32, 90, 100, 1, 0, 0},
+    {TEXT_CreateIndirect, "Start hmax", 0x163, 5, 55, 55, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "S hmax", 0x100, 5, 70, 55, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "Time [hh:mm]", 0x164, 67, 55, 65, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "Time", 0x101, 67, 70, 55, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "Finish hmin", 0x165, 5, 90, 55, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "F hmin", 0x102, 5, 105, 55, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "Finish hmax", 0x166, 67, 90, 55, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "F hmax", 0x103, 67, 105, 55, 20, 1, 0, 0},
+    {CHECKBOX_CreateIndirect, "Auto A", 0x120, 5, 130, 80, 20, 0, 0, 0},
+    {TEXT_CreateIndirect, "Turnpt/Area", 0x169, 132, 29, 90, 15, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "TPT", ID_POINTS, 132, 43, 115, 140, 0, 0, 0},
+    {TEXT_CreateIndirect, "add", ID_ADD_LABEL, 100, 170, 25, 15, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "addTP", ID_ADD_LIST, 132, 43, 120, 140, 0, 0, 0},
+    {TEXT_CreateIndirect, "Tpt.Type", 0x148, 250, 29, 40, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "TptType", ID_POINT_TYPE, 255, 43, 88, 100, 1, 0, 0},
+    {TEXT_CreateIndirect, "R1", 0x149, 255, 68, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "R1", 0x104, 275, 68, 65, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "R2", 0x230, 255, 91, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "R2", 0x105, 275, 91, 65, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "Dir", 0x231, 255, 114, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "dir", 0x106, 280, 114, 60, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "1/2A", 0x232, 255, 137, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "hA", 0x107, 280, 137, 60, 20, 1, 0, 0},
+    {BUTTON_CreateIndirect, "OK", ID_OK, 250, 170, 30, 20, 0, 0, 0},
+    {TEXT_CreateIndirect, "Pos", 0x167, 5, 148, 120, 13, 0, 0, 0},
+    {TEXT_CreateIndirect, "Elev", 0x168, 5, 160, 80, 15, 0, 0, 0},
+    {TEXT_CreateIndirect, "Length [km]", 0x233, 5, 175, 120, 15, 0, 0, 0},
+};
+
+// Widget and label ids of the records, in record order (0: no label).
+constexpr int kRecordIds[kTaskRecordCount][2] = {
+    {ID_TASK, 0x160},
+    {ID_EDIT_DATA, 0x161},
+    {ID_TYPE, 0x162},
+    {0x100, 0x163},
+    {0x101, 0x164},
+    {0x102, 0x165},
+    {0x103, 0x166},
+    {0x120, 0},
+    {ID_POINTS, 0x169},
+    {ID_ADD_LIST, 0x147},
+    {ID_POINT_TYPE, 0x148},
+    {0x104, 0x149},
+    {0x105, 0x230},
+    {0x106, 0x231},
+    {0x107, 0x232},
+    {ID_OK, 0},
+    {0x167, 0},
+    {0x168, 0},
+    {0x233, 0},
+};
+
+constexpr FieldRecord Field(int32_t type, int32_t style, int32_t kind, int32_t minValue,
+                            int32_t maxValue, int32_t value = 0) {
+    return FieldRecord{0, 0, type, 0, 1, style, kind, minValue, maxValue, value, 0, GUI_WHITE};
+}
+
+constexpr FieldRecord kTaskStart[kTaskRecordCount] = {
+    Field(kFieldDropdown, 3, 0, 0, -1),   // Task: "Edit", "Cancel", "New", "Del"
+    Field(kFieldButton, 6, 0, 0, -1),     // Edit Data
+    Field(kFieldDropdown, 0, 0, 0, 4),    // Type
+    Field(kFieldEdit, 4, 6, 0, 5000),     // S hmax
+    Field(kFieldEdit, 4, 28, 1, 1439),    // Time
+    Field(kFieldEdit, 4, 6, 0, 5000),     // F hmin
+    Field(kFieldEdit, 4, 6, 0, 5000),     // F hmax
+    Field(kFieldCheckbox, 0, 0, 0, 1),    // Auto A
+    Field(kFieldListbox, 2, 0, 0, -1),    // TPT: "Up", "Edit", "Add", "Del"
+    Field(kFieldListbox, 0, 0, 0, -1),    // addTP
+    Field(kFieldDropdown, 0, 0, 0, 5),    // TptType
+    Field(kFieldEdit, 4, 9, 0, 10000),    // R1
+    Field(kFieldEdit, 4, 9, 0, 10000),    // R2
+    Field(kFieldEdit, 4, 15, 0, 36000),   // dir
+    Field(kFieldEdit, 4, 15, 0, 36000),   // hA
+    Field(kFieldButton, 6, 0, 0, -1),     // OK
+    Field(kFieldTextNumber, 6, 0, 0, -1), // Pos
+    Field(kFieldTextNumber, 6, 6, 0, -1), // Elev
+    Field(kFieldTextNumber, 6, 0, 0, -1), // Length [km]
+};
+
+constexpr int kTaskGroup = 0;
+constexpr size_t kTaskNameMax = 30;
+constexpr uint32_t kTaskSlots = 50;
+
+const char* const kValidationTail = "\nOK: edit again\nCANCEL: cancel";
+
+struct PageState {
+    bool editingExisting = true; // the shown task is a stored one
+    bool hasTasks = false;       // the "Task" drop-down is not empty
+    bool editing = false;        // edit mode (between "Edit Data" clicked and the save)
+    bool pointEditing = false;
+    bool taskChanged = false;
+    bool refresh = false;
+    char name[kTaskNameMax + 1] = ""; // the name being created or changed
+    std::vector<EditPoint> points;
+    TaskDefaults (*defaults)() = nullptr;
+    WM_HWIN page = 0;
+    WM_HWIN addLabel = 0;
+};
+PageState st;
+
+FieldRecord& Rec(int i) {
+    return taskRecords[i];
+}
+WM_HWIN H(int i) {
+    return taskRecords[i].handle;
+}
+
+TaskDefaults Defaults() {
+    return st.defaults ? st.defaults() : TaskDefaults{};
+}
+
+bool PageAlive() {
+    return st.page && WM_IsWindow(st.page);
+}
+
+// --- small widget helpers -------------------------------------------------------------------
+
+void SetNumber(int i, int32_t value) {
+    Rec(i).value = value;
+    char text[kFormatBufferSize];
+    FormatValue(value, Rec(i).formatKind, text);
+    EDIT_SetText(H(i), text);
+}
+
+void SetFocusable(int i, bool on) {
+    Rec(i).focusable = on ? 1 : 0;
+}
+
+void Show(int i, bool on) {
+    Rec(i).visible = on ? 1 : 0;
+    if (on) {
+        WM_ShowWindow(H(i));
+        if (Rec(i).labelHandle) WM_ShowWindow(Rec(i).labelHandle);
+    } else {
+        WM_HideWindow(H(i));
+        if (Rec(i).labelHandle) WM_HideWindow(Rec(i).labelHandle);
+    }
+}
+
+// Moves the focus of the page to record i (or the next focusable one after it).
+void FocusRecord(int i) {
+    int delta = i - focusIndex[kTaskGroup];
+    if (delta == 0) delta = 0;
+    MoveFocus(delta, kTaskGroup);
+}
+
+// Ends an open list or drop-down of the page before the page moves the focus itself.
+void EndActiveField() {
+    if (editSubState != kSubNavigate) ActivateFocused();
+    if (softKeyState == kStateMenu) SetSoftKeyLabels(kLabelsMenu);
+}
+
+std::string ItemText(WM_HWIN list, int i) {
+    char buf[kTaskNameMax + 2] = "";
+    LISTBOX_GetItemText(list, static_cast<unsigned>(i), buf, sizeof buf);
+    return buf;
+}
+
+// --- the task name list and the "Task" drop-down --------------------------------------------
+
+int TaskCount() {
+    return static_cast<int>(TaskNames().entries.size());
+}
+
+void FillTaskDropdown() {
+    WM_HWIN dd = H(kTpTask);
+    for (int i = DROPDOWN_GetNumItems(dd) - 1; i >= 0; --i)
+        DROPDOWN_DeleteItem(dd, static_cast<unsigned>(i));
+    for (const NameEntry& e : TaskNames().entries) DROPDOWN_AddString(dd, e.name.c_str());
+    st.hasTasks = TaskCount() > 0;
+}
+
+// --- showing a task and a point -------------------------------------------------------------
+
+void ShowTask(int index) {
+    uint32_t h = TaskHandleAt(index);
+    const uint8_t* base = RecordBase();
+    if (h == kNoRecord || !base) return;
+    Task t = ReadTask(base, h);
+    SetNumber(kTpStartHMax, t.startMaxHeight);
+    SetNumber(kTpTime, t.timeLimit);
+    SetNumber(kTpFinishHMin, t.finishMinHeight);
+    SetNumber(kTpFinishHMax, t.finishMaxHeight);
+    CHECKBOX_SetState(H(kTpAutoAngle), t.flag);
+    Rec(kTpAutoAngle).value = t.flag ? 1 : 0;
+    int kind = std::clamp<int32_t>(t.kind, 0, kTaskKindCount - 1);
+    DROPDOWN_SetSel(H(kTpType), kind);
+    Rec(kTpType).value = kind;
+    WM_HWIN list = H(kTpPoints);
+    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
+        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+    if (ReadableZone(t.startZone)) LISTBOX_AddString(list, ZoneName(base, t.startZone).c_str());
+    if (ReadableRecord(t.pointList)) {
+        bool area = RecordKind(base, t.pointList) != kTurnpointListKind;
+        if (area) {
+            for (uint32_t p : ReadAreaList(base, t.pointList).handles)
+                if (ReadableRecord(p)) LISTBOX_AddString(list, AreaName(base, p).c_str());
+        } else {
+            for (uint32_t p : ReadTurnpointList(base, t.pointList).handles)
+                if (ReadableRecord(p)) LISTBOX_AddString(list, TurnpointName(base, p).c_str());
+        }
+    }
+    if (ReadableZone(t.finishZone)) LISTBOX_AddString(list, ZoneName(base, t.finishZone).c_str());
+    LISTBOX_SetSel(list, 0);
+}
+
+EditPoint ZoneEntry(const uint8_t* base, uint32_t h) {
+    EditPoint e;
+    e.state = static_cast<int32_t>(h);
+    e.kind = RecordKind(base, h);
+    e.halfAngle = 1000;
+    e.position = RecordPosition(base, h);
+    e.elevation = ZoneElevation(base, h);
+    if (e.kind == kPointLine) {
+        e.param1 = ZoneParam1(base, h);
+        e.direction = ZoneParam2(base, h);
+    } else if (e.kind == kPointCircle) {
+        e.param1 = ZoneParam1(base, h);
+    } else if (e.kind == kPointArc) {
+        e.param1 = ZoneParam1(base, h);
+        e.direction = ZoneParam3(base, h);
+        e.halfAngle = ZoneParam2(base, h);
+    }
+    e.previousHandle = h;
+    e.previousKind = e.kind;
+    return e;
+}
+
+void BuildEditList(int index) {
+    st.points.clear();
+    uint32_t h = TaskHandleAt(index);
+    const uint8_t* base = RecordBase();
+    if (h == kNoRecord || !base) return;
+    Task t = ReadTask(base, h);
+    if (ReadableZone(t.startZone)) st.points.push_back(ZoneEntry(base, t.startZone));
+    if (ReadableRecord(t.pointList)) {
+        bool area = RecordKind(base, t.pointList) != kTurnpointListKind;
+        std::vector<uint32_t> handles = area ? ReadAreaList(base, t.pointList).handles
+                                             : ReadTurnpointList(base, t.pointList).handles;
+        for (uint32_t p : handles) {
+            if (!ReadableRecord(p)) continue;
+            EditPoint e;
+            e.state = static_cast<int32_t>(p);
+            e.previousHandle = p;
+            e.halfAngle = 1000;
+            if (!area) {
+                TurnpointZone z = ReadTurnpoint(base, p);
+                e.kind = kPointTurnpoint;
+                e.param1 = z.innerRadius;
+                e.param2 = z.outerRadius;
+                e.direction = z.direction;
+                e.elevation = z.elevation;
+                e.position = z.position;
+            } else if (RecordKind(base, p) == kPointCircleArea) {
+                e.kind = kPointCircleArea;
+                e.param1 = AreaRadius(base, p);
+                e.position = RecordPosition(base, p);
+            } else {
+                SegmentValues s = AreaSegmentValues(base, p);
+                e.kind = kPointSegmentArea;
+                e.param1 = s.innerRadius;
+                e.param2 = s.outerRadius;
+                e.position = AreaCentre(base, p);
+                int32_t m = 0;
+                if (s.startAngle > s.endAngle) {
+                    m = ((s.endAngle + s.startAngle + 36000) / 2) % 36000;
+                    e.halfAngle = m > s.startAngle ? m - s.startAngle : s.endAngle - m;
+                } else {
+                    m = (s.startAngle + s.endAngle) / 2;
+                    e.halfAngle = s.endAngle - m;
+                }
+                e.direction = m;
+            }
+            e.previousKind = e.kind;
+            st.points.push_back(e);
+        }
+    }
+    if (ReadableZone(t.finishZone)) st.points.push_back(ZoneEntry(base, t.finishZone));
+}
+
+struct KindLook {
+    const char* r1Label;
+    bool r2, dir, halfAngle;
+};
+constexpr KindLook kKindLooks[kPointKindCount] = {
+    {"L", false, true, false},  {"R", false, false, false}, {"R", false, true, true},
+    {"R1", true, false, false}, {"R", false, false, false}, {"R1", true, true, true},
+};
+
+// The point fields of a point type: labels and visibility, and while a point is edited which of
+// them the focus visits.
+void ApplyPointType(int kind) {
+    kind = std::clamp(kind, 0, kPointKindCount - 1);
+    const KindLook& look = kKindLooks[kind];
+    if (Rec(kTpR1).labelHandle) TEXT_SetText(Rec(kTpR1).labelHandle, look.r1Label);
+    Show(kTpR1, true);
+    Show(kTpR2, look.r2);
+    Show(kTpDir, look.dir);
+    Show(kTpHalfAngle, look.halfAngle);
+    bool autoAngle = CHECKBOX_IsChecked(H(kTpAutoAngle));
+    SetFocusable(kTpR1, st.pointEditing);
+    SetFocusable(kTpR2, st.pointEditing && look.r2);
+    SetFocusable(kTpDir, st.pointEditing && look.dir && !autoAngle);
+    SetFocusable(kTpHalfAngle, st.pointEditing && look.halfAngle);
+}
+
+void ShowPosition(const Position& p, int32_t elevation) {
+    auto part = [](int32_t v, unsigned& d, unsigned& m, unsigned& s) {
+        uint32_t a = static_cast<uint32_t>(v < 0 ? -static_cast<int64_t>(v) : v);
+        d = a / 36000;
+        m = (a % 36000) / 600;
+        s = (a % 600) / 10;
+    };
+    unsigned ld, lm, ls, od, om, os;
+    part(p.lat, ld, lm, ls);
+    part(p.lon, od, om, os);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u %c, %03u:%02u:%02u %c", ld, lm, ls,
+                  p.lat < 0 ? 'S' : 'N', od, om, os, p.lon < 0 ? 'W' : 'E');
+    TEXT_SetText(H(kTpPos), text);
+    std::snprintf(text, sizeof text, "Elev: %5d m", elevation);
+    TEXT_SetText(H(kTpElev), text);
+}
+
+void ShowPoint(int i) {
+    if (i < 0 || i >= static_cast<int>(st.points.size())) return;
+    const EditPoint& e = st.points[static_cast<size_t>(i)];
+    int kind = std::clamp<int32_t>(e.kind, 0, kPointKindCount - 1);
+    DROPDOWN_SetSel(H(kTpPointType), kind);
+    Rec(kTpPointType).value = kind;
+    ApplyPointType(kind);
+    SetNumber(kTpR1, e.param1);
+    if (kKindLooks[kind].r2) SetNumber(kTpR2, e.param2);
+    if (kKindLooks[kind].dir) SetNumber(kTpDir, e.direction);
+    if (kKindLooks[kind].halfAngle) SetNumber(kTpHalfAngle, e.halfAngle);
+    ShowPosition(e.position, e.elevation);
+}
+
+void ClearPointList() {
+    st.points.clear();
+    WM_HWIN list = H(kTpPoints);
+    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
+        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+}
+
+void BeginNewTask() {
+    TaskDefaults d = Defaults();
+    DROPDOWN_SetSel(H(kTpType), 0);
+    Rec(kTpType).value = 0;
+    DROPDOWN_SetSel(H(kTpPointType), 0);
+    Rec(kTpPointType).value = 0;
+    SetNumber(kTpStartHMax, d.startMaxHeight);
+    SetNumber(kTpFinishHMin, d.finishMinHeight);
+    SetNumber(kTpFinishHMax, d.finishMaxHeight);
+    SetNumber(kTpHalfAngle, d.halfAngle);
+    SetNumber(kTpR1, d.radius1 * 10);
+    SetNumber(kTpR2, d.radius2 * 10);
+    SetNumber(kTpTime, 0);
+    SetNumber(kTpDir, 0);
+    CHECKBOX_Check(H(kTpAutoAngle));
+    Rec(kTpAutoAngle).value = 1;
+    ClearPointList();
+}
+
+// Shows the current task (or begins a new one when there is none) with its editing list.
+void ShowCurrentTask() {
+    FillTaskDropdown();
+    if (!st.hasTasks) {
+        BeginNewTask();
+        return;
+    }
+    int index = CurrentTaskIndex();
+    if (index < 0 || index >= TaskCount()) index = 0;
+    DROPDOWN_SetSel(H(kTpTask), index);
+    Rec(kTpTask).value = index;
+    ShowTask(index);
+    BuildEditList(index);
+    ShowPoint(0);
+}
+
+// --- the three states -----------------------------------------------------------------------
+
+void ViewingFocus() {
+    for (int i = 0; i < kTaskRecordCount; ++i) SetFocusable(i, i <= kTpEditData);
+}
+
+void HideAddList() {
+    Show(kTpAddList, false);
+    SetFocusable(kTpAddList, false);
+}
+
+void LeaveEditState() {
+    st.editing = false;
+    st.pointEditing = false;
+    menuLock = 0;
+    ViewingFocus();
+    HideAddList();
+    Show(kTpOk, false);
+    if (PageAlive()) BUTTON_SetPressed(H(kTpEditData), 0);
+}
+
+void FillAddList() {
+    WM_HWIN list = H(kTpAddList);
+    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
+        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+    for (const NameEntry& e : PointNames().entries) LISTBOX_AddString(list, e.name.c_str());
+    LISTBOX_SetSel(list, 0);
+}
+
+void StartEditMode() {
+    if (DROPDOWN_GetNumItems(H(kTpTask)) == 0) {
+        BUTTON_SetPressed(H(kTpEditData), 0);
+        MoveFocus(-1, kTaskGroup);
+        ShowMessage("No Task!");
+        return;
+    }
+    if (st.editing) return;
+    st.editing = true;
+    st.pointEditing = false;
+    menuLock = 1;
+    for (int i = 0; i < kTaskRecordCount; ++i) {
+        if (i >= kTpType && i <= kTpPoints) SetFocusable(i, true);
+        if (i == kTpTask || (i >= kTpAddList && i <= kTpOk)) SetFocusable(i, false);
+    }
+    if (PointsChanged() || st.refresh || LISTBOX_GetNumItems(H(kTpAddList)) == 0) {
+        FillAddList();
+        SetPointsChanged(false);
+        st.refresh = false;
+    }
+}
+
+int SelectedPoint() {
+    return LISTBOX_GetSel(H(kTpPoints));
+}
+
+void EditPointFields() {
+    if (!st.editing) return;
+    EndActiveField();
+    int sel = SelectedPoint();
+    if (sel < 0 || sel >= static_cast<int>(st.points.size())) return;
+    st.pointEditing = true;
+    ShowPoint(sel);
+    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(i, false);
+    SetFocusable(kTpPointType, true);
+    SetFocusable(kTpOk, true);
+    Show(kTpOk, true);
+    ApplyPointType(Rec(kTpPointType).value);
+    FocusRecord(kTpPointType);
+}
+
+void ApplyPoint() {
+    if (!st.pointEditing) return;
+    int sel = SelectedPoint();
+    if (sel >= 0 && sel < static_cast<int>(st.points.size())) {
+        EditPoint& e = st.points[static_cast<size_t>(sel)];
+        int32_t kind = std::clamp(DROPDOWN_GetSel(H(kTpPointType)), 0, kPointKindCount - 1);
+        const KindLook& look = kKindLooks[kind];
+        EditPoint n = e;
+        n.kind = kind;
+        n.param1 = Rec(kTpR1).value;
+        n.param2 = look.r2 ? Rec(kTpR2).value : 0;
+        n.direction = look.dir ? Rec(kTpDir).value : e.direction;
+        n.halfAngle = look.halfAngle ? Rec(kTpHalfAngle).value : e.halfAngle;
+        bool changed = n.kind != e.kind || n.param1 != e.param1 || n.param2 != e.param2 ||
+                       n.direction != e.direction || n.halfAngle != e.halfAngle;
+        if (changed && e.state >= 0) {
+            n.previousHandle = static_cast<uint32_t>(e.state);
+            n.previousKind = e.kind;
+            n.state = -1;
+        }
+        e = n;
+    }
+    st.pointEditing = false;
+    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(i, true);
+    for (int i = kTpPointType; i <= kTpOk; ++i) SetFocusable(i, false);
+    BUTTON_SetPressed(H(kTpOk), 0);
+    Show(kTpOk, false);
+    FocusRecord(kTpPoints);
+}
+
+void AddPoint() {
+    if (!st.editing) return;
+    int sel = LISTBOX_GetSel(H(kTpAddList));
+    const auto& names = PointNames().entries;
+    const uint8_t* base = RecordBase();
+    if (sel < 0 || sel >= static_cast<int>(names.size()) || !base) {
+        // Nothing to add (no stored points): the list goes away again.
+        HideAddList();
+        FocusRecord(kTpPoints);
+        return;
+    }
+    uint32_t offset = names[static_cast<size_t>(sel)].value;
+    EditPoint e;
+    e.state = -2;
+    e.position = ReadWaypointPosition(base, offset);
+    e.elevation = ReadWaypointElevation(base, offset);
+    if (IsAreaTask(DROPDOWN_GetSel(H(kTpType)))) {
+        e.kind = kPointCircleArea;
+        e.param1 = 1000;
+    } else {
+        e.kind = kPointTurnpoint;
+        e.param1 = 50;
+    }
+    e.halfAngle = Defaults().halfAngle;
+    e.previousHandle = offset;
+    e.previousKind = 6;
+    int at = SelectedPoint() < 0 ? 0 : SelectedPoint() + 1;
+    at = std::min(at, static_cast<int>(st.points.size()));
+    st.points.insert(st.points.begin() + at, e);
+    LISTBOX_InsertString(H(kTpPoints), names[static_cast<size_t>(sel)].name.c_str(),
+                         static_cast<unsigned>(at));
+    LISTBOX_SetSel(H(kTpPoints), at);
+    HideAddList();
+    // The focus goes back to the point list, from where the point is edited.
+    focusIndex[kTaskGroup] = kTpPoints;
+    EditPointFields();
+}
+
+void MovePointUp() {
+    int sel = SelectedPoint();
+    if (sel <= 0 || sel >= static_cast<int>(st.points.size())) return;
+    std::swap(st.points[static_cast<size_t>(sel)], st.points[static_cast<size_t>(sel - 1)]);
+    WM_HWIN list = H(kTpPoints);
+    std::string text = ItemText(list, sel);
+    LISTBOX_DeleteItem(list, static_cast<unsigned>(sel));
+    LISTBOX_InsertString(list, text.c_str(), static_cast<unsigned>(sel - 1));
+    LISTBOX_SetSel(list, sel - 1);
+}
+
+// --- validation and saving ------------------------------------------------------------------
+
+std::string Validate() {
+    std::string text;
+    int n = static_cast<int>(st.points.size());
+    int32_t kind = DROPDOWN_GetSel(H(kTpType));
+    if (n > 0) {
+        int first = st.points.front().kind;
+        if (first != kPointLine && first != kPointCircle && first != kPointArc)
+            text += "First Turnpoint is not a valid 'start'!";
+        int last = st.points.back().kind;
+        if (last != kPointLine && last != kPointCircle)
+            text += "Last Turnpoint is not a valid 'finish'!";
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        int k = st.points[static_cast<size_t>(i)].kind;
+        bool fits = IsAreaTask(kind) ? (k == kPointCircleArea || k == kPointSegmentArea)
+                                     : k == kPointTurnpoint;
+        if (!fits) text += "Wrong turnpoint type!";
+    }
+    if (Rec(kTpFinishHMax).value <= Rec(kTpFinishHMin).value)
+        text += "Finish hmin greater than hmax!";
+    if (n < 3) text += "No turnpoints/areas are selected!";
+    // The active task flies at most 28 points between start and finish, and the area target
+    // table holds five targets per task.
+    uint32_t between = n > 2 ? static_cast<uint32_t>(n - 2) : 0;
+    if (between > kMaxListPoints || (IsAreaTask(kind) && between > kMaxTaskAreas))
+        text += "Too many turnpoints/areas!";
+    return text;
+}
+
+// Bytes the records of a save can take at most: each new point, the list and the task.
+uint32_t BytesNeeded(const std::string& taskName) {
+    uint32_t bytes = 9 + 4 * static_cast<uint32_t>(st.points.size()) + 51 + kTaskNameMax;
+    for (size_t i = 0; i < st.points.size(); ++i) {
+        if (st.points[i].state >= 0) continue;
+        bytes += 60 + static_cast<uint32_t>(ItemText(H(kTpPoints), static_cast<int>(i)).size());
+    }
+    (void)taskName;
+    return bytes;
+}
+
+uint32_t RecordRoom() {
+    const StoreArea& a = RecordArea();
+    uint32_t size = a.end - a.start;
+    return size > a.writeOffset ? size - a.writeOffset : 0;
+}
+
+bool FreeTaskSlot() {
+    for (uint32_t s : TaskTable().slots)
+        if (s == kNoRecord) return true;
+    return false;
+}
+
+int NameIndex(const std::string& name) {
+    const auto& e = TaskNames().entries;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// The outward bisector of a racing turnpoint's legs: the sector looks away from both neighbours.
+int32_t TurnpointSectorDirection(size_t i) {
+    const Position& p = st.points[i].position;
+    const Position& prev = st.points[i - 1].position;
+    const Position& next = st.points[i + 1].position;
+    double a = Bearing(prev, p), b = Bearing(next, p);
+    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
+    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return st.points[i].direction;
+    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
+    if (out < 0) out += 36000.0;
+    return static_cast<int32_t>(out) % 36000;
+}
+
+void RefillAndShow(int index);
+
+// Stores the edited task as a new task; `replaceIndex` is the entry of the task it replaces
+// (−1 for none). Refuses with a message, before anything is written, when the name is taken by
+// another task, no task slot is free or the records might not fit.
+bool StoreEditedTask(int replaceIndex) {
+    std::string name(st.name);
+    int taken = NameIndex(name);
+    if (taken >= 0 && taken != replaceIndex) {
+        ShowMessage("Task name exists! Task not saved.");
+        return false;
+    }
+    if (replaceIndex < 0 && !FreeTaskSlot()) {
+        ShowMessage("Task memory full! Task not saved.");
+        return false;
+    }
+    if (RecordRoom() < BytesNeeded(name) || !RecordBase()) {
+        ShowMessage("Memory full! Task not saved.");
+        return false;
+    }
+    size_t n = st.points.size();
+    if (CHECKBOX_IsChecked(H(kTpAutoAngle)) && n >= 2) {
+        for (size_t i : {size_t{0}, n - 1}) {
+            EditPoint& e = st.points[i];
+            const Position& neighbour = st.points[i == 0 ? 1 : n - 2].position;
+            // A stored zone keeps its record: only new and changed zones are stored with the
+            // direction (so a renamed task shares its zones with the old one).
+            if (e.state < 0)
+                e.direction =
+                    AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
+        }
+    }
+    for (size_t i = 1; i + 1 < n; ++i) {
+        EditPoint& e = st.points[i];
+        if (e.kind == kPointTurnpoint && e.state < 0) e.direction = TurnpointSectorDirection(i);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        EditPoint& e = st.points[i];
+        if (e.state >= 0) continue;
+        std::string pname = ItemText(H(kTpPoints), static_cast<int>(i));
+        uint32_t h = kNoRecord;
+        const Position& p = e.position;
+        switch (e.kind) {
+        case kPointLine:
+            h = StoreZone(LineZone(p.lat, p.lon, e.elevation, e.direction, e.param1, pname));
+            break;
+        case kPointCircle:
+            h = StoreZone(CircleZone(p.lat, p.lon, e.elevation, e.param1, pname));
+            break;
+        case kPointArc:
+            h = StoreZone(
+                ArcZone(p.lat, p.lon, e.elevation, e.param1, e.direction, e.halfAngle, pname));
+            break;
+        case kPointTurnpoint:
+            h = StoreTurnpoint(
+                TurnpointZone(pname, p.lat, p.lon, e.param1, e.param2, e.direction, e.elevation));
+            break;
+        case kPointCircleArea: h = StoreTaskArea(CircleArea(pname, p.lat, p.lon, e.param1)); break;
+        default: {
+            int32_t start = e.direction - e.halfAngle;
+            if (start < 0) start += 36000;
+            int32_t end = e.direction + e.halfAngle;
+            if (end > 36000) end -= 36000;
+            h = StoreTaskArea(SegmentArea(pname, p.lat, p.lon, start, end, e.param1, e.param2));
+            break;
+        }
+        }
+        if (h == kNoRecord) {
+            ShowMessage("Memory full! Task not saved.");
+            return false;
+        }
+        e.state = static_cast<int32_t>(h);
+    }
+    int32_t kind = std::clamp(DROPDOWN_GetSel(H(kTpType)), 0, kTaskKindCount - 1);
+    uint32_t listHandle = kNoRecord;
+    if (IsAreaTask(kind)) {
+        AreaList list(StoreMemoryBase());
+        for (size_t i = 1; i + 1 < n; ++i) list.append(static_cast<uint32_t>(st.points[i].state));
+        listHandle = StorePointList(list);
+    } else {
+        TurnpointList list(StoreMemoryBase());
+        for (size_t i = 1; i + 1 < n; ++i) list.append(static_cast<uint32_t>(st.points[i].state));
+        listHandle = StorePointList(list);
+    }
+    if (listHandle == kNoRecord) {
+        ShowMessage("Memory full! Task not saved.");
+        return false;
+    }
+    Task task(kind, StoreMemoryBase(), static_cast<uint32_t>(st.points.front().state),
+              static_cast<uint32_t>(st.points.back().state), listHandle, name, Rec(kTpTime).value,
+              Rec(kTpStartHMax).value, Rec(kTpFinishHMin).value, Rec(kTpFinishHMax).value,
+              CHECKBOX_IsChecked(H(kTpAutoAngle)) ? 1 : 0);
+    uint32_t oldHandle = replaceIndex >= 0 ? TaskHandleAt(replaceIndex) : kNoRecord;
+    bool wasActive = oldHandle != kNoRecord && ActiveRefs().taskHandle == oldHandle;
+    if (replaceIndex >= 0) DeleteTask(replaceIndex);
+    TaskStoreOutcome out = SaveTask(task);
+    if (out.result != TaskResult::Ok) {
+        ShowMessage("Memory full! Task not saved.");
+        RefillAndShow(0);
+        return false;
+    }
+    SetCurrentTaskIndex(out.nameIndex);
+    if (wasActive) ActivateTask(out.handle);
+    RefillAndShow(out.nameIndex);
+    return true;
+}
+
+void RefillAndShow(int index) {
+    FillTaskDropdown();
+    if (!st.hasTasks) {
+        BeginNewTask();
+        return;
+    }
+    index = std::clamp(index, 0, TaskCount() - 1);
+    SetCurrentTaskIndex(index);
+    ShowCurrentTask();
+}
+
+void AnswerSaveNew(int answer, uint8_t) {
+    if (!PageAlive()) return;
+    if (answer == 1)
+        StoreEditedTask(-1);
+    else
+        RefillAndShow(0);
+    LeaveEditState();
+    st.editingExisting = true;
+}
+
+void ReplaceTask(int answer) {
+    if (answer == 1) {
+        if (StoreEditedTask(CurrentTaskIndex())) st.taskChanged = true;
+    } else {
+        ShowCurrentTask();
+    }
+    LeaveEditState();
+    st.editingExisting = true;
+}
+
+void AnswerSaveEdited(int answer, uint8_t) {
+    if (PageAlive()) ReplaceTask(answer);
+}
+
+void AnswerValidation(int answer, uint8_t) {
+    if (!PageAlive()) return;
+    if (answer == 1) {
+        BUTTON_SetPressed(H(kTpEditData), 0);
+        MoveFocus(1, kTaskGroup);
+        return;
+    }
+    LeaveEditState();
+    if (st.editingExisting) {
+        ShowCurrentTask();
+    } else {
+        st.editingExisting = true;
+        RefillAndShow(0);
+    }
+}
+
+void Save() {
+    if (!st.editing) return;
+    if (st.pointEditing) ApplyPoint();
+    std::string problems = Validate();
+    if (!problems.empty()) {
+        problems += kValidationTail;
+        ShowConfirmBox(problems.c_str(), AnswerValidation, 0);
+        return;
+    }
+    LeaveEditState();
+    MoveFocus(-1, kTaskGroup);
+    menuLock = 1; // until the answer
+    if (!st.editingExisting) {
+        ShowConfirmBox("Save new data to memory?", AnswerSaveNew, 0);
+    } else {
+        int index = CurrentTaskIndex();
+        if (index >= 0 && index < TaskCount()) {
+            std::snprintf(st.name, sizeof st.name, "%s",
+                          TaskNames().entries[static_cast<size_t>(index)].name.c_str());
+        }
+        ShowConfirmBox("Save edited data to memory?", AnswerSaveEdited, 0);
+    }
+}
+
+// --- choosing, naming and deleting tasks ----------------------------------------------------
+
+void Activate() {
+    int index = CurrentTaskIndex();
+    BuildEditList(index);
+    ShowTask(index);
+    ShowPoint(0);
+    uint32_t h = TaskHandleAt(index);
+    if (h != kNoRecord) ActivateTask(h);
+    st.taskChanged = true;
+}
+
+void AnswerClearTask(int answer, uint8_t) {
+    if (!PageAlive()) return;
+    int sel = DROPDOWN_GetSel(H(kTpTask));
+    if (answer == 1 && sel >= 0) {
+        SetCurrentTaskIndex(sel);
+        Activate();
+    } else {
+        // The running task stays chosen.
+        ShowCurrentTask();
+    }
+}
+
+void SelectTask() {
+    int sel = DROPDOWN_GetSel(H(kTpTask));
+    if (st.hasTasks && st.editingExisting && sel >= 0 && sel < TaskCount()) {
+        if (ActiveTask().startTime == kTimeNotSet) {
+            SetCurrentTaskIndex(sel);
+            Activate();
+        } else {
+            ShowConfirmBox("A task is running! Clear task?", AnswerClearTask, 0);
+        }
+        return;
+    }
+    BeginNewTask();
+}
+
+void AnswerDeleteTask(int answer, uint8_t) {
+    if (!PageAlive() || answer != 1) return;
+    if (!st.hasTasks || TaskCount() == 0) {
+        ShowMessage("Nothing to delete!");
+        return;
+    }
+    int index = std::clamp(CurrentTaskIndex(), 0, TaskCount() - 1);
+    DeleteTask(index);
+    // The entry that followed the deleted one takes its place (the last one when it was last).
+    FillTaskDropdown();
+    if (!st.hasTasks) {
+        SetCurrentTaskIndex(0);
+        BeginNewTask();
+        return;
+    }
+    SetCurrentTaskIndex(std::min(index, TaskCount() - 1));
+    DROPDOWN_SetSel(H(kTpTask), CurrentTaskIndex());
+    Activate();
+}
+
+void AnswerDeletePoint(int answer, uint8_t) {
+    if (!PageAlive() || answer != 1) return;
+    WM_HWIN list = H(kTpPoints);
+    int count = LISTBOX_GetNumItems(list);
+    if (count == 0 || st.points.empty()) {
+        ShowMessage("Nothing to delete!");
+        return;
+    }
+    int sel = std::clamp(SelectedPoint(), 0, count - 1);
+    int next = sel == 0 ? 1 : sel - 1;
+    if (next < count) LISTBOX_SetSel(list, next);
+    LISTBOX_DeleteItem(list, static_cast<unsigned>(sel));
+    if (sel < static_cast<int>(st.points.size())) st.points.erase(st.points.begin() + sel);
+    LISTBOX_SetSel(list, sel == 0 ? 0 : sel - 1);
+    ShowPoint(SelectedPoint());
+}
+
+// The pilot's "Edit" on the "Task" drop-down when there is nothing to rename: the keys go back to
+// the menu.
+void RefuseRename() {
+    SetSoftKeyState(kStateMenu);
+    SetSoftKeyLabels(kLabelsMenu);
+    if (editSubState != kSubNavigate) ActivateFocused();
+    ShowMessage("Nothing to edit!");
+}
+
+void KeyboardEnded(int code) {
+    bool ok = FinishEditorForField(st.name, code, st.editingExisting);
+    if (!ok) {
+        st.editingExisting = true;
+        return;
+    }
+    st.name[kTaskNameMax] = 0;
+    if (!st.editingExisting) {
+        MoveFocus(1, kTaskGroup);
+        BUTTON_SetPressed(H(kTpEditData), 1);
+        StartEditMode();
+        BeginNewTask();
+        Rec(kTpTask).value = DROPDOWN_GetSel(H(kTpTask));
+    } else {
+        ReplaceTask(1);
+    }
+}
+
+void OnPageCommand(int code) {
+    FieldRecord* focused = GetFocusedField();
+    bool onTask = focused == &Rec(kTpTask);
+    bool onPoints = focused == &Rec(kTpPoints);
+    switch (code) {
+    case kCmdListClosed:
+        if (onTask) SelectTask();
+        if (focused == &Rec(kTpPointType)) {
+            Rec(kTpPointType).value = DROPDOWN_GetSel(H(kTpPointType));
+            ApplyPointType(Rec(kTpPointType).value);
+        }
+        break;
+    case kCmdKeyboardNew:
+        if (onTask) {
+            st.editingExisting = false;
+            OpenEditorForField("", 3);
+        }
+        break;
+    case kCmdKeyboardEdit:
+        if (!onTask) break;
+        if (!st.hasTasks || TaskCount() == 0) {
+            RefuseRename();
+            break;
+        }
+        {
+            int index = std::clamp(CurrentTaskIndex(), 0, TaskCount() - 1);
+            st.editingExisting = true;
+            OpenEditorForField(TaskNames().entries[static_cast<size_t>(index)].name.c_str(), 4);
+        }
+        break;
+    case kCmdKeyboardEnter:
+    case kCmdKeyboardCancel:
+        if (onTask) KeyboardEnded(code);
+        break;
+    case kCmdDelete:
+        if (onTask) ShowConfirmBox("Delete task?", AnswerDeleteTask, 0);
+        if (onPoints) ShowConfirmBox("Delete turnpoint/area in task?", AnswerDeletePoint, 0);
+        break;
+    case kCmdUp:
+        if (onPoints) MovePointUp();
+        break;
+    case kCmdListEdit:
+        if (onPoints) EditPointFields();
+        break;
+    default: break;
+    }
+}
+
+void Notify(WM_MESSAGE* m) {
+    int id = WM_GetId(m->hWinSrc);
+    int code = m->Data.v;
+    if (id == ID_EDIT_DATA) {
+        if (code == WM_NOTIFICATION_CLICKED) StartEditMode();
+        if (code == WM_NOTIFICATION_RELEASED) Save();
+    } else if (id == ID_OK && code == WM_NOTIFICATION_RELEASED) {
+        ApplyPoint();
+    } else if (id == ID_ADD_LIST && code == WM_NOTIFICATION_RELEASED) {
+        AddPoint();
+    } else if (id == ID_POINTS && code == WM_NOTIFICATION_SEL_CHANGED) {
+        if (!st.pointEditing) ShowPoint(SelectedPoint());
+    }
+}
+
+void InitPage(WM_HWIN page) {
+    st.page = page;
+    st.editing = false;
+    st.pointEditing = false;
+    for (int i = 0; i < kTaskRecordCount; ++i) {
+        Rec(i).handle = WM_GetDialogItem(page, kRecordIds[i][0]);
+        Rec(i).labelHandle = kRecordIds[i][1] ? WM_GetDialogItem(page, kRecordIds[i][1]) : 0;
+    }
+    for (int k = 0; k < kTaskKindCount; ++k) DROPDOWN_AddString(H(kTpType), TaskKindLabel(k));
+    for (int k = 0; k < kPointKindCount; ++k)
+        DROPDOWN_AddString(H(kTpPointType), PointKindLabel(k));
+    CHECKBOX_SetText(H(kTpAutoAngle), "Auto Angle");
+    for (int i : {kTpStartHMax, kTpTime, kTpFinishHMin, kTpFinishHMax}) EDIT_SetMaxLen(H(i), 12);
+    for (int i : {kTpR1, kTpR2, kTpDir, kTpHalfAngle}) EDIT_SetMaxLen(H(i), 14);
+    BUTTON_SetBkColor(H(kTpEditData), BUTTON_CI_UNPRESSED, 0x808080);
+    HideAddList();
+    Show(kTpOk, false);
+    LISTBOX_SetAutoScrollV(H(kTpPoints), 1);
+    LISTBOX_SetAutoScrollV(H(kTpAddList), 1);
+    TEXT_SetText(H(kTpPos), "dd:mm:ssN ddd:mm:ssE");
+    SetNumber(kTpR1, 0);
+    SetNumber(kTpR2, 0);
+    SetNumber(kTpDir, 0);
+    SetNumber(kTpHalfAngle, 1000);
+    FillTaskDropdown();
+    if (!st.hasTasks) {
+        BeginNewTask();
+    } else {
+        st.editingExisting = true;
+        ShowCurrentTask();
+    }
+    ViewingFocus();
+}
+
+void Paint() {
+    GUI_SetColor(GUI_BLACK);
+    GUI_DrawRect(2, 26, 345, 194);
+}
+
+} // namespace
+
+const GUI_WIDGET_CREATE_INFO* TaskPageDialog() {
+    return kTaskDialog;
+}
+
+int TaskPageRows() {
+    return static_cast<int>(std::size(kTaskDialog));
+}
+
+void TaskPageCallback(WM_MESSAGE* m) {
+    switch (m->MsgId) {
+    case WM_PAINT: Paint(); break;
+    case WM_INIT_DIALOG: InitPage(m->hWin); break;
+    case WM_NOTIFY_PARENT: Notify(m); break;
+    case MSG_PAGE_COMMAND: OnPageCommand(m->Data.v); break;
+    case WM_DELETE:
+        if (m->hWin == st.page) {
+            // The frame goes: an unfinished edit is given up, the menu keys are free again.
+            if (st.editing) menuLock = 0;
+            st.page = 0;
+            st.editing = false;
+            st.pointEditing = false;
+        }
+        WM_DefaultProc(m);
+        break;
+    default: WM_DefaultProc(m); break;
+    }
+}
+
+void RegisterTaskPageFocus() {
+    RegisterFocusList(0, taskRecords, kTaskRecordCount);
+}
+
+void TaskPageAdd() {
+    if (!PageAlive() || !st.editing || st.pointEditing || focusGroup != kTaskGroup) return;
+    EndActiveField();
+    Show(kTpAddList, true);
+    SetFocusable(kTpAddList, true);
+    FocusRecord(kTpAddList);
+}
+
+void SetTaskDefaultsSource(TaskDefaults (*source)()) {
+    st.defaults = source;
+}
+
+bool TaskChanged() {
+    return st.taskChanged;
+}
+
+void SetTaskChanged(bool changed) {
+    st.taskChanged = changed;
+}
+
+void RaiseTaskPageRefresh() {
+    st.refresh = true;
+}
+
+const std::vector<EditPoint>& TaskEditList() {
+    return st.points;
+}
+
+bool TaskPageEditing() {
+    return st.editing;
+}
+
+void ResetTaskPage() {
+    std::copy(std::begin(kTaskStart), std::end(kTaskStart), taskRecords);
+    st = PageState{};
+}
