@@ -360,6 +360,14 @@ TEST(AirspaceOutline, ArcWithStartAndEndOnOneBearingIsAFullCircle) {
     EXPECT_TRUE(east && south && west);
 }
 
+TEST(AirspaceOutline, HugeArcKeepsABoundedNumberOfPoints) {
+    // A whole circle of 5000 km at the 2 km zoom would want 94000 points.
+    const int32_t r = static_cast<int32_t>(5000.0 / kKmPerUnit);
+    std::vector<Position> points;
+    AppendArcPoints(Position{r, 0}, Position{r, 0}, Position{0, 0}, true, 2, points);
+    EXPECT_EQ(points.size(), static_cast<size_t>(kMaxArcPoints + 2));
+}
+
 TEST(AirspaceOutline, FourSidesTestOnASquare) {
     const std::vector<Position> square = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
     EXPECT_TRUE(PointInOutline(square, 0, 0));

@@ -3,6 +3,8 @@
 // labels, at most one menu frame, and a focus on every menu page with fields.
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
+#include "map/view/AirspaceInfo.h"
+#include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "tests/MenuTestUtil.h"
 
@@ -34,11 +36,24 @@ class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
 std::string broken;
 int brokenPass = 0;
 int menuPasses = 0;
+int mapPasses = 0;
+
+// The map's own: the airspace information and its cursor exist exactly in the map selection
+// state.
+std::string BrokenMapInvariant() {
+    const bool selection = GetSoftKeyState() == kStateMapSelection;
+    if (selection != (AirspaceInfoWindow() != 0)) return "ASInfo window and state disagree";
+    if (selection != MapCursorActive()) return "map cursor and state disagree";
+    return "";
+}
 
 void CheckInvariants(int pass) {
     if (GetSoftKeyState() == kStateMenu) ++menuPasses;
+    int state = GetSoftKeyState();
+    if (state == kStateMap || state == kStateZoom || state == kStateMapSelection) ++mapPasses;
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
+    if (broken.empty()) broken = BrokenMapInvariant();
     brokenPass = pass;
 }
 
@@ -78,6 +93,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     broken.clear();
     menuPasses = 0;
+    mapPasses = 0;
     SIM_SetPassHook(CheckInvariants);
     std::string error;
     EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
@@ -86,6 +102,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     EXPECT_EQ(broken, "") << "at pass " << brokenPass;
     if (!mainPage) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
+        EXPECT_GT(mapPasses, 0) << "the keys never reached the map";
     }
 }
 
