@@ -39,9 +39,11 @@ int menuPasses = 0;
 int mapPasses = 0;
 
 // The map's own: the airspace information and its cursor exist exactly in the map selection
-// state.
+// state (a message or confirmation box may open over them and hand the state back).
 std::string BrokenMapInvariant() {
-    const bool selection = GetSoftKeyState() == kStateMapSelection;
+    const int state = GetSoftKeyState();
+    if (state == kStateConfirm || state == kStateMessage) return "";
+    const bool selection = state == kStateMapSelection;
     if (selection != (AirspaceInfoWindow() != 0)) return "ASInfo window and state disagree";
     if (selection != MapCursorActive()) return "map cursor and state disagree";
     return "";
