@@ -2,11 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <vector>
 #include <string_view>
 
 #include "FuzzStore.h"
 #include "import/Import.h"
 #include "map/Airspace.h"
+#include "map/AirspaceShape.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
 
@@ -71,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (element >= written) __builtin_trap();
             element = NextElementOffset(base, element);
             if (element == kNoRecord || element > written) __builtin_trap();
+        }
+        // The map's outline at the closest and the widest zoom, and the containment test for a
+        // point in the middle of the box, read any stored airspace.
+        for (int32_t zoomKm : {2, 500}) {
+            std::vector<Position> outline;
+            AppendAirspaceOutline(base, a, zoomKm, outline);
+            (void)PointInAirspace(base, box.south / 2 + box.north / 2, box.west / 2 + box.east / 2,
+                                  a, zoomKm);
         }
     }
     ResetStoreForInput();

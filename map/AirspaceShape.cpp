@@ -3,6 +3,7 @@
 #include "map/Airspace.h"
 #include "nav/Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool AirspaceIsCircle(const uint8_t* base, uint32_t offset, Position* centre, uint16_t* radius) {
@@ -26,7 +27,7 @@ void AppendArcPoints(Position start, Position end, Position centre, bool clockwi
     if (sweep == 0.0) sweep = kTwoPi;
     const double r = Distance(centre, start);
     double step = std::atan2(static_cast<double>(zoomKm), 12.0 * r);
-    const int n = step > 0.0 ? TruncToInt32(sweep / step) : 0;
+    const int n = step > 0.0 ? std::min(TruncToInt32(sweep / step), kMaxArcPoints) : 0;
     if (!clockwise) step = -step;
     for (int k = 1; k <= n; ++k) {
         out.push_back(MovedBy(centre, r, static_cast<float>((k * step + a1) * kRadianToDegree)));

@@ -18,7 +18,10 @@ bool AirspaceIsCircle(const uint8_t* base, uint32_t offset, Position* centre, ui
 void AppendAirspaceOutline(const uint8_t* base, uint32_t offset, int32_t zoomKm,
                            std::vector<Position>& out);
 
-// Appends the points of one arc (start, the points between, end).
+// Appends the points of one arc (start, the points between, end). An arc keeps at most
+// kMaxArcPoints points between its ends: only an arc far larger than the canvas reaches that,
+// and its chords then still lie within a pixel of the arc.
+inline constexpr int kMaxArcPoints = 4096;
 void AppendArcPoints(Position start, Position end, Position centre, bool clockwise, int32_t zoomKm,
                      std::vector<Position>& out);
 

@@ -10,6 +10,9 @@
 #include "map/view/RenderMap.h"
 #include "nav/Geodesy.h"
 #include "store/RecordStore.h"
+#include "task/TaskMonitor.h"
+#include "task/TaskStore.h"
+#include "task/TaskZone.h"
 #include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +332,53 @@ TEST_F(MapFixture, BearingArcRunsCounterClockwiseFromFirstToSecondBearing) {
     EXPECT_EQ(GUI_MEMDEV_GetPixel(MapCanvas(), 120, 220), 1); // west
 }
 
+// --- task layer ---------------------------------------------------------------------------
+
+// A task from a start line west of (kLat, kLon) to a finish line east of it, through the one
+// point list given; shown in task mode at zoom index 2 (10 km) centred on (kLat, kLon).
+void ShowTask(int32_t kind, PointList& list) {
+    const int32_t away = 36000 / 2;
+    uint32_t start = StoreZone(LineZone(kLat, kLon - away, 0, 9000, 100, "Start"));
+    uint32_t finish = StoreZone(LineZone(kLat, kLon + away, 0, 9000, 100, "Finish"));
+    uint32_t handle = StorePointList(list);
+    ASSERT_NE(handle, kNoRecord);
+    Task task(kind, StoreMemoryBase(), start, finish, handle, "Test", 0, 0, 0, 0, 0);
+    ASSERT_EQ(SaveTask(task).result, TaskResult::Ok);
+    SetCurrentTaskIndex(0);
+    SetNavTargetMode(kNavModeTask);
+    SetMapCentre(kLat, kLon);
+    SetZoom(2);
+    RedrawMap();
+}
+
+int CanvasAt(int x, int y) {
+    return GUI_MEMDEV_GetPixel(MapCanvas(), x, y);
+}
+
+TEST_F(MapFixture, KeyholeHasItsSectorOutsideAndItsCylinderInside) {
+    // Sector towards north: R2 5 km over bearings 315 ... 45, R1 0.5 km over the other 270.
+    TurnpointList list(StoreMemoryBase());
+    list.append(StoreTurnpoint(TurnpointZone("TP", kLat, kLon, 50, 500, 0, 0)));
+    ShowTask(kTaskRacing, list);
+    const MapPixel c = Pixel(kLat, kLon);
+    EXPECT_EQ(CanvasAt(c.x, c.y - 120), 0); // the sector's arc, north
+    EXPECT_EQ(CanvasAt(c.x, c.y + 120), 1); // no sector south
+    EXPECT_EQ(CanvasAt(c.x, c.y + 12), 0);  // the cylinder, south
+    EXPECT_EQ(CanvasAt(c.x, c.y - 12), 1);  // open towards the sector
+}
+
+TEST_F(MapFixture, SegmentAreaRunsClockwiseFromStartToEndAngle) {
+    AreaList list(StoreMemoryBase());
+    list.append(StoreTaskArea(SegmentArea("Seg", kLat, kLon, 4500, 13500, 100, 400)));
+    ShowTask(kTaskSaa, list);
+    const MapPixel c = Pixel(kLat, kLon);
+    EXPECT_EQ(CanvasAt(c.x + 96, c.y), 0);      // outer arc, bearing 90
+    EXPECT_EQ(CanvasAt(c.x + 24, c.y), 0);      // inner arc, bearing 90
+    EXPECT_EQ(CanvasAt(c.x, c.y - 96), 1);      // not north
+    EXPECT_EQ(CanvasAt(c.x, c.y + 96), 1);      // not south
+    EXPECT_EQ(CanvasAt(c.x - 68, c.y + 68), 1); // not south-west
+}
+
 // --- outline and containment ----------------------------------------------------------------
 
 TEST(AirspaceOutline, HalfCircleArcAtFiftyKmGetsSevenPointsBetween) {
@@ -358,6 +408,14 @@ TEST(AirspaceOutline, ArcWithStartAndEndOnOneBearingIsAFullCircle) {
         south = south || p.lat < -r / 2;
     }
     EXPECT_TRUE(east && south && west);
+}
+
+TEST(AirspaceOutline, HugeArcKeepsABoundedNumberOfPoints) {
+    // A whole circle of 5000 km at the 2 km zoom would want 94000 points.
+    const int32_t r = static_cast<int32_t>(5000.0 / kKmPerUnit);
+    std::vector<Position> points;
+    AppendArcPoints(Position{r, 0}, Position{r, 0}, Position{0, 0}, true, 2, points);
+    EXPECT_EQ(points.size(), static_cast<size_t>(kMaxArcPoints + 2));
 }
 
 TEST(AirspaceOutline, FourSidesTestOnASquare) {

@@ -4,6 +4,8 @@
 #include "core/MainTask.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
+#include "map/view/AirspaceInfo.h"
+#include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "tests/MenuTestUtil.h"
 #include "ui/MessageBox.h"
@@ -46,6 +48,7 @@ std::string broken;
 int brokenPass = 0;
 int menuPasses = 0;
 int managerPasses = 0;
+int mapPasses = 0;
 std::set<int> menuGroups; // the focus groups of the menu pages the keys reached
 int lastMenuGroup = -1;
 
@@ -54,19 +57,33 @@ int lastMenuGroup = -1;
 constexpr int kOpeningPass = 20;
 bool closeReports = false;
 
+// The map's own: the airspace information and its cursor exist exactly in the map selection
+// state (a message or confirmation box may open over them and hand the state back).
+std::string BrokenMapInvariant() {
+    const int state = GetSoftKeyState();
+    if (state == kStateConfirm || state == kStateMessage) return "";
+    const bool selection = state == kStateMapSelection;
+    if (selection != (AirspaceInfoWindow() != 0)) return "ASInfo window and state disagree";
+    if (selection != MapCursorActive()) return "map cursor and state disagree";
+    return "";
+}
+
 void CheckInvariants(int pass) {
     if (closeReports && pass < kOpeningPass && MessageBoxWindow()) {
         frame::PressHardkey(SIM_KEY_SOFT1);
         frame::ReleaseHardkey(SIM_KEY_SOFT1);
     }
-    if (GetSoftKeyState() == kStateMenu) {
+    const int state = GetSoftKeyState();
+    if (state == kStateMenu) {
         ++menuPasses;
         menuGroups.insert(focusGroup);
         lastMenuGroup = focusGroup;
     }
-    if (GetSoftKeyState() == kStateTaskManager) ++managerPasses;
+    if (state == kStateTaskManager) ++managerPasses;
+    if (state == kStateMap || state == kStateZoom || state == kStateMapSelection) ++mapPasses;
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
+    if (broken.empty()) broken = BrokenMapInvariant();
     brokenPass = pass;
 }
 
@@ -137,6 +154,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     menuGroups.clear();
     lastMenuGroup = -1;
     managerPasses = 0;
+    mapPasses = 0;
     closeReports = start != Start::Main;
     SIM_SetPassHook(CheckInvariants);
     std::string error;
@@ -147,6 +165,9 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     // A task-manager run is judged by its passes in the manager.
     if (!mainPage && start != Start::TaskManager) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
+    }
+    if (!mainPage && start == Start::Main) {
+        EXPECT_GT(mapPasses, 0) << "the keys never reached the map";
     }
     std::string groups;
     for (int g : menuGroups) groups += " " + std::to_string(g);

@@ -205,9 +205,9 @@ void DrawZone(const MapView& view, uint32_t handle) {
     switch (zone->kind()) {
     case kPointArc: {
         auto* arc = static_cast<ArcZone*>(zone.get());
-        const int back = arc->direction() / 100 + 180;
-        const int half = arc->halfAngle / 100;
-        ArcAround(view, arc->centre, arc->radius, back + half, back - half);
+        const double back = arc->direction() * 0.01 + 180.0, half = arc->halfAngle * 0.01;
+        ArcAround(view, arc->centre, arc->radius, TruncToInt32(back + half),
+                  TruncToInt32(back - half));
         break;
     }
     case kPointCircle:
@@ -273,7 +273,8 @@ void TaskLayer(const MapView& view) {
                 CircleAround(view, area->position, area->radius());
             } else if (area->kind() == kPointSegmentArea) {
                 GUI_SetPenSize(1);
-                const int start = area->startAngle() / 100, end = area->endAngle() / 100;
+                const int start = TruncToInt32(area->startAngle() * 0.01);
+                const int end = TruncToInt32(area->endAngle() * 0.01);
                 ArcAround(view, area->centre(), area->innerRadius(), end, start);
                 ArcAround(view, area->centre(), area->outerRadius(), end, start);
                 for (int32_t angle : {area->startAngle(), area->endAngle()}) {
@@ -296,9 +297,10 @@ void TaskLayer(const MapView& view) {
             if (tp.innerRadius == tp.outerRadius) {
                 GUI_DrawCircle(c.x, c.y, RecordRadius(view, tp.innerRadius));
             } else {
-                const int dir = tp.direction / 100;
-                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.outerRadius), dir + 45, dir - 45);
-                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.innerRadius), dir - 45, dir + 45);
+                const double dir = tp.direction * 0.01;
+                const int right = TruncToInt32(dir + 45.0), left = TruncToInt32(dir - 45.0);
+                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.outerRadius), right, left);
+                DrawBearingArc(c.x, c.y, RecordRadius(view, tp.innerRadius), left, right);
                 for (int side : {-45, 45}) {
                     const float deg = static_cast<float>(tp.direction * 0.01 + side);
                     LineBetween(view, MovedBy(tp.position, tp.innerRadius * 0.01, deg),
