@@ -57,14 +57,16 @@ int lastMenuGroup = -1;
 constexpr int kOpeningPass = 20;
 bool closeReports = false;
 
-// The map's own: the airspace information and its cursor exist exactly in the map selection
-// state (a message or confirmation box may open over them and hand the state back).
+// The map's own: the map cursor exists exactly in the map selection state, and the airspace
+// information only there (the task manager's target pick uses the cursor without it). A message
+// or confirmation box may open over them and hand the state back.
 std::string BrokenMapInvariant() {
     const int state = GetSoftKeyState();
     if (state == kStateConfirm || state == kStateMessage) return "";
     const bool selection = state == kStateMapSelection;
-    if (selection != (AirspaceInfoWindow() != 0)) return "ASInfo window and state disagree";
-    if (selection != MapCursorActive()) return "map cursor and state disagree";
+    if (AirspaceInfoWindow() && !selection) return "ASInfo window outside the selection state";
+    if (selection != MapCursorActive())
+        return "map cursor and state " + std::to_string(state) + " disagree";
     return "";
 }
 

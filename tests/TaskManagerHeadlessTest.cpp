@@ -3,6 +3,9 @@
 // cursor that is kept for the task and flown by it.
 #include "core/MainTask.h"
 #include "core/kit/DIALOG.h"
+#include "core/kit/GUI.h"
+#include "map/view/MapView.h"
+#include "nav/Geodesy.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
@@ -143,6 +146,49 @@ TEST_F(TaskManagerHeadless, AreaTargetPickedWithTheCursorIsKept) {
     d.Push().TurnA(1).Push();
     d.Do([&] { EXPECT_EQ(WorkingTargets().targets[1], picked); });
     d.Key(1);
+    edtest::Run(d);
+}
+
+// The same story on the map: "set WP" hands the knob to the map cursor, the push picks the point
+// under it, and the course line of the area task then runs through the new target, while the
+// manager is open and after it stored the target.
+TEST_F(TaskManagerHeadless, AreaTargetMovedWithTheMapCursorIsDrawnOnTheMap) {
+    Driver d;
+    Position chosen;
+    auto canvasPixel = [](const Position& p) {
+        MapPixel px = ProjectToMap(GetMapView().projection, p.lat, p.lon);
+        return GUI_MEMDEV_GetPixel(MapCanvas(), px.x, px.y);
+    };
+    OpenManager(d);
+    FocusTo(d, kTmWp);
+    d.Push().TurnA(1).Push();
+    FocusTo(d, kTmSetWp);
+    d.Push();
+    d.Do([] {
+        EXPECT_EQ(GetSoftKeyState(), kStateMapSelection);
+        EXPECT_TRUE(MapCursorActive());
+    });
+    d.TurnA(4).TurnB(-3);
+    d.Do([&] {
+        chosen = MapCursorTarget();
+        EXPECT_NE(chosen, WorkingTargets().targets[1]);
+        EXPECT_EQ(canvasPixel(chosen), 1) << "the point is not on a line yet";
+    });
+    d.Push();
+    d.Do([&] {
+        EXPECT_EQ(GetSoftKeyState(), kStateTaskManager);
+        EXPECT_FALSE(MapCursorActive());
+        EXPECT_EQ(WorkingTargets().targets[1], chosen);
+        EXPECT_EQ(canvasPixel(chosen), 0) << "the course line does not reach the target";
+    });
+    d.Key(1);
+    d.Wait(7);
+    d.Do([&] {
+        uint8_t slot = FindTargets(TaskHandleAt(CurrentTaskIndex()));
+        ASSERT_NE(slot, kNoTargetSlot);
+        EXPECT_EQ(ReadTargets(slot).targets[1], chosen);
+        EXPECT_EQ(GetSoftKeyState(), kStateMain);
+    });
     edtest::Run(d);
 }
 

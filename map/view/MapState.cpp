@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kZoomKm[kZoomCount] = {2, 5, 10, 20, 50, 100, 200, 500};
 MapSettingsSource settingsSource = nullptr;
-std::vector<Position> workingTargets;
 
 } // namespace
 
@@ -21,17 +20,4 @@ void SetMapSettingsSource(MapSettingsSource source) {
 
 MapDisplaySettings CurrentMapSettings() {
     return settingsSource ? settingsSource() : MapDisplaySettings{};
-}
-
-void SetMapWorkingTargets(const Position* targets, int count) {
-    if (!targets || count <= 0) {
-        workingTargets.clear();
-        return;
-    }
-    workingTargets.assign(targets, targets + count);
-}
-
-const Position* MapWorkingTargets(int* count) {
-    if (count) *count = static_cast<int>(workingTargets.size());
-    return workingTargets.empty() ? nullptr : workingTargets.data();
 }

@@ -40,9 +40,3 @@ struct MapDisplaySettings {
 using MapSettingsSource = MapDisplaySettings (*)();
 void SetMapSettingsSource(MapSettingsSource source);
 MapDisplaySettings CurrentMapSettings();
-
-// The task manager's working targets of an area task while they are in use (count > 0): the
-// task layer draws the course through them. A count of 0 ends their use.
-void SetMapWorkingTargets(const Position* targets, int count);
-// The working targets in use (null when none) and their count.
-const Position* MapWorkingTargets(int* count);

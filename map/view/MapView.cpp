@@ -396,5 +396,4 @@ void ResetMapView() {
     cursor = Cursor{};
     held = false;
     renders = 0;
-    SetMapWorkingTargets(nullptr, 0);
 }

@@ -9,7 +9,7 @@
 #include "nav/Geodesy.h"
 #include "nav/Position.h"
 
-// Called with the position under the map cursor (1/1000 minute).
+// Called with the position under the map cursor (1/36000 degree).
 using MapPointCallback = void (*)(int32_t latitude, int32_t longitude);
 using MapCancelCallback = void (*)();
 

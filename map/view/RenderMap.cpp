@@ -184,11 +184,12 @@ void ArcAround(const MapView& view, const Position& centre, int32_t radius, int 
 }
 
 // Where the course line goes through the points of an area task: the working targets while the
-// task manager uses them, else the task's entry in the target table, else the areas' points.
+// task manager shows them for this task, else the task's entry in the target table, else the
+// areas' points.
 Position AreaCoursePoint(uint32_t taskHandle, const AreaList& areas, size_t i) {
-    int workingCount = 0;
-    if (const Position* working = MapWorkingTargets(&workingCount)) {
-        return i < static_cast<size_t>(workingCount) ? working[i] : Position{};
+    if (WorkingTargetsShown() && WorkingTargets().task == taskHandle) {
+        const auto& working = WorkingTargets().targets;
+        return i < working.size() ? working[i] : Position{};
     }
     uint8_t slot = FindTargets(taskHandle);
     if (slot != kNoTargetSlot) {
