@@ -16,6 +16,7 @@
 #include "tests/CaseName.h"
 #include "tests/Golden.h"
 #include "tests/MenuTestUtil.h"
+#include "tests/ScriptTestUtil.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
@@ -32,72 +33,12 @@ namespace {
 
 using menutest::FrameTitle;
 
-std::map<int, std::function<void()>> checks;
-int checksRun = 0;
+using scripttest::checks;
+using scripttest::Key;
+using scripttest::Push;
+using scripttest::Turn;
 
-// The start-up reports of the data import are answered before the scripts begin: script pass P
-// is unit pass P + kSettled. Later message boxes are the pages' own and stay for the script.
-constexpr int kSettled = 10;
-
-void PassHook(int unitPass) {
-    int pass = unitPass - kSettled;
-    if (pass < 1 && MessageBoxWindow()) {
-        frame::PressHardkey(SIM_KEY_SOFT1);
-        frame::ReleaseHardkey(SIM_KEY_SOFT1);
-    }
-    auto it = checks.find(pass);
-    if (it == checks.end()) return;
-    ++checksRun;
-    it->second();
-}
-
-std::string Settled(const std::string& script) {
-    std::string out;
-    for (size_t pos = 0; pos < script.size();) {
-        size_t end = script.find('\n', pos);
-        std::string line = script.substr(pos, end - pos);
-        size_t space = line.find(' ');
-        out +=
-            std::to_string(std::stoi(line.substr(0, space)) + kSettled) + line.substr(space) + "\n";
-        pos = end == std::string::npos ? script.size() : end + 1;
-    }
-    return out;
-}
-
-class ConfigPages : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        checks.clear();
-        checksRun = 0;
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    void TearDown() override {
-        SIM_SetPassHook(nullptr);
-        std::filesystem::current_path(home);
-    }
-    std::filesystem::path home;
-    static void Run(const std::string& script) {
-        SIM_SetPassHook(PassHook);
-        std::string full = script;
-        if (!checks.empty()) full += std::to_string(checks.rbegin()->first) + " off\n";
-        std::string error;
-        ASSERT_EQ(SIM_RunHeadless(Settled(full), MainTask, &error), 0) << error;
-        EXPECT_EQ(checksRun, static_cast<int>(checks.size()));
-    }
-};
-
-std::string Key(int pass, int key) {
-    return std::to_string(pass) + " key " + std::to_string(key) + "\n";
-}
-std::string Push(int pass) {
-    return std::to_string(pass) + " push\n";
-}
-std::string Turn(int pass, char axis, int n) {
-    return std::to_string(pass) + " turn " + axis + " " + (n > 0 ? "+" : "") + std::to_string(n) +
-           "\n";
-}
+class ConfigPages : public scripttest::ScriptedUnit {};
 // "Menu", "M1/M2", then "Page" `pages` times from pass 2 on: "Menu2" on page `pages`.
 std::string OpenMenu2(int pages) {
     std::string s = Key(2, 1) + Key(3, 4);
