@@ -9,11 +9,13 @@
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
+#include "store/RecordStore.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,5 +155,17 @@ inline void Run(Driver& d, int maxPasses = 20000) {
     driver = nullptr;
     EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
 }
+
+// The unit with the sample data files of data/, as `nx320 --data data` runs it.
+class SampleDataUnit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AllocateMemoryBlock());
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    }
+    void TearDown() override { std::filesystem::current_path(home); }
+    std::filesystem::path home;
+};
 
 } // namespace edtest

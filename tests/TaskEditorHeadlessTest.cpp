@@ -92,16 +92,7 @@ void BuildRace(Driver& d) {
     AddPoint(d, "Creussen", kPointLine);
 }
 
-class TaskEditorHeadless : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    void TearDown() override { std::filesystem::current_path(home); }
-    std::filesystem::path home;
-};
+class TaskEditorHeadless : public edtest::SampleDataUnit {};
 
 // A racing task from three stored points is saved, chosen and flown by the demo flight, which
 // announces its start, its turnpoint and its finish.

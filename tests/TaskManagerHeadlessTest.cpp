@@ -51,16 +51,7 @@ void OpenManager(Driver& d) {
     });
 }
 
-class TaskManagerHeadless : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    void TearDown() override { std::filesystem::current_path(home); }
-    std::filesystem::path home;
-};
+class TaskManagerHeadless : public edtest::SampleDataUnit {};
 
 // The sample "Area task" (SAA, 200 minutes): its lines, its four areas and the first target.
 TEST_F(TaskManagerHeadless, AreaTaskShowsItsLinesAndTargets) {

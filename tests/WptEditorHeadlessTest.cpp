@@ -110,15 +110,10 @@ void EditNumber(Driver& d, int record, int coarse, int fine) {
     d.Push().TurnB(coarse).TurnA(fine).Push();
 }
 
-class WptEditorHeadless : public ::testing::Test {
+class WptEditorHeadless : public edtest::SampleDataUnit {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
     void TearDown() override {
-        std::filesystem::current_path(home);
+        SampleDataUnit::TearDown();
         if (!scratch.empty()) std::filesystem::remove_all(scratch);
     }
     // Runs the unit from a scratch folder holding only the given data files (as links).
@@ -134,7 +129,6 @@ protected:
                                             scratch / "NX300WP.wht");
         std::filesystem::current_path(scratch);
     }
-    std::filesystem::path home;
     std::filesystem::path scratch;
 };
 
