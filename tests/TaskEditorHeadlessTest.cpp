@@ -325,6 +325,8 @@ TEST_F(TaskEditorHeadless, EditModePicture) {
 // A store filled by the German waypoint file: a new task is refused with a message, and every
 // task and point stored before is still there.
 TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
+    if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
+        GTEST_SKIP() << "the shared real-world files are not beside this checkout";
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("nx320-full-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -266,6 +266,8 @@ TEST_F(WptEditorHeadless, EmptyListsSayThereIsNothing) {
 // The German waypoint file fills the store: a new point and a changed point are refused, and
 // every point stored before is kept as it was.
 TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
+    if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
+        GTEST_SKIP() << "the shared real-world files are not beside this checkout";
     UseFiles("../shared/testdata/DE-waypoints.wht");
     Driver d;
     std::vector<NameEntry> airfields, all;
