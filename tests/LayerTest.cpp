@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,8 +56,20 @@ struct Include {
     int line;
 };
 
+// The path a line names in `#include "path"`, or "" for any other line (system headers in angle
+// brackets are not the firmware's).
+std::string QuotedInclude(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return "";
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"') return "";
+    const size_t end = line.find('"', i + 1);
+    return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
 std::vector<Include> FirmwareIncludes(const fs::path& root, const std::vector<Layer>& layers) {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s+"([^"]+)")re");
     std::vector<Include> includes;
     std::set<std::string> tops;
     for (const Layer& layer : layers) tops.insert(layer.folder.substr(0, layer.folder.find('/')));
@@ -74,8 +85,8 @@ std::vector<Include> FirmwareIncludes(const fs::path& root, const std::vector<La
             int number = 0;
             while (std::getline(in, text)) {
                 ++number;
-                std::smatch m;
-                if (std::regex_search(text, m, kInclude)) includes.push_back({file, m[1], number});
+                const std::string target = QuotedInclude(text);
+                if (!target.empty()) includes.push_back({file, target, number});
             }
         }
     }
