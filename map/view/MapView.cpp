@@ -313,6 +313,9 @@ void BeginMapCursor(MapPointCallback onSelect, MapPointCallback onAlternate,
                     MapCancelCallback onCancel, int32_t latitude, int32_t longitude) {
     if (cursor.active) EndMapCursor();
     SaveSoftKeyContext(&cursor.saved);
+    // The knob moves the cursor and its push picks, whoever started it; EndMapCursor gives the
+    // saved state back.
+    SetSoftKeyState(kStateMapSelection);
     SetSoftKeyLabels(kLabelsMapSelection);
     cursor.onSelect = onSelect;
     cursor.onAlternate = onAlternate;

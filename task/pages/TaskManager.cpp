@@ -213,9 +213,6 @@ void StartPick() {
     mgr.picking = true;
     const Position& target = WorkingTargets().targets[static_cast<size_t>(i)];
     BeginMapCursor(PickTarget, PickAlternate, CancelPick, target.lat, target.lon);
-    // The knob now moves the cursor and its push picks; ending the cursor gives the manager's
-    // state back.
-    SetSoftKeyState(kStateMapSelection);
 }
 
 void Notify(WM_MESSAGE* m) {
