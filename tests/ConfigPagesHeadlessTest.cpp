@@ -46,18 +46,8 @@ std::string OpenMenu2(int pages) {
     return s;
 }
 
-struct Shown {
-    std::string title;
-    int page;
-    bool operator==(const Shown&) const = default;
-};
-void PrintTo(const Shown& s, std::ostream* os) {
-    *os << s.title << " page " << s.page;
-}
-Shown NowShown() {
-    if (!MenuFrame()) return {"", -1};
-    return {FrameTitle(MenuFrame()), MULTIPAGE_GetSelection(MenuMultipage())};
-}
+using menutest::NowShown;
+using menutest::Shown;
 
 std::vector<std::string> DropdownItems(WM_HWIN h) {
     std::vector<std::string> items;

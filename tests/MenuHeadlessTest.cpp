@@ -36,19 +36,8 @@ using scripttest::Turn;
 
 class MenuHeadless : public scripttest::ScriptedUnit {};
 
-// The open frame's title and selected page.
-struct Shown {
-    std::string title;
-    int page;
-    bool operator==(const Shown&) const = default;
-};
-void PrintTo(const Shown& s, std::ostream* os) {
-    *os << s.title << " page " << s.page;
-}
-Shown NowShown() {
-    if (!MenuFrame()) return {"", -1};
-    return {FrameTitle(MenuFrame()), MULTIPAGE_GetSelection(MenuMultipage())};
-}
+using menutest::NowShown;
+using menutest::Shown;
 
 void ExpectMenuLabels() {
     EXPECT_EQ(GetSoftKeyLabels(), &kLabelsMenu);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "config/Menu.h"
-#include "task/pages/TaskManager.h"
 #include "core/kit/DIALOG.h"
+#include "task/pages/TaskManager.h"
 #include "ui/SoftKeys.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,20 @@ inline std::string FrameTitle(WM_HWIN frame) {
     char title[40] = "";
     FRAMEWIN_GetText(frame, title, sizeof title);
     return title;
+}
+
+// The open frame's title and selected page.
+struct Shown {
+    std::string title;
+    int page;
+    bool operator==(const Shown&) const = default;
+};
+inline void PrintTo(const Shown& s, std::ostream* os) {
+    *os << s.title << " page " << s.page;
+}
+inline Shown NowShown() {
+    if (!MenuFrame()) return {"", -1};
+    return {FrameTitle(MenuFrame()), MULTIPAGE_GetSelection(MenuMultipage())};
 }
 
 // The titles of the menu frames on the desktop (message boxes and the keyboard are frames too,
