@@ -19,7 +19,6 @@
 #include "task/TaskStore.h"
 #include "ui/EmergencyList.h"
 #include "ui/MainPage.h"
-#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/NavBox.h"
 #include "ui/SoftKeys.h"
@@ -146,9 +145,9 @@ void RunPass(PassCounters& c, int delayMs) {
         // smoothed climb is in tenths, as the needle's).
         int m = static_cast<int>(c.smoothedClimb) * 10;
         SendVarioAverage(m, m);
-        if (map_hook::IsMapDirty()) {
-            map_hook::RedrawMap();
-            map_hook::MarkMapDirty(false);
+        if (IsMapDirty()) {
+            RedrawMap();
+            MarkMapDirty(false);
         }
         if (c.followTask) {
             DemoTaskStep(fix);
@@ -156,12 +155,12 @@ void RunPass(PassCounters& c, int delayMs) {
             SetNavLine(t.relativeBearing, t.distanceKm);
             UpdateWindBox(GetWind()->direction, t.relativeBearing, fix->track);
             if (MainNavMode() == kNavTask) MonitorStep(fix, kMonitorStep);
-            if (map_hook::PanBarsHidden()) {
-                map_hook::FollowAircraft(fix->latitude, fix->longitude, fix->track);
+            if (PanBarsHidden()) {
+                FollowAircraft(fix->latitude, fix->longitude, fix->track);
             }
             if (focusGroup == kInfoPageGroup) ShowFixOnInfoPage(fix->latitude, fix->longitude);
-        } else if (map_hook::PanBarsHidden()) {
-            map_hook::FollowAircraft(kStartLatitude, kStartLongitude, 0);
+        } else if (PanBarsHidden()) {
+            FollowAircraft(kStartLatitude, kStartLongitude, 0);
         }
         c.stepCounter = 0;
     }
