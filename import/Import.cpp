@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "import/AirspaceLine.h"
+#include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
 #include "store/RecordStore.h"
@@ -115,6 +116,116 @@ void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t s
     if (any) endLine();
 }
 
+// --- the CUP waypoint file ---------------------------------------------------------------------
+
+CupReader gCupReader;
+uint32_t gCupTasksKept = 0;
+uint32_t gCupTasksRefused = 0;
+
+bool KeepCupPoint(const Airfield& point, bool isAirfield) {
+    const uint32_t offset = isAirfield ? AddAirfield(point) : AddWaypoint(point);
+    if (offset != kNoRecord) return true;
+    gStoreFull = true;
+    return false;
+}
+
+bool KeepCupTask(const CupTask& task) {
+    const bool kept = StoreCupTask(task) == CupTaskResult::Stored;
+    ++(kept ? gCupTasksKept : gCupTasksRefused);
+    return kept;
+}
+
+constexpr CupSink kCupSink{KeepCupPoint, KeepCupTask};
+
+int ParseCupLine(std::string_view line) {
+    return ReadCupLine(gCupReader, line, kCupSink);
+}
+
+// --- the formats ------------------------------------------------------------------------------
+
+void BeginPoints(bool keep) {
+    if (!keep) {
+        ClearWaypoints();
+        ClearAirfields();
+    }
+}
+
+void BeginCup(bool keep) {
+    BeginPoints(keep);
+    gCupReader = CupReader();
+    gCupTasksKept = 0;
+    gCupTasksRefused = 0;
+}
+
+int EndCup() {
+    return FinishCupFile(gCupReader, kCupSink);
+}
+
+std::string CupTaskNote() {
+    if (gCupTasksKept + gCupTasksRefused == 0) return {};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%u Tasks loaded; %u not loaded", gCupTasksKept,
+                  gCupTasksRefused);
+    return buffer;
+}
+
+void BeginAirspace(bool) {
+    ParseAirspaceLine("Z1");
+}
+
+int EndAirspace() {
+    return ParseAirspaceLine("ZZ");
+}
+
+// One row per file format: which file type it serves, how its first line is recognised (none:
+// the type's fallback, the last row of the type), what runs before the first line, the line
+// parser, what the end of the file gives (counted like a line), a further message after the
+// summary, the bytes-per-line estimate and the summary text. A further format is one row here.
+struct ImportFormat {
+    int32_t type;
+    bool (*recognise)(std::string_view firstLine);
+    void (*begin)(bool keep);
+    LineParser parse;
+    int (*end)();
+    std::string (*note)();
+    uint64_t estimate;
+    const char* text;
+};
+
+constexpr ImportFormat kFormats[] = {
+    {kWaypointFileType, LooksLikeCup, BeginCup, ParseCupLine, EndCup, CupTaskNote, 60,
+     "Waypoints loaded"},
+    {kWaypointFileType, nullptr, BeginPoints, ParseWaypointLine, nullptr, nullptr, 60,
+     "Waypoints loaded"},
+    {kAirspaceFileType, nullptr, BeginAirspace, ParseAirspaceLine, EndAirspace, nullptr, 19,
+     "Airspaces loaded"},
+};
+
+// The first line of an open file (at most kMaxImportLine bytes, without a byte-order mark and
+// line break); the file is rewound.
+std::string FirstLine(std::FILE* file) {
+    std::string head(kMaxImportLine, '\0');
+    const size_t got = std::fread(head.data(), 1, head.size(), file);
+    head.resize(got);
+    std::rewind(file);
+    size_t from = ByteOrderMarkLength(head.data(), head.size());
+    size_t end = head.find('\n', from);
+    if (end == std::string::npos) end = head.size();
+    if (end > from && head[end - 1] == '\r') --end;
+    return head.substr(from, end - from);
+}
+
+// The row for a file of `type`: the first whose recognition accepts the first line, else the
+// type's fallback; nullptr for a type no row serves.
+const ImportFormat* ChooseFormat(int32_t type, std::FILE* file) {
+    const std::string first = file ? FirstLine(file) : std::string();
+    for (const ImportFormat& f : kFormats) {
+        if (f.type != type) continue;
+        if (f.recognise == nullptr || (file && f.recognise(first))) return &f;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int ImportFile(const std::string& fileName, int32_t type, bool showProgress, bool keep) {
@@ -122,53 +233,44 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
     gStoreFull = false;
     gProgress = 0;
 
-    LineParser parser = nullptr;
-    uint64_t estimate = 0;
-    const char* text = nullptr;
-    if (type == kWaypointFileType) {
-        parser = ParseWaypointLine;
-        estimate = 60;
-        text = "Waypoints loaded";
-        if (!keep) {
-            ClearWaypoints();
-            ClearAirfields();
-        }
-    } else if (type == kAirspaceFileType) {
-        parser = ParseAirspaceLine;
-        estimate = 19;
-        text = "Airspaces loaded";
-        ParseAirspaceLine("Z1");
-    }
+    std::FILE* file = nullptr;
+    const bool known = ChooseFormat(type, nullptr) != nullptr;
+    if (known) file = std::fopen(fileName.c_str(), "rb");
+    const ImportFormat* format = known ? ChooseFormat(type, file) : nullptr;
+    std::string note;
 
-    if (parser != nullptr) {
-        if (std::FILE* file = std::fopen(fileName.c_str(), "rb")) {
+    if (format != nullptr) {
+        format->begin(keep);
+        if (file) {
             uint64_t size = 0;
             if (std::fseek(file, 0, SEEK_END) == 0) {
                 const long end = std::ftell(file);
                 if (end > 0) size = static_cast<uint64_t>(end);
             }
             std::rewind(file);
-            ReadLines(file, parser, showProgress, estimate * 100, size, outcome);
-            if (type == kAirspaceFileType) Count(outcome, ParseAirspaceLine("ZZ"));
-            std::fclose(file);
+            ReadLines(file, format->parse, showProgress, format->estimate * 100, size, outcome);
+            if (format->end) Count(outcome, format->end());
+            if (format->note) note = format->note();
         }
     }
+    if (file) std::fclose(file);
 
     if (type == kWaypointFileType) RebuildPointLists();
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
-    if (parser == nullptr) {
+    if (format == nullptr) {
         outcome.summary = kInvalidFileTypeText;
     } else {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%u %s; %u faults", outcome.loaded, text,
+        std::snprintf(buffer, sizeof buffer, "%u %s; %u faults", outcome.loaded, format->text,
                       outcome.faults);
         outcome.summary = buffer;
     }
     outcome.storeFull = gStoreFull;
     gLastImport = outcome;
     ShowImportMessage(outcome.summary);
+    if (!note.empty()) ShowImportMessage(note);
     if (outcome.storeFull) ShowImportMessage(kMemoryFullText);
     return 0;
 }

@@ -8,8 +8,8 @@
 #
 # Seeds: fuzz/corpus/<target>, and from the data files (data/ and the shared
 # real-world files): whole files for the file target, short pieces for the line
-# targets (one airspace block, or four waypoint lines, per seed), so that a line
-# target's run costs what a few lines cost.
+# targets (one airspace block, four waypoint lines, or a CUP header and three
+# points, per seed), so that a line target's run costs what a few lines cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -52,6 +52,28 @@ split_waypoints() {
     done
 }
 
+# split_cup OUT FILE...: one seed per three point lines of a CUP file, each after the file's
+# header line (the files beside the project's data are in their cup/ folder).
+split_cup() {
+    local out=$1
+    shift
+    for f in "$@"; do
+        case "$f" in *.cup) ;; *) continue ;; esac
+        awk -v prefix="$out/$(basename "$f")-" '
+            NR == 1 { header = $0; next }
+            (NR - 2) % 3 == 0 {
+                if (file) close(file)
+                file = sprintf("%s%05d", prefix, ++n)
+                print header > file
+            }
+            { print > file }' "$f"
+    done
+}
+cup_files=()
+for d in "${data_dirs[@]}"; do
+    [ -d "$d/cup" ] && cup_files+=("$d"/cup/*.cup)
+done
+
 summary=()
 for target in "$dir"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
@@ -75,6 +97,12 @@ for target in "$dir"/fuzz/fuzz_*; do
             max_len=1024
             mkdir -p "$pieces"
             split_airspace "$pieces" "${data_files[@]}"
+            extra+=("$pieces")
+            ;;
+        fuzz_cup*)
+            max_len=1024
+            mkdir -p "$pieces"
+            split_cup "$pieces" "${data_files[@]}" "${cup_files[@]}"
             extra+=("$pieces")
             ;;
         fuzz_waypoint*)

@@ -1,0 +1,64 @@
+// Fuzz target: the CUP line reader, fed the input line by line as one file (header, points, the
+// task section), storing what it reads as the import does.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzStore.h"
+#include "import/CupLine.h"
+#include "import/CupTask.h"
+#include "store/GridIndex.h"
+#include "store/RecordStore.h"
+#include "waypoints/Waypoint.h"
+
+namespace {
+
+bool KeepPoint(const Airfield& point, bool isAirfield) {
+    return (isAirfield ? AddAirfield(point) : AddWaypoint(point)) != kNoRecord;
+}
+
+bool KeepTask(const CupTask& task) {
+    return StoreCupTask(task) == CupTaskResult::Stored;
+}
+
+constexpr CupSink kSink{KeepPoint, KeepTask};
+
+size_t Stored() {
+    size_t n = 0;
+    for (const Database* db : {&WaypointDatabase(), &AirfieldDatabase()}) {
+        for (const auto& cell : db->cells) n += cell->offsets.size();
+    }
+    return n;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetStoreForInput();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CupReader reader;
+    size_t points = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const uint32_t written = RecordArea().writeOffset;
+        const int result = ReadCupLine(reader, text.substr(start, end - start), kSink);
+        if (result < 0 || result > 2) __builtin_trap();
+        if (result == 0) {
+            ++points;
+            // The point reads back within the written part of the area, in the unit's lengths.
+            if (RecordArea().writeOffset <= written) __builtin_trap();
+            const Waypoint w = ReadWaypoint(RecordBase(), written);
+            if (w.name.size() > kCupNameLength || w.remark.size() > kCupRemarkLength)
+                __builtin_trap();
+        }
+        if (RecordArea().writeOffset > kRecordAreaEnd - kRecordAreaStart) __builtin_trap();
+        start = end + 1;
+    }
+    const int last = FinishCupFile(reader, kSink);
+    if (last != 1 && last != 2) __builtin_trap();
+    if (Stored() != points) __builtin_trap();
+    ResetStoreForInput();
+    return 0;
+}

@@ -1,0 +1,485 @@
+#include "import/CupLine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "import/ImportText.h"
+#include "nav/Geodesy.h"
+
+using namespace importtext;
+
+namespace {
+
+constexpr size_t kMaxCupFields = 64;
+
+// Answers of ReadCupLine, as the import driver counts them.
+constexpr int kCupPoint = 0;
+constexpr int kCupFault = 1;
+constexpr int kCupConsumed = 2;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
+    return t.size() >= prefix.size() && EqualsNoCase(t.substr(0, prefix.size()), prefix);
+}
+
+// Latin Extended-A (U+0100 ... U+017F) by its base letter.
+constexpr std::string_view kExtendedA = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkk"
+                                        "LlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUu"
+                                        "UuWwYyYZzZzZzs";
+static_assert(kExtendedA.size() == 0x80);
+
+// Decodes the UTF-8 sequence at t[i]; answers its length (0 when it is not valid UTF-8).
+size_t DecodeUtf8(std::string_view t, size_t i, uint32_t& cp) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    size_t n = 0;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        n = 4;
+    } else {
+        return 0;
+    }
+    if (i + n > t.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(t[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool IsUtf8(std::string_view t) {
+    uint32_t cp = 0;
+    for (size_t i = 0; i < t.size();) {
+        const size_t n = DecodeUtf8(t, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// The closest ASCII letter of a character beyond Latin-1, or '?'.
+char NearestAscii(uint32_t cp) {
+    if (cp >= 0x100 && cp < 0x180) return kExtendedA[cp - 0x100];
+    switch (cp) {
+    case 0x0218:
+    case 0x015E: return 'S'; // S with comma below
+    case 0x0219: return 's';
+    case 0x021A: return 'T';
+    case 0x021B: return 't';
+    case 0x2018:
+    case 0x2019: return '\'';
+    case 0x201C:
+    case 0x201D: return '"';
+    case 0x2013:
+    case 0x2014: return '-';
+    default: return '?';
+    }
+}
+
+// Cuts a Latin-1 text to `length` characters.
+std::string Cut(std::string text, size_t length) {
+    if (text.size() > length) text.resize(length);
+    return text;
+}
+
+// A latitude DDMM.mmm[N|S] (degreeDigits 2) or longitude DDDMM.mmm[E|W] (3) in 1/36000 degree.
+bool ReadCupCoordinate(std::string_view field, size_t degreeDigits, char positive, char negative,
+                       int32_t& value) {
+    const std::string_view t = Trim(field);
+    if (t.size() < degreeDigits + 3) return false;
+    const char hemisphere = t.back();
+    if (hemisphere != positive && hemisphere != negative &&
+        LowerAscii(hemisphere) != LowerAscii(positive) &&
+        LowerAscii(hemisphere) != LowerAscii(negative))
+        return false;
+    const std::string_view number = TrimRight(t.substr(0, t.size() - 1));
+    if (number.size() < degreeDigits + 2) return false;
+    for (size_t i = 0; i < degreeDigits + 2; ++i) {
+        if (!IsDigit(number[i])) return false;
+    }
+    const int64_t degrees = ReadDigits(number.substr(0, degreeDigits));
+    const int64_t minutes = ReadDigits(number.substr(degreeDigits, 2));
+    int64_t millionths = 0; // of a minute
+    const std::string_view rest = number.substr(degreeDigits + 2);
+    if (!rest.empty()) {
+        if (rest[0] != '.') return false;
+        int64_t scale = 100000;
+        for (size_t i = 1; i < rest.size(); ++i) {
+            if (!IsDigit(rest[i])) return false;
+            if (scale > 0) millionths += (rest[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    if (minutes >= 60 || degrees > (degreeDigits == 2 ? 90 : 180)) return false;
+    const int64_t units = degrees * 36000 + minutes * 600 + millionths * 600 / 1000000;
+    const bool north = LowerAscii(hemisphere) == LowerAscii(positive);
+    value = static_cast<int32_t>(north ? units : -units);
+    return true;
+}
+
+// A length with its unit: m (or none), ft, km, NM, ml; whole metres, truncated.
+int32_t ReadCupLength(std::string_view field) {
+    std::string_view t = Trim(field);
+    size_t i = 0;
+    while (i < t.size() && (IsDigit(t[i]) || t[i] == '.' || t[i] == '-' || t[i] == '+')) ++i;
+    const double number = ReadFloat(t.substr(0, i));
+    const std::string_view unit = Trim(t.substr(i));
+    double factor = 1.0;
+    if (EqualsNoCase(unit, "ft")) {
+        factor = 0.3048;
+    } else if (EqualsNoCase(unit, "km")) {
+        factor = 1000.0;
+    } else if (EqualsNoCase(unit, "nm")) {
+        factor = 1852.0;
+    } else if (EqualsNoCase(unit, "ml")) {
+        factor = 1609.344;
+    }
+    return TruncToInt32(number * factor);
+}
+
+const std::string& FieldAt(const std::vector<std::string>& fields, int column) {
+    static const std::string kEmpty;
+    return column >= 0 && static_cast<size_t>(column) < fields.size() ? fields[column] : kEmpty;
+}
+
+void ReadHeader(const std::vector<std::string>& fields, CupColumns& c) {
+    c = CupColumns{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view f = fields[i];
+        const int n = static_cast<int>(i);
+        if (EqualsNoCase(f, "name"))
+            c.name = n;
+        else if (EqualsNoCase(f, "code"))
+            c.code = n;
+        else if (EqualsNoCase(f, "lat"))
+            c.lat = n;
+        else if (EqualsNoCase(f, "lon"))
+            c.lon = n;
+        else if (EqualsNoCase(f, "elev"))
+            c.elev = n;
+        else if (EqualsNoCase(f, "style"))
+            c.style = n;
+        else if (EqualsNoCase(f, "rwdir"))
+            c.rwdir = n;
+        else if (EqualsNoCase(f, "rwlen"))
+            c.rwlen = n;
+        else if (EqualsNoCase(f, "freq"))
+            c.freq = n;
+        else if (EqualsNoCase(f, "desc"))
+            c.desc = n;
+    }
+}
+
+// "key=value" parameters of an ObsZone line.
+void ReadZoneField(std::string_view f, CupZone& zone) {
+    const size_t eq = f.find('=');
+    if (eq == std::string_view::npos) return;
+    const std::string_view key = Trim(f.substr(0, eq));
+    const std::string_view value = Trim(f.substr(eq + 1));
+    if (EqualsNoCase(key, "Style"))
+        zone.style = ReadSignedInteger(value);
+    else if (EqualsNoCase(key, "R1"))
+        zone.r1 = ReadCupLength(value);
+    else if (EqualsNoCase(key, "A1"))
+        zone.a1 = ReadFloat(value);
+    else if (EqualsNoCase(key, "R2"))
+        zone.r2 = ReadCupLength(value);
+    else if (EqualsNoCase(key, "A2"))
+        zone.a2 = ReadFloat(value);
+    else if (EqualsNoCase(key, "A12"))
+        zone.a12 = ReadFloat(value);
+    else if (EqualsNoCase(key, "Line"))
+        zone.line = ReadSignedInteger(value) == 1;
+}
+
+// Completes the open task: resolves its points and hands it to the sink.
+int CloseTask(CupReader& r, const CupSink& sink) {
+    if (!r.taskOpen) return kCupConsumed;
+    r.taskOpen = false;
+    CupTask& task = r.task;
+    task.points.clear();
+    task.missing.clear();
+    for (size_t i = 0; i < task.pointNames.size(); ++i) {
+        auto inline_ = r.taskPoints.find(static_cast<int>(i)); // numbered as ObsZone
+        if (inline_ != r.taskPoints.end()) {
+            task.points.push_back(inline_->second);
+            continue;
+        }
+        auto it = r.pointsByName.find(task.pointNames[i]);
+        if (it == r.pointsByName.end()) {
+            task.missing.push_back(task.pointNames[i]);
+            task.points.emplace_back();
+        } else {
+            task.points.push_back(it->second);
+        }
+    }
+    const bool kept = sink.task != nullptr && sink.task(task);
+    r.task = CupTask();
+    r.taskPoints.clear();
+    return kept ? kCupConsumed : kCupFault;
+}
+
+} // namespace
+
+int32_t CupPointType(int32_t style) {
+    switch (style) {
+    case 5: return static_cast<int32_t>(AirfieldKind::Airfield);
+    case 2: return static_cast<int32_t>(AirfieldKind::AirfieldGras);
+    case 4: return static_cast<int32_t>(AirfieldKind::GliderField);
+    case 3: return static_cast<int32_t>(AirfieldKind::Outlanding);
+    default: return -1;
+    }
+}
+
+std::vector<std::string> SplitCupLine(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t i = 0;
+    for (;;) {
+        if (fields.size() == kMaxCupFields) break;
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size()) break;
+                if (line[i] != '"') {
+                    field += line[i++];
+                    continue;
+                }
+                if (i + 1 < line.size() && line[i + 1] == '"') { // doubled quote
+                    field += '"';
+                    i += 2;
+                    continue;
+                }
+                size_t j = i + 1;
+                while (j < line.size() && IsBlank(line[j])) ++j;
+                if (j >= line.size() || line[j] == ',') { // the field's closing quote
+                    i = j;
+                    break;
+                }
+                field += line[i++]; // a stray quote inside the text
+            }
+            fields.push_back(std::move(field));
+        } else {
+            const size_t comma = line.find(',', i);
+            const size_t end = comma == std::string_view::npos ? line.size() : comma;
+            fields.emplace_back(TrimRight(line.substr(i, end - i)));
+            i = end;
+        }
+        if (i >= line.size() || line[i] != ',') break;
+        ++i; // past the comma
+    }
+    return fields;
+}
+
+std::string CupText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    if (!IsUtf8(text)) {
+        out.assign(text); // Latin-1 as it stands
+        return out;
+    }
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        i += DecodeUtf8(text, i, cp);
+        out += cp < 0x100 ? static_cast<char>(cp) : NearestAscii(cp);
+    }
+    return out;
+}
+
+CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& c, int32_t id) {
+    CupPoint result;
+    int32_t lat = 0;
+    int32_t lon = 0;
+    if (!ReadCupCoordinate(FieldAt(fields, c.lat), 2, 'N', 'S', lat) ||
+        !ReadCupCoordinate(FieldAt(fields, c.lon), 3, 'E', 'W', lon))
+        return result;
+    result.valid = true;
+    const std::string name =
+        Cut(std::string(Trim(CupText(FieldAt(fields, c.name)))), kCupNameLength);
+    std::string remark(Trim(CupText(FieldAt(fields, c.desc))));
+    if (remark.empty()) remark = Trim(CupText(FieldAt(fields, c.code)));
+    const int32_t elevation = ReadCupLength(FieldAt(fields, c.elev));
+    const Waypoint point(Position{lat, lon}, elevation, id, name, Cut(remark, kCupRemarkLength));
+    const int32_t kind = CupPointType(ReadSignedInteger(Trim(FieldAt(fields, c.style))));
+    if (kind < 0) {
+        static_cast<Waypoint&>(result.point) = point;
+        return result;
+    }
+    result.isAirfield = true;
+    const int32_t frequency = RoundToInt32(ReadFloat(Trim(FieldAt(fields, c.freq))) * 1000.0);
+    const int32_t direction = TruncToInt32(ReadFloat(Trim(FieldAt(fields, c.rwdir))));
+    result.point =
+        Airfield(point, kind, ReadCupLength(FieldAt(fields, c.rwlen)), frequency, direction);
+    return result;
+}
+
+int ReadCupLine(CupReader& r, std::string_view line, const CupSink& sink) {
+    const bool first = r.firstLine;
+    r.firstLine = false;
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty()) return kCupConsumed;
+    if (!r.inTasks && trimmed == kCupTaskMarker) {
+        r.inTasks = true;
+        return kCupConsumed;
+    }
+    std::vector<std::string> fields = SplitCupLine(line);
+    if (r.inTasks) {
+        if (StartsWithNoCase(trimmed, "Options")) {
+            if (!r.taskOpen) return kCupConsumed;
+            for (size_t i = 1; i < fields.size(); ++i) {
+                if (EqualsNoCase(fields[i], "AAT=True")) r.task.areaTask = true;
+            }
+            return kCupConsumed;
+        }
+        if (StartsWithNoCase(trimmed, "ObsZone=")) {
+            if (!r.taskOpen) return kCupConsumed;
+            const int32_t n = ReadSignedInteger(Trim(trimmed.substr(8)));
+            if (n < 0 || static_cast<size_t>(n) >= r.task.zones.size()) return kCupFault;
+            CupZone& zone = r.task.zones[n];
+            zone.given = true;
+            for (size_t i = 1; i < fields.size(); ++i) ReadZoneField(fields[i], zone);
+            return kCupConsumed;
+        }
+        if (StartsWithNoCase(trimmed, "Point=")) {
+            if (!r.taskOpen) return kCupConsumed;
+            const int32_t n = ReadSignedInteger(Trim(trimmed.substr(6)));
+            fields.erase(fields.begin());
+            const CupPoint p = ReadCupPoint(fields, CupColumns{}, 0);
+            if (!p.valid || n < 0 || n > 64) return kCupFault;
+            r.taskPoints[n] = p.point;
+            return kCupConsumed;
+        }
+        if (StartsWithNoCase(trimmed, "STx=") || StartsWithNoCase(trimmed, "STX=")) {
+            return kCupConsumed;
+        }
+        // A task line: name, take-off, the flown points, landing.
+        const int closed = CloseTask(r, sink);
+        if (fields.size() < 5) return kCupFault; // needs a start and a finish
+        r.taskOpen = true;
+        r.task.name = Cut(CupText(fields[0]), kCupNameLength);
+        for (size_t i = 2; i + 1 < fields.size(); ++i) {
+            r.task.pointNames.push_back(Cut(CupText(fields[i]), kCupNameLength));
+        }
+        r.task.zones.resize(r.task.pointNames.size());
+        return closed;
+    }
+    if (first && !fields.empty() && EqualsNoCase(fields[0], "name")) {
+        ReadHeader(fields, r.columns);
+        return kCupConsumed;
+    }
+    ++r.pointNumber;
+    const CupPoint p = ReadCupPoint(fields, r.columns, r.pointNumber);
+    if (!p.valid) return kCupFault;
+    if (sink.point != nullptr && !sink.point(p.point, p.isAirfield)) return kCupFault;
+    if (r.pointsByName.size() < 100000) r.pointsByName.emplace(p.point.name, p.point);
+    return kCupPoint;
+}
+
+int FinishCupFile(CupReader& reader, const CupSink& sink) {
+    return CloseTask(reader, sink);
+}
+
+bool LooksLikeCup(std::string_view firstLine) {
+    const std::vector<std::string> fields = SplitCupLine(firstLine);
+    if (fields.empty()) return false;
+    if (EqualsNoCase(fields[0], "name")) {
+        for (const std::string& f : fields) {
+            if (EqualsNoCase(f, "lat")) return true;
+        }
+        return false;
+    }
+    int32_t lat = 0;
+    return fields.size() > 4 && ReadCupCoordinate(fields[3], 2, 'N', 'S', lat);
+}
+
+namespace {
+
+// A Latin-1 text as a quoted CUP field in UTF-8 (quotes doubled).
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"') {
+            out += "\"\"";
+        } else if (c < 0x20) {
+            out += ' ';
+        } else if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out + "\"";
+}
+
+std::string CoordinateText(int32_t value, int degreeDigits, char positive, char negative) {
+    const int64_t units = value < 0 ? -int64_t{value} : value;
+    const int64_t degrees = units / 36000;
+    const int64_t rest = units % 36000; // 1/600 minute
+    // Thousandths of a minute, rounded up so that reading truncates back to the same unit.
+    const int64_t thousandths = (rest * 1000 + 599) / 600;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*lld%02lld.%03lld%c", degreeDigits,
+                  static_cast<long long>(degrees), static_cast<long long>(thousandths / 1000),
+                  static_cast<long long>(thousandths % 1000), value < 0 ? negative : positive);
+    return buffer;
+}
+
+int32_t StyleOf(int32_t kind) {
+    switch (kind) {
+    case 0: return 5;
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 3;
+    default: return 5;
+    }
+}
+
+} // namespace
+
+std::string CupLineOf(const Airfield& p, bool isAirfield) {
+    std::string line = Quoted(p.name) + ",\"\",," + CoordinateText(p.position.lat, 2, 'N', 'S') +
+                       "," + CoordinateText(p.position.lon, 3, 'E', 'W') + ",";
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%dm,%d,", p.elevation, isAirfield ? StyleOf(p.kind) : 1);
+    line += buffer;
+    if (isAirfield) {
+        std::snprintf(buffer, sizeof buffer, "%03u,%dm,", static_cast<unsigned>(p.runwayDirection),
+                      p.runwayLength);
+        line += buffer;
+        if (p.frequency != 0) {
+            std::snprintf(buffer, sizeof buffer, "%d.%03d", p.frequency / 1000,
+                          std::abs(p.frequency % 1000));
+            line += buffer;
+        }
+        line += ",";
+    } else {
+        line += ",,,";
+    }
+    return line + Quoted(p.remark);
+}

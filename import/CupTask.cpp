@@ -1,0 +1,124 @@
+#include "import/CupTask.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "nav/Geodesy.h"
+#include "task/TaskStore.h"
+#include "task/TaskZone.h"
+
+namespace {
+
+// Limits of an imported task: none the file can give, so the widest the records hold.
+constexpr int32_t kImportedStartMaxHeight = 9999;
+constexpr int32_t kImportedFinishMinHeight = 0;
+constexpr int32_t kImportedFinishMaxHeight = 9999;
+
+constexpr double kDefaultLineHalf = 500.0; // m: a line of 1 km
+constexpr double kDefaultCylinder = 500.0; // m
+
+// Metres in the task units, 1/100 km.
+int32_t Hundredths(double metres) {
+    return TruncToInt32(metres / 10.0);
+}
+
+// The bearing of `to` from `from` in 1/100 degree, 0 ... 35999.
+int32_t Course(const Position& to, const Position& from) {
+    const double b = Bearing(to, from) * 18000.0 / std::numbers::pi;
+    return static_cast<int32_t>(b) % 36000;
+}
+
+bool Near(double a, double b) {
+    return std::abs(a - b) < 0.01;
+}
+
+// The start or finish zone; nullptr when the zone maps to none of the unit's types.
+std::unique_ptr<TaskZone> EndZone(const CupZone& zone, const Waypoint& p, int32_t course) {
+    const Position& at = p.position;
+    if (!zone.given || zone.line) {
+        const double half = zone.given ? zone.r1 : kDefaultLineHalf;
+        return std::make_unique<LineZone>(at.lat, at.lon, p.elevation, course,
+                                          Hundredths(2.0 * half), p.name);
+    }
+    if (Near(zone.a1, 180.0)) {
+        return std::make_unique<CircleZone>(at.lat, at.lon, p.elevation, Hundredths(zone.r1),
+                                            p.name);
+    }
+    return nullptr;
+}
+
+// The outward bisector of a turnpoint's legs, in 1/100 degree.
+int32_t SectorDirection(const Position& prev, const Position& p, const Position& next) {
+    const double a = Bearing(prev, p);
+    const double b = Bearing(next, p);
+    const double x = std::sin(a) + std::sin(b);
+    const double y = std::cos(a) + std::cos(b);
+    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return 0;
+    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
+    if (out < 0) out += 36000.0;
+    return static_cast<int32_t>(out) % 36000;
+}
+
+// A turnpoint's zone; false when it maps to none of the unit's types.
+bool TurnpointOf(const CupZone& zone, const Waypoint& p, int32_t direction, TurnpointZone& out) {
+    int32_t inner = 0;
+    int32_t outer = 0;
+    if (!zone.given) {
+        inner = outer = Hundredths(kDefaultCylinder);
+    } else if (zone.line) {
+        return false;
+    } else if (Near(zone.a1, 180.0) && zone.r2 <= 0.0) {
+        inner = outer = Hundredths(zone.r1);
+    } else if (Near(zone.a1, 45.0) && (zone.r2 <= 0.0 || Near(zone.a2, 180.0))) {
+        inner = zone.r2 > 0.0 ? Hundredths(zone.r2) : 0;
+        outer = Hundredths(zone.r1);
+    } else {
+        return false;
+    }
+    out =
+        TurnpointZone(p.name, p.position.lat, p.position.lon, inner, outer, direction, p.elevation);
+    return true;
+}
+
+} // namespace
+
+CupTaskResult StoreCupTask(const CupTask& task) {
+    if (!task.missing.empty()) return CupTaskResult::MissingPoint;
+    if (task.areaTask) return CupTaskResult::ZoneNotMapped;
+    const size_t n = task.points.size();
+    if (n < 2 || task.zones.size() != n) return CupTaskResult::MissingPoint;
+    if (n - 2 > kMaxListPoints) return CupTaskResult::NotStored;
+
+    // Map every zone before anything is stored.
+    const auto& pts = task.points;
+    std::unique_ptr<TaskZone> start =
+        EndZone(task.zones.front(), pts.front(), Course(pts[1].position, pts[0].position));
+    std::unique_ptr<TaskZone> finish =
+        EndZone(task.zones.back(), pts.back(), Course(pts[n - 1].position, pts[n - 2].position));
+    if (!start || !finish) return CupTaskResult::ZoneNotMapped;
+    std::vector<TurnpointZone> turnpoints(n - 2);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const int32_t direction =
+            SectorDirection(pts[i - 1].position, pts[i].position, pts[i + 1].position);
+        if (!TurnpointOf(task.zones[i], pts[i], direction, turnpoints[i - 1]))
+            return CupTaskResult::ZoneNotMapped;
+    }
+
+    const uint32_t startHandle = StoreZone(*start);
+    const uint32_t finishHandle = StoreZone(*finish);
+    if (startHandle == kNoRecord || finishHandle == kNoRecord) return CupTaskResult::NotStored;
+    TurnpointList list(StoreMemoryBase());
+    for (const TurnpointZone& tp : turnpoints) {
+        const uint32_t h = StoreTurnpoint(tp);
+        if (h == kNoRecord) return CupTaskResult::NotStored;
+        list.append(h);
+    }
+    const uint32_t listHandle = StorePointList(list);
+    if (listHandle == kNoRecord) return CupTaskResult::NotStored;
+    const Task stored(kTaskRacing, StoreMemoryBase(), startHandle, finishHandle, listHandle,
+                      task.name, 0, kImportedStartMaxHeight, kImportedFinishMinHeight,
+                      kImportedFinishMaxHeight, 0);
+    return SaveTask(stored).result == TaskResult::Ok ? CupTaskResult::Stored
+                                                     : CupTaskResult::NotStored;
+}

@@ -1,0 +1,24 @@
+// The tasks of a CUP file's task section, stored as the unit's racing tasks.
+//
+// The points of a task are the file's own points (or its "Point=N" lines). The observation zones
+// map to the unit's zone types as follows (a point without an "ObsZone" line takes the default):
+// - start and finish: "Line=1" a line of twice R1, crossed along the first (start) or last
+//   (finish) leg; A1 = 180 without a line a circle of R1. Default: a line of 1 km.
+// - turnpoints: A1 = 180 and no R2 a cylinder of R1; A1 = 45 with A2 = 180 the racing turnpoint
+//   (a cylinder of R2 and a 90-degree sector of R1); A1 = 45 without R2 the sector alone. The
+//   sector looks away from both neighbouring points. Default: a cylinder of 500 m.
+// Anything else (other angles, area tasks, points that resolve to nothing, more than 28
+// turnpoints, a name the task store already holds) is refused: the task is not stored and the
+// driver reports it.
+#pragma once
+
+#include "import/CupLine.h"
+
+enum class CupTaskResult {
+    Stored,
+    MissingPoint,  // a point name resolves to no point
+    ZoneNotMapped, // an observation zone of no unit zone type, or an area task
+    NotStored,     // the task store refused it (full, name taken, too many points)
+};
+
+CupTaskResult StoreCupTask(const CupTask& task);
