@@ -163,6 +163,10 @@ void NextMenuSet() {
     OpenMenuSet(next, 280, 0, 359, 239);
 }
 
+namespace {
+void (*gMenusClosed)() = nullptr;
+} // namespace
+
 void CloseMenu() {
     // A task chosen, replaced or deleted on the "Task" page: the map, the task's target list and
     // the demo flight start on it.
@@ -191,6 +195,11 @@ void CloseMenu() {
     menu.serviceKeys = 0;
     DeleteFrame();
     WM_Exec();
+    if (gMenusClosed != nullptr) gMenusClosed();
+}
+
+void SetMenusClosedAction(void (*action)()) {
+    gMenusClosed = action;
 }
 
 void RegisterPageFocus() {

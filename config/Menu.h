@@ -19,6 +19,8 @@ void NextMenuPage();
 void NextMenuSet();
 // The "Main" key: the map follows what changed, the menu flags are cleared, the frame goes.
 void CloseMenu();
+// What runs once the frame is gone after "Main" (the unit keeps its state there); none: nothing.
+void SetMenusClosedAction(void (*action)());
 // Registers the focus list of the current focus group.
 void RegisterPageFocus();
 

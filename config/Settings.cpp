@@ -285,6 +285,11 @@ void SelectPilot(int index) {
     if (index >= 0 && index < static_cast<int>(pilots.size())) currentPilot = pilots[index].get();
 }
 
+void ClearPilots() {
+    currentPilot = nullptr;
+    pilots.clear();
+}
+
 void CreateSamplePilots() {
     for (const char* name : kSamplePilots) AppendPilot(name);
     currentPilot = pilots.front().get();

@@ -43,6 +43,8 @@ void SetCurrentProfile(PilotProfile* profile);
 void SelectPilot(int index);
 // The three sample pilots; the first becomes current.
 void CreateSamplePilots();
+// Empties the pilot list; there is no current pilot until one is chosen again.
+void ClearPilots();
 
 // Writes the image's class mask and element bits into the current profile.
 void ApplyMapSettings(const SettingsImage& image);

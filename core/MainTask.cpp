@@ -5,7 +5,9 @@
 #include "core/DemoData.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
+#include "core/UnitOptions.h"
 #include "core/UnitReset.h"
+#include "core/UnitState.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
@@ -82,8 +84,8 @@ bool StartUp() {
     SetSoftKeyLabels(kLabelsMain);
     // 7. The sample data, then the data files.
     BuildDemoData();
-    ImportFile(kAirspaceFileName, kAirspaceFileType, false, false);
-    ImportFile(kWaypointFileName, kWaypointFileType, false, false);
+    ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
+    ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
     RebuildPointLists();
     BuildTaskNameList();
@@ -98,11 +100,15 @@ bool StartUp() {
     SetCurrentTaskIndex(0);
     ApplyInfoboxSettings(kStartupSettingsImage);
     ApplyMapSettings(kStartupSettingsImage);
+    // The kept state, when the unit keeps one: points, tasks, pilots and settings.
+    NoteDataFilePoints();
+    LoadKeptState();
     // 12. The infobox labels, the area target table in the database memory, the monitor.
     SelectInfoboxesFromSettings();
     AttachTargetTable(TargetTableBlock());
     ValidateTargetTable(TaskTable());
     MonitorInit(kStartLatitude, kStartLongitude);
+    ResumeKeptState();
     RedrawMap();
     // 13. The demo aircraft flies the current task when there is one.
     bool followTask = !TaskNames().entries.empty() && DemoTaskStart();
@@ -176,7 +182,17 @@ void RunPass(PassCounters& c, int delayMs) {
     if (c.wavePhase > 99) c.wavePhase = 0;
 }
 
+int ExportKeptWaypoints(const std::string& file) {
+    SetImportReporter(ImportReporter{});
+    SetStateQuiet(true);
+    ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
+    NoteDataFilePoints();
+    LoadKeptState();
+    return ExportWaypoints(file);
+}
+
 void StopUnit() {
+    SaveKeptState();
     FreeMemoryBlock();
 }
 

@@ -1,6 +1,8 @@
 // The application task: splash screen, start-up and the pass loop.
 #pragma once
 
+#include <string>
+
 // Runs the unit until the off key; returns 0.
 int MainTask();
 
@@ -24,5 +26,8 @@ struct PassCounters {
 bool StartUnit();
 // One pass of the loop with the kit running for `delayMs` (100 in the unit).
 void RunPass(PassCounters& c, int delayMs);
-// Releases what the start-up took, as MainTask does at its end.
+// Writes the kept points as a CUP file without a window: the waypoint file of the start is read
+// and the kept state applied, as a run would. Answers the program's exit code.
+int ExportKeptWaypoints(const std::string& file);
+// Releases what the start-up took, as MainTask does at its end (the kept state is written).
 void StopUnit();

@@ -4,6 +4,7 @@
 #include "config/Menu.h"
 #include "config/Settings.h"
 #include "core/KeyInput.h"
+#include "core/UnitState.h"
 #include "core/kit/WM.h"
 #include "core/state/FlightState.h"
 #include "import/Import.h"
@@ -55,6 +56,7 @@ void (*const kResets[])() = {
     ResetWptPage,         // the waypoint page's records and editor state
     ResetTaskManager,     // the task manager's window, flags and working targets
     ResetKeyLatches,      // the hardkey latches and the running flag
+    ResetUnitState,       // the kept state's remembered data-file points
 };
 
 // The monitor's question goes to the confirmation box; its answer comes back through the box's
@@ -109,6 +111,8 @@ void Connect() {
     // airspace information.
     SetMapSettingsSource(MapSettingsOfProfile);
     SetMapInfoAction(BeginAirspaceInfo);
+    // The kept state is written whenever the pilot leaves the menus.
+    SetMenusClosedAction([] { SaveKeptState(); });
 }
 
 } // namespace

@@ -1,15 +1,42 @@
 // The nx320 program: the firmware inside the device frame.
 #include "core/MainTask.h"
+#include "core/UnitOptions.h"
+#include "core/UnitState.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 int main(int argc, char** argv) {
+    // The unit's own options; the frame reads the rest.
+    if (const int rc = TakeUnitOptions(argc, argv); rc >= 0) return rc;
+    SetStateFolder(Options().stateFolder, Options().fresh);
+
     // The record store's memory lives from before the application task until its end.
     if (!AllocateMemoryBlock()) {
         std::fprintf(stderr, "nx320: cannot allocate the record store\n");
         return 1;
     }
-    return SIM_Main(argc, argv, MainTask);
+    if (!Options().exportWaypoints.empty()) {
+        // No window: the data folder is the one --data names, as for a run.
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::strcmp(argv[i], "--data") != 0) continue;
+            std::error_code ec;
+            std::filesystem::current_path(argv[i + 1], ec);
+            if (ec) {
+                std::fprintf(stderr, "nx320: cannot use data directory %s\n", argv[i + 1]);
+                return 2;
+            }
+        }
+        return ExportKeptWaypoints(Options().exportWaypoints);
+    }
+    const int rc = SIM_Main(argc, argv, MainTask);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUnitUsage();
+        }
+    }
+    return rc;
 }

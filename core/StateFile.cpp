@@ -1,0 +1,155 @@
+#include "core/StateFile.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {'N', 'X', '3', '2', '0', 'S', 'T', 0x1A};
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The test pause between the writer's steps (0: none).
+useconds_t WritePause() {
+    const char* v = std::getenv("NX320_STATE_WRITE_PAUSE_US");
+    if (v == nullptr) return 0;
+    const long n = std::strtol(v, nullptr, 10);
+    return n > 0 && n < 1000000 ? static_cast<useconds_t>(n) : 0;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size, useconds_t pause) {
+    const size_t chunk = pause ? 64 : size;
+    size_t done = 0;
+    while (done < size) {
+        const size_t n = std::min(chunk, size - done);
+        const ssize_t w = ::write(fd, data + done, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+        if (pause) ::usleep(pause);
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+const char* StateFileProblem(StateFileResult result) {
+    switch (result) {
+    case StateFileResult::Ok:
+    case StateFileResult::Missing: return "";
+    case StateFileResult::Unreadable: return "cannot be read";
+    case StateFileResult::Empty: return "is empty";
+    case StateFileResult::NotOurs: return "is not a state file";
+    case StateFileResult::OtherVersion: return "is of another version";
+    case StateFileResult::CutShort: return "is cut short";
+    case StateFileResult::Corrupt: return "is corrupt";
+    }
+    return "is corrupt";
+}
+
+StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload) {
+    payload.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return StateFileResult::Missing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return StateFileResult::Unreadable;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) return StateFileResult::Unreadable;
+    if (bytes.empty()) return StateFileResult::Empty;
+    const size_t magicBytes = std::min(bytes.size(), sizeof kMagic);
+    if (std::memcmp(bytes.data(), kMagic, magicBytes) != 0) return StateFileResult::NotOurs;
+    if (bytes.size() < kStateHeaderSize) return StateFileResult::CutShort;
+    if (GetU32(bytes.data() + 8) != kStateVersion) return StateFileResult::OtherVersion;
+    const uint64_t length = GetU32(bytes.data() + 12);
+    if (bytes.size() < kStateHeaderSize + length) return StateFileResult::CutShort;
+    if (bytes.size() > kStateHeaderSize + length) return StateFileResult::Corrupt;
+    const uint8_t* body = bytes.data() + kStateHeaderSize;
+    if (Crc32(body, length) != GetU32(bytes.data() + 16)) return StateFileResult::Corrupt;
+    payload.assign(body, body + length);
+    return StateFileResult::Ok;
+}
+
+bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
+                    std::string& error) {
+    const useconds_t pause = WritePause();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string temp = folder + "/" + kStateTempName;
+    const std::string path = folder + "/" + kStateFileName;
+
+    std::vector<uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
+    PutU32(bytes, kStateVersion);
+    PutU32(bytes, static_cast<uint32_t>(payload.size()));
+    PutU32(bytes, Crc32(payload.data(), payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), pause);
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (pause) ::usleep(pause);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is an entry of the folder: flush the folder so that it is on the disk too.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::string MoveStateAside(const std::string& path) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".bad-" + std::to_string(n);
+        if (std::filesystem::exists(aside, ec)) continue;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return "";
+    }
+    return "";
+}

@@ -1,0 +1,56 @@
+// The kept state's file: a checked container around the state's bytes (core/UnitState.h says
+// what the bytes hold), written so that a crash or a kill at any moment leaves either the old
+// file or the new one.
+//
+// File layout (little endian, no gaps):
+//   0  magic "NX320ST" and a 0x1A byte (8 bytes)
+//   8  format version (unsigned 32-bit), kStateVersion
+//  12  payload length in bytes (unsigned 32-bit)
+//  16  CRC-32 (IEEE 802.3, the zlib polynomial) of the payload (unsigned 32-bit)
+//  20  the payload; the file ends with it (no byte more or less)
+//
+// Writing: the whole file goes into a temporary file in the same folder ("nx320.state.tmp"),
+// which is flushed to the disk (fsync) before it is renamed over "nx320.state"; the folder is
+// then flushed too, so that the rename itself survives a power cut. A file that is not exactly
+// this (a foreign magic, another version, a length or checksum that do not agree, an empty or
+// cut-short file) is never loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t kStateVersion = 1;
+inline constexpr const char* kStateFileName = "nx320.state";
+inline constexpr const char* kStateTempName = "nx320.state.tmp";
+inline constexpr uint32_t kStateHeaderSize = 20;
+
+uint32_t Crc32(const uint8_t* data, size_t size);
+
+enum class StateFileResult {
+    Ok,
+    Missing,      // there is no state file
+    Unreadable,   // it cannot be read
+    Empty,        // it has no bytes
+    NotOurs,      // the magic is not ours
+    OtherVersion, // a format version this build does not read
+    CutShort,     // fewer bytes than the header says
+    Corrupt,      // more bytes than the header says, or the checksum does not agree
+};
+// The message of a result, as the pilot reads it ("" for Ok and Missing).
+const char* StateFileProblem(StateFileResult result);
+
+// Reads and checks the file; on Ok `payload` holds its payload.
+StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload);
+
+// Writes the payload into `folder`/nx320.state as described above. Answers false (with the
+// reason in `error`) when any step fails; the old file then stays as it was.
+// For the kill test only: the environment variable NX320_STATE_WRITE_PAUSE_US makes the writer
+// sleep that many microseconds between its steps and after each 64 bytes; it changes nothing
+// else.
+bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
+                    std::string& error);
+
+// Renames a refused state file beside itself as "nx320.state.bad-N" (the first free N) and
+// answers the new path ("" when the rename failed).
+std::string MoveStateAside(const std::string& path);

@@ -1,0 +1,89 @@
+#include "core/UnitOptions.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "import/Import.h"
+
+namespace {
+
+UnitOptions gOptions;
+
+// The waypoint file's name in CUP form, read when there is no file of the unit's own form.
+constexpr const char* kCupWaypointFileName = "NX300WP.cup";
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+} // namespace
+
+UnitOptions& Options() {
+    return gOptions;
+}
+
+int TakeUnitOptions(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        std::string* target = nullptr;
+        if (a == "--waypoints")
+            target = &gOptions.waypoints;
+        else if (a == "--airspace")
+            target = &gOptions.airspace;
+        else if (a == "--state")
+            target = &gOptions.stateFolder;
+        else if (a == "--export-waypoints")
+            target = &gOptions.exportWaypoints;
+        if (target != nullptr) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "nx320: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            *target = Absolute(argv[++i]);
+        } else if (a == "--fresh") {
+            gOptions.fresh = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (gOptions.fresh && gOptions.stateFolder.empty()) {
+        std::fprintf(stderr, "nx320: --fresh needs --state DIR\n");
+        return 2;
+    }
+    if (!gOptions.exportWaypoints.empty() && gOptions.stateFolder.empty()) {
+        std::fprintf(stderr, "nx320: --export-waypoints needs --state DIR\n");
+        return 2;
+    }
+    return -1;
+}
+
+void PrintUnitUsage() {
+    std::printf(
+        "\n"
+        "  --waypoints FILE  read the waypoints from FILE (the unit's form or CUP, told apart by\n"
+        "                    content) instead of NX300WP.wht / NX300WP.cup\n"
+        "  --airspace FILE   read the airspace from FILE instead of NX300AS.txt\n"
+        "  --state DIR       keep the pilot's points, tasks, pilots and settings in DIR\n"
+        "  --fresh           with --state: start fresh; the state is replaced at the next write\n"
+        "  --export-waypoints FILE\n"
+        "                    with --state: write the kept points as a CUP file and exit\n");
+}
+
+std::string WaypointFileAtStart() {
+    if (!gOptions.waypoints.empty()) return gOptions.waypoints;
+    std::error_code ec;
+    if (!std::filesystem::exists(kWaypointFileName, ec) &&
+        std::filesystem::exists(kCupWaypointFileName, ec))
+        return kCupWaypointFileName;
+    return kWaypointFileName;
+}
+
+std::string AirspaceFileAtStart() {
+    return gOptions.airspace.empty() ? std::string(kAirspaceFileName) : gOptions.airspace;
+}

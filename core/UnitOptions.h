@@ -1,0 +1,29 @@
+// The unit's own options of the nx320 program (the device frame reads the others): which data
+// files to read instead of the ones in the data folder, where the kept state lives, and the
+// export of the pilot's points. File names are made absolute when read, since the frame changes
+// into the data folder afterwards.
+#pragma once
+
+#include <string>
+
+struct UnitOptions {
+    std::string waypoints;       // --waypoints FILE: instead of NX300WP.wht / NX300WP.cup
+    std::string airspace;        // --airspace FILE: instead of NX300AS.txt
+    std::string stateFolder;     // --state DIR: the kept state; empty: nothing is kept
+    bool fresh = false;          // --fresh: start fresh, replace the state at the next write
+    std::string exportWaypoints; // --export-waypoints FILE: write the points as CUP, no window
+};
+
+UnitOptions& Options();
+
+// Takes the unit's options out of argv (the rest stays for the frame, in order). Answers -1 to
+// go on, or the exit code after an error (printed on standard error). "--help" is left in argv
+// and the unit's lines are printed after the frame's by PrintUnitUsage.
+int TakeUnitOptions(int& argc, char** argv);
+void PrintUnitUsage();
+
+// The waypoint file of the start: --waypoints, else NX300WP.wht in the working directory, or
+// NX300WP.cup when there is no NX300WP.wht.
+std::string WaypointFileAtStart();
+// The airspace file of the start: --airspace, else NX300AS.txt.
+std::string AirspaceFileAtStart();

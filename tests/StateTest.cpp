@@ -1,0 +1,384 @@
+// The kept state: what a run keeps shows again in the next run; a damaged state is refused,
+// kept aside and the unit starts fresh; a kill at any moment of the write leaves a whole state;
+// the pilot's points survive a changed data file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ImportTestUtil.h"
+#include "store/NameList.h"
+#include "config/Settings.h"
+#include "core/MainTask.h"
+#include "core/StateFile.h"
+#include "core/UnitReset.h"
+#include "core/UnitState.h"
+#include "core/frame/FrameInternal.h"
+#include "core/frame/SIM.h"
+#include "core/kit/DIALOG.h"
+#include "import/Import.h"
+#include "logger/pages/LoggerPage.h"
+#include "store/RecordStore.h"
+#include "task/TaskData.h"
+#include "task/TaskMonitor.h"
+#include "task/TaskStore.h"
+#include "task/TaskZone.h"
+#include "tests/ScriptTestUtil.h"
+#include "ui/MessageBox.h"
+#include "waypoints/Waypoint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scripttest::Key;
+using scripttest::Push;
+using scripttest::Turn;
+
+// A fresh folder for one test's state.
+std::string StateDir(const std::string& name) {
+    const std::string dir = importtest::ScratchPath("state_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The entry of `name` in the list, or -1.
+int FindName(const NameList& list, const std::string& name) {
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        if (list.entries[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool HasName(const NameList& list, const std::string& name) {
+    return FindName(list, name) >= 0;
+}
+
+// A racing task of a start circle, one turnpoint and a finish line, stored under `name`.
+void StoreSmallTask(const std::string& name) {
+    const uint32_t start = StoreZone(CircleZone(1790000, 430000, 400, 300, "My start"));
+    const uint32_t finish = StoreZone(LineZone(1790000, 430000, 400, 9000, 200, "My finish"));
+    TurnpointList list(StoreMemoryBase());
+    list.append(StoreTurnpoint(TurnpointZone("My TP", 1800000, 440000, 50, 50, 0, 500)));
+    const Task task(kTaskRacing, StoreMemoryBase(), start, finish, StorePointList(list), name, 0,
+                    1500, 0, 2000, 0);
+    ASSERT_EQ(SaveTask(task).result, TaskResult::Ok);
+}
+
+// --- two runs with a key script ---------------------------------------------------------------
+
+// Runs the headless unit with data/ and the state folder; the hook sees every unit pass. Every
+// message box is recorded and closed.
+std::vector<std::string> gBoxes;
+std::function<void(int)> gCheck;
+
+void RecordingHook(int pass) {
+    if (WM_HWIN box = MessageBoxWindow()) {
+        char text[96] = "";
+        MULTIEDIT_GetText(WM_GetDialogItem(box, ID_BOX_TEXT), text, sizeof text);
+        gBoxes.emplace_back(text);
+        frame::PressHardkey(SIM_KEY_SOFT1);
+        frame::ReleaseHardkey(SIM_KEY_SOFT1);
+        return;
+    }
+    if (gCheck) gCheck(pass);
+}
+
+class KeptState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AllocateMemoryBlock());
+        home = fs::current_path();
+        fs::current_path(std::string(NX_SOURCE_DIR) + "/data");
+        gBoxes.clear();
+        gCheck = nullptr;
+    }
+    void TearDown() override {
+        SIM_SetPassHook(nullptr);
+        SetStateFolder("", false);
+        fs::current_path(home);
+        gCheck = nullptr;
+    }
+    static void Run(const std::string& folder, const std::string& script, bool fresh = false) {
+        SetStateFolder(folder, fresh);
+        ASSERT_TRUE(AllocateMemoryBlock());
+        SIM_SetPassHook(RecordingHook);
+        std::string error;
+        ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
+    }
+    fs::path home;
+};
+
+TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
+    const std::string dir = StateDir("two_runs");
+    // First run: at pass 20 (the start-up reports closed) a point, a task as the current task
+    // and the go-to target, a renamed pilot; then the keys set dUTC on the "Logger" page to -12
+    // and close the menu, which writes the state; the off key writes it again.
+    gCheck = [](int pass) {
+        if (pass != 20) return;
+        ASSERT_NE(AddWaypoint(Waypoint(Position{1791000, 431000}, 321, 0, "My point", "mine")),
+                  kNoRecord);
+        RebuildPointLists();
+        StoreSmallTask("My task");
+        SetCurrentTaskIndex(FindName(TaskNames(), "My task"));
+        SetGotoTarget(WaypointNames().entries[FindName(WaypointNames(), "My point")].value);
+        PilotList()[1]->name = "Renamed";
+        PilotList()[1]->classMask = 0x1234;
+        SelectPilot(1);
+        config2Records[kAudioLow].value = -30;
+    };
+    std::string script = Key(22, 1) + Key(23, 4) + Key(24, 2) + Key(25, 2);
+    script += Turn(26, 'a', 3) + Push(27) + Turn(28, 'a', -12) + Push(29) + Key(30, 1);
+    script += "32 off\n";
+    Run(dir, script);
+    EXPECT_EQ(loggerRecords[kLogUtcOffset].value, -12);
+    std::vector<uint8_t> kept;
+    ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, kept), StateFileResult::Ok);
+
+    // Second run: everything is there at its first pass, and the unit's state reads the same.
+    bool checked = false;
+    gCheck = [&](int pass) {
+        if (pass != 15) return;
+        checked = true;
+        EXPECT_TRUE(HasName(WaypointNames(), "My point"));
+        EXPECT_EQ(loggerRecords[kLogUtcOffset].value, -12);
+        EXPECT_EQ(config2Records[kAudioLow].value, -30);
+        ASSERT_GE(PilotList().size(), 2u);
+        EXPECT_EQ(PilotList()[1]->name, "Renamed");
+        EXPECT_EQ(CurrentProfile(), PilotList()[1].get());
+        EXPECT_EQ(CurrentProfile()->classMask, 0x1234u);
+        const int task = FindName(TaskNames(), "My task");
+        ASSERT_GE(task, 0);
+        EXPECT_EQ(CurrentTaskIndex(), task);
+        EXPECT_EQ(GetGotoTarget().targetHandle,
+                  WaypointNames().entries[FindName(WaypointNames(), "My point")].value);
+        const std::vector<uint8_t> now = EncodeState();
+        const auto differ = std::mismatch(now.begin(), now.end(), kept.begin(), kept.end());
+        EXPECT_TRUE(now == kept) << "the states differ from byte " << (differ.first - now.begin())
+                                 << " of " << now.size() << " and " << kept.size();
+    };
+    Run(dir, "16 off\n");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(
+        std::count(gBoxes.begin(), gBoxes.end(), std::string("Saved state is corrupt: not loaded")),
+        0);
+
+    // --fresh: the unit starts from the built-in values; the next write replaces the state.
+    checked = false;
+    gCheck = [&](int pass) {
+        if (pass != 15) return;
+        checked = true;
+        EXPECT_FALSE(HasName(WaypointNames(), "My point"));
+        EXPECT_EQ(loggerRecords[kLogUtcOffset].value, 0);
+    };
+    Run(dir, "16 off\n", true);
+    EXPECT_TRUE(checked);
+    std::vector<uint8_t> after;
+    ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, after), StateFileResult::Ok);
+    EXPECT_NE(after, kept);
+}
+
+// A damaged state: the message on the screen and on standard error, the file kept aside, and a
+// fresh start.
+TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>& bytes);
+        const char* box;
+    };
+    const Case cases[] = {
+        {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() - 7); },
+         "Saved state is cut short: not loaded"},
+        {"bit_flipped", [](std::vector<uint8_t>& b) { b[b.size() / 2] ^= 0x10; },
+         "Saved state is corrupt: not loaded"},
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "Saved state is empty: not loaded"},
+        {"header_only", [](std::vector<uint8_t>& b) { b.resize(11); },
+         "Saved state is cut short: not loaded"},
+        {"other_version", [](std::vector<uint8_t>& b) { b[8] = 2; },
+         "Saved state is of another version: not loaded"},
+        {"not_ours",
+         [](std::vector<uint8_t>& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o'});
+         },
+         "Saved state is not a state file: not loaded"},
+        {"longer", [](std::vector<uint8_t>& b) { b.push_back(0); },
+         "Saved state is corrupt: not loaded"},
+    };
+    // A good state with dUTC +5, made by a first run.
+    const std::string source = StateDir("damaged_source");
+    gCheck = [](int pass) {
+        if (pass == 20) loggerRecords[kLogUtcOffset].value = 5;
+    };
+    Run(source, "21 off\n");
+    const std::vector<uint8_t> good = FileBytes(source + "/" + kStateFileName);
+    ASSERT_GT(good.size(), kStateHeaderSize);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = StateDir(std::string("damaged_") + c.name);
+        const std::string path = dir + "/" + kStateFileName;
+        std::vector<uint8_t> bad = good;
+        c.damage(bad);
+        PutBytes(path, bad);
+        gBoxes.clear();
+        int32_t utc = 99;
+        gCheck = [&](int pass) {
+            if (pass == 15) utc = loggerRecords[kLogUtcOffset].value;
+        };
+        ::testing::internal::CaptureStderr();
+        Run(dir, "16 off\n");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::find(gBoxes.begin(), gBoxes.end(), c.box), gBoxes.end());
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find("starting fresh"), std::string::npos) << err;
+        EXPECT_EQ(utc, 0);                          // fresh
+        EXPECT_EQ(FileBytes(path + ".bad-1"), bad); // kept aside as it was
+        // The run's own writes made a new, good state.
+        std::vector<uint8_t> payload;
+        EXPECT_EQ(ReadStateFile(path, payload), StateFileResult::Ok);
+    }
+}
+
+// A payload that passes the checksum but is not well formed changes nothing.
+TEST(StatePayload, MalformedPayloadIsRefusedWhole) {
+    ASSERT_TRUE(ResetUnit());
+    std::vector<uint8_t> payload = EncodeState();
+    ASSERT_TRUE(ApplyStatePayload(payload));
+    for (size_t cut : {size_t{0}, size_t{3}, payload.size() / 2, payload.size() - 1}) {
+        std::vector<uint8_t> part(payload.begin(), payload.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(ApplyStatePayload(part)) << cut;
+    }
+    std::vector<uint8_t> longer = payload;
+    longer.push_back(0);
+    EXPECT_FALSE(ApplyStatePayload(longer));
+    std::vector<uint8_t> huge = payload;
+    huge[0] = 0xFF; // a table count no build has
+    EXPECT_FALSE(ApplyStatePayload(huge));
+}
+
+// --- the data file changes between runs -------------------------------------------------------
+
+TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
+    const std::string first = "\"Alpha\",,,5000.000N,00800.000E,100m,1,,,,\n"
+                              "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
+                              "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n";
+    const std::string header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n";
+    ASSERT_TRUE(ResetUnit());
+    SetImportReporter(ImportReporter{});
+    ImportFile(importtest::WriteFile("v1.cup", header + first), kWaypointFileType, false, false);
+    NoteDataFilePoints();
+    // The pilot deletes Bravo, moves Charlie (an edit: delete and add) and creates Delta.
+    const auto at = [](const NameList& l, const char* n) {
+        return l.entries[FindName(l, n)].value;
+    };
+    ASSERT_TRUE(DeleteWaypoint(at(WaypointNames(), "Bravo")));
+    Airfield charlie = ReadAirfield(RecordBase(), at(AirfieldNames(), "Charlie"));
+    ASSERT_TRUE(DeleteAirfield(at(AirfieldNames(), "Charlie")));
+    charlie.elevation = 222;
+    ASSERT_NE(AddAirfield(charlie), kNoRecord);
+    ASSERT_NE(AddWaypoint(Waypoint(Position{1900000, 300000}, 5, 0, "Delta", "")), kNoRecord);
+    RebuildPointLists();
+    BuildTaskNameList();
+    StoreSmallTask("Kept task");
+    const std::vector<uint8_t> payload = EncodeState();
+
+    // The next run: the file lost Alpha and gained Echo; Bravo and Charlie are unchanged.
+    ASSERT_TRUE(ResetUnit());
+    SetImportReporter(ImportReporter{});
+    const std::string second = "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
+                               "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n"
+                               "\"Echo\",,,5030.000N,00800.000E,100m,1,,,,\n";
+    ImportFile(importtest::WriteFile("v2.cup", header + second), kWaypointFileType, false, false);
+    NoteDataFilePoints();
+    ASSERT_TRUE(ApplyStatePayload(payload));
+    std::vector<std::string> names;
+    for (const NameEntry& e : PointNames().entries) names.push_back(e.name);
+    // Alpha went with the file, Bravo stays deleted, Charlie is the pilot's version only, Delta
+    // is his, Echo is the file's new point.
+    EXPECT_EQ(names, (std::vector<std::string>{"Charlie", "Delta", "Echo"}));
+    EXPECT_EQ(ReadAirfield(RecordBase(), at(AirfieldNames(), "Charlie")).elevation, 222);
+    EXPECT_GE(FindName(TaskNames(), "Kept task"), 0);
+}
+
+// --- killed while writing ---------------------------------------------------------------------
+
+// The program is killed (SIGKILL) at many moments while it writes its state over and over (the
+// writer pauses between its steps for this test); after every kill the state loads whole.
+TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
+    const std::string dir = StateDir("kill");
+    const std::string script = importtest::WriteFile("kill_script.txt", [] {
+        std::string s;
+        // Menu and Main over and over: every close writes the state. (The first presses close
+        // the start-up reports.) Whatever the moment of the kill, the checksum proves the file
+        // whole: a mix of two writes, or a cut one, would not load.
+        for (int pass = 20; pass < 200; pass += 2) s += Key(pass, 1) + Key(pass + 1, 1);
+        return s + "201 off\n";
+    }());
+    const std::string data = std::string(NX_SOURCE_DIR) + "/data";
+    auto runFor = [&](int killAfterMs) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("NX320_STATE_WRITE_PAUSE_US", "400", 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(NX_BINARY, NX_BINARY, "--headless", "--script", script.c_str(), "--data",
+                  data.c_str(), "--state", dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (killAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+            kill(pid, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    // A whole first run leaves a state.
+    const int status = runFor(-1);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<uint8_t> payload;
+    ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, payload), StateFileResult::Ok);
+
+    int killed = 0;
+    int midWrite = 0;
+    for (int ms = 60; ms <= 1200; ms += 60) {
+        const int s = runFor(ms);
+        if (WIFSIGNALED(s)) ++killed;
+        // A temporary file left behind: the kill came while a state was being written.
+        if (fs::exists(dir + "/" + kStateTempName)) {
+            ++midWrite;
+            fs::remove(dir + "/" + kStateTempName);
+        }
+        const StateFileResult r = ReadStateFile(dir + "/" + kStateFileName, payload);
+        EXPECT_EQ(r, StateFileResult::Ok) << "killed after " << ms << " ms";
+        ASSERT_TRUE(ResetUnit());
+        EXPECT_TRUE(ApplyStatePayload(payload)) << "killed after " << ms << " ms";
+        ASSERT_FALSE(fs::exists(dir + "/" + kStateFileName + ".bad-1"));
+    }
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(midWrite, 0) << "no kill came while a state was being written";
+}
+
+} // namespace
