@@ -1,0 +1,170 @@
+// The unit's own options: taken out of the command line, the data files they choose, and the
+// export of the kept points by the program itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ImportTestUtil.h"
+#include "core/MainTask.h"
+#include "core/StateFile.h"
+#include "core/frame/SIM.h"
+#include "map/Airspace.h"
+#include "store/RecordStore.h"
+#include "core/UnitOptions.h"
+#include "core/UnitReset.h"
+#include "core/UnitState.h"
+#include "import/CupLine.h"
+#include "import/Import.h"
+#include "store/NameList.h"
+#include "waypoints/Waypoint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UnitOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Options() = UnitOptions{}; }
+    void TearDown() override { Options() = UnitOptions{}; }
+    // Runs TakeUnitOptions on the arguments; answers its result and leaves the rest in `rest`.
+    static int Take(std::vector<std::string> args, std::vector<std::string>& rest) {
+        args.insert(args.begin(), "nx320");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        const int rc = TakeUnitOptions(argc, argv.data());
+        rest.assign(argv.begin() + 1, argv.begin() + argc);
+        return rc;
+    }
+};
+
+TEST_F(UnitOptionsTest, UnitOptionsAreTakenAndTheRestStaysInOrder) {
+    std::vector<std::string> rest;
+    ASSERT_EQ(Take({"--headless", "--waypoints", "w.cup", "--script", "s.txt", "--state", "/st",
+                    "--fresh", "--airspace", "/a.txt", "--data", "d"},
+                   rest),
+              -1);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--headless", "--script", "s.txt", "--data", "d"}));
+    EXPECT_EQ(Options().waypoints, (fs::current_path() / "w.cup").string()); // made absolute
+    EXPECT_EQ(Options().airspace, "/a.txt");
+    EXPECT_EQ(Options().stateFolder, "/st");
+    EXPECT_TRUE(Options().fresh);
+}
+
+TEST_F(UnitOptionsTest, BadUseIsRefused) {
+    std::vector<std::string> rest;
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"--waypoints"},            // no value
+             std::vector<std::string>{"--state", ""},            // empty value
+             std::vector<std::string>{"--fresh"},                // without --state
+             std::vector<std::string>{"--export-waypoints", "x"} // without --state
+         }) {
+        Options() = UnitOptions{};
+        EXPECT_EQ(Take(args, rest), 2) << args.front();
+    }
+}
+
+TEST_F(UnitOptionsTest, WaypointFileOfTheStart) {
+    const fs::path home = fs::current_path();
+    const fs::path dir = importtest::ScratchPath("start_files");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    EXPECT_EQ(WaypointFileAtStart(), "NX300WP.wht"); // neither: the unit's own name
+    std::ofstream(dir / "NX300WP.cup") << "name,code,country,lat,lon,elev,style\n";
+    EXPECT_EQ(WaypointFileAtStart(), "NX300WP.cup");
+    std::ofstream(dir / "NX300WP.wht") << "";
+    EXPECT_EQ(WaypointFileAtStart(), "NX300WP.wht");
+    Options().waypoints = "/elsewhere/points.cup";
+    EXPECT_EQ(WaypointFileAtStart(), "/elsewhere/points.cup");
+    EXPECT_EQ(AirspaceFileAtStart(), "NX300AS.txt");
+    Options().airspace = "/elsewhere/air.txt";
+    EXPECT_EQ(AirspaceFileAtStart(), "/elsewhere/air.txt");
+    fs::current_path(home);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int RunProgram(const std::string& arguments) {
+    const int status = std::system((std::string(NX_BINARY) + " " + arguments).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A point made on the unit reaches the CUP file the program writes, beside the data file's points.
+TEST_F(UnitOptionsTest, ExportWritesTheKeptPointsAsCup) {
+    const std::string data = std::string(NX_SOURCE_DIR) + "/data";
+    const std::string dir = importtest::ScratchPath("export_state");
+    fs::remove_all(dir);
+    // The state of a unit that read data/ and got one point more.
+    ASSERT_TRUE(ResetUnit());
+    SetImportReporter(ImportReporter{});
+    ImportFile(data + "/NX300WP.wht", kWaypointFileType, false, false);
+    const size_t dataPoints = PointNames().entries.size();
+    NoteDataFilePoints();
+    ASSERT_NE(AddWaypoint(Waypoint(Position{1791000, 431000}, 321, 0, "Made on \"unit\"", "mine")),
+              kNoRecord);
+    RebuildPointLists();
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(dir, EncodeState(), error)) << error;
+
+    const std::string out = importtest::ScratchPath("export.cup");
+    ASSERT_EQ(RunProgram("--data " + data + " --state " + dir + " --export-waypoints " + out), 0);
+    const std::string text = ReadAll(out);
+    EXPECT_EQ(text.rfind(std::string(kCupHeader), 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("\"Made on \"\"unit\"\"\",\"\",,4945.000N,01158.334E,321m,1,,,,\"mine\""),
+              std::string::npos)
+        << text;
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, dataPoints + 2); // header, the data file's points and the new one
+
+    // Read back through --waypoints: every line a point.
+    ASSERT_TRUE(ResetUnit());
+    SetImportReporter(ImportReporter{});
+    ImportFile(out, kWaypointFileType, false, false);
+    EXPECT_EQ(LastImport().loaded, dataPoints + 1);
+    EXPECT_EQ(LastImport().faults, 0u);
+}
+
+// --waypoints and --airspace in a run: the files named are read instead of the data folder's.
+int gAirspaces = -1;
+std::vector<std::string> gPoints;
+
+TEST_F(UnitOptionsTest, RunReadsTheFilesNamed) {
+    const fs::path home = fs::current_path();
+    Options().waypoints = importtest::WriteFile(
+        "run.cup", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+                   "\"Only\",,,4945.000N,01158.334E,321m,5,090,800m,122.500,\n");
+    Options().airspace = importtest::WriteFile(
+        "run.txt", "AC D\nAN ONE\nAL GND\nAH 2000ft\nDP 49:00:00 N 011:00:00 E\n"
+                   "DP 49:10:00 N 011:00:00 E\nDP 49:10:00 N 011:10:00 E\n");
+    fs::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(AllocateMemoryBlock());
+    gAirspaces = -1;
+    gPoints.clear();
+    SIM_SetPassHook([](int pass) {
+        if (pass != 3) return;
+        gAirspaces = static_cast<int>(importtest::Airspaces().size());
+        for (const NameEntry& e : PointNames().entries) gPoints.push_back(e.name);
+    });
+    std::string error;
+    EXPECT_EQ(SIM_RunHeadless("4 off\n", MainTask, &error), 0) << error;
+    SIM_SetPassHook(nullptr);
+    fs::current_path(home);
+    EXPECT_EQ(gAirspaces, 1);
+    EXPECT_EQ(gPoints, (std::vector<std::string>{"Only"}));
+}
+
+} // namespace
