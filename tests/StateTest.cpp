@@ -32,7 +32,10 @@
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
+#include "tests/EditorTestUtil.h"
 #include "tests/ScriptTestUtil.h"
+#include "ui/SoftKeys.h"
+#include "waypoints/pages/WptPage.h"
 #include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
@@ -197,6 +200,52 @@ TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
     std::vector<uint8_t> after;
     ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, after), StateFileResult::Ok);
     EXPECT_NE(after, kept);
+}
+
+// A point made on the "Wpt" page with the keys is there in the next run.
+TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
+    const std::string dir = StateDir("wpt_keys");
+    SetStateFolder(dir, false);
+    constexpr int kGroup = 5; // the "Wpt" page's focus group
+    auto focusTo = [](edtest::Driver& d, int record) {
+        d.TurnATo([record] { return record - focusIndex[kGroup]; });
+    };
+    auto number = [&](edtest::Driver& d, int record, int coarse, int fine) {
+        focusTo(d, record);
+        d.Push().TurnB(coarse).TurnA(fine).Push();
+    };
+    edtest::Driver d;
+    d.answers = {1, 0, 1, 1, 0};
+    // "Menu", "M1/M2", "Page": the "Wpt" page; type "Waypoint"; "New", "a0" on the keyboard.
+    d.Key(1).Key(4).Key(2);
+    focusTo(d, kWpType);
+    d.Push().TurnA(1).Push();
+    focusTo(d, kWpName);
+    d.Push().Key(3).TurnA(1).Push().TurnA(-1).Push().Key(1);
+    number(d, kWpLat, 5, 0);                  // 50°
+    number(d, kWpLatRest, 0, 1);              // 01'
+    number(d, kWpLon, 1, 1);                  // 11°
+    number(d, kWptPageRecordCount + 0, 5, 0); // 500 m
+    focusTo(d, kWpEditData);
+    d.Push();
+    d.Do([] { ASSERT_GE(FindName(WaypointNames(), "a0"), 0); });
+    d.Key(1); // "Main": the menus close and the state is written
+    d.Do([&] {
+        std::vector<uint8_t> payload;
+        EXPECT_EQ(ReadStateFile(dir + "/" + kStateFileName, payload), StateFileResult::Ok);
+    });
+    edtest::Run(d);
+
+    edtest::Driver next;
+    next.Do([] {
+        const int i = FindName(WaypointNames(), "a0");
+        ASSERT_GE(i, 0);
+        const Waypoint w = ReadWaypoint(RecordBase(), WaypointNames().entries[i].value);
+        EXPECT_EQ(w.position, (Position{50 * 36000 + 600, 11 * 36000}));
+        EXPECT_EQ(w.elevation, 500);
+    });
+    ASSERT_TRUE(AllocateMemoryBlock());
+    edtest::Run(next);
 }
 
 // A damaged state: the message on the screen and on standard error, the file kept aside, and a
