@@ -53,3 +53,8 @@ int SIM_RunHeadless(const std::string& scriptText, SIM_MAINTASK* mainTask, std::
 // pass, after the script's events of that pass have been delivered.
 typedef void SIM_PASS_HOOK(int pass);
 void SIM_SetPassHook(SIM_PASS_HOOK* hook);
+
+// Lines the application adds at the top of every screen dump (after its first line), each
+// ending in a newline; called on the application's thread.
+typedef std::string SIM_DUMP_HEADER(void);
+void SIM_SetDumpHeader(SIM_DUMP_HEADER* header);
