@@ -110,3 +110,32 @@ TEST_F(ScriptCheck, DumpNamesTheSoftKeysOnItsSecondLine) {
 }
 
 } // namespace
+
+namespace {
+
+// Every text of the main page's widgets stands in the dump twice: as the widget's text and as
+// the string drawn on the screen (the infobox values too, once they have been refreshed).
+TEST_F(ScriptCheck, EveryWidgetTextOfTheMainPageIsDrawn) {
+    const std::string path = ::testing::TempDir() + "/main_page_texts.dump";
+    std::string error;
+    ASSERT_EQ(RunScript(kStartUp + "30 dump " + path + "\n", error), 0) << error;
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    int texts = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("TEXT ", 0) != 0) continue;
+        const size_t at = lines[i].find(" text=\"");
+        const std::string quoted = lines[i].substr(at + 6);
+        if (quoted == "\"\"") continue;
+        ++texts;
+        bool drawn = false;
+        for (size_t j = i + 1; j < lines.size() && lines[j].rfind("  ", 0) == 0; ++j) {
+            drawn = drawn || lines[j].find(quoted) != std::string::npos;
+        }
+        EXPECT_TRUE(drawn) << lines[i];
+    }
+    EXPECT_GE(texts, 25); // the infobox values and labels among them
+}
+
+} // namespace

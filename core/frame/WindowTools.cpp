@@ -127,6 +127,16 @@ void RecordPresses(int pass, const std::vector<QueuedKey>& keys) {
 } // namespace
 
 void QueueHardkey(int key, bool down) {
+    // The off key acts at once: the unit stops after the pass it is in, whenever in the pass the
+    // key comes (the recording ends with an off at that pass), and a close while the firmware
+    // starts, before its first pass, still reaches it.
+    if (key == SIM_KEY_OFF) {
+        if (down)
+            PressHardkey(key);
+        else
+            ReleaseHardkey(key);
+        return;
+    }
     std::lock_guard<std::mutex> lock(queueMutex);
     queued.push_back({key, down});
 }
