@@ -10,6 +10,7 @@
 #include "core/UnitState.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
+#include "core/kit/KitCore.h"
 #include "import/Import.h"
 #include "map/view/MapView.h"
 #include "store/GridIndex.h"
@@ -28,6 +29,7 @@
 #include "waypoints/Waypoint.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -84,6 +86,7 @@ bool StartUp() {
     SetSoftKeyLabels(kLabelsMain);
     // 7. The sample data, then the data files.
     BuildDemoData();
+    SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
     ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
@@ -128,10 +131,20 @@ int DemoNeedle(int wavePhase) {
     return static_cast<int>(DemoClimb(wavePhase));
 }
 
+// The dump's first line after its heading: the soft-key state and the labels of the four soft
+// keys and the knob, as the soft-key column shows them.
+static std::string SoftKeyDumpLine() {
+    std::string line = "KEYS state=" + std::to_string(GetSoftKeyState());
+    const SoftKeyLabels* labels = GetSoftKeyLabels();
+    for (int i = 0; i < 5; ++i) line += " " + kit::QuoteLatin1(labels ? labels->text[i] : "");
+    return line + "\n";
+}
+
 bool StartUnit() {
     // Everything a previous run in the same process may have left behind; the record store's
     // block was allocated by the program just before.
     ResetUnit(StoreReset::Keep);
+    SIM_SetDumpHeader(SoftKeyDumpLine);
     ShowSplash();
     return StartUp();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "import/AirspaceLine.h"
@@ -15,17 +16,21 @@
 namespace {
 
 bool gStoreFull = false;
+bool gRefused = false; // the line being parsed had a record the store could not take
 ImportReporter gReporter;
+void (*gConsole)(const char* line) = nullptr;
 AirspaceReader gAirspaceReader;
 
 bool KeepAirspace(const Airspace& airspace) {
     if (StoreAirspace(airspace, AirspaceDatabase()) != kNoRecord) return true;
     gStoreFull = true;
+    gRefused = true;
     return false;
 }
 
 void AirspaceTooLarge() {
     gStoreFull = true;
+    gRefused = true;
 }
 
 constexpr AirspaceSink kStoreSink{KeepAirspace, AirspaceTooLarge};
@@ -41,11 +46,65 @@ void ShowImportMessage(const std::string& text) {
 }
 
 void Count(ImportOutcome& outcome, int result) {
+    if (gRefused) {
+        if (outcome.notStored++ == 0) outcome.storedBeforeFull = outcome.loaded;
+        gRefused = false;
+    }
     if (result == kLineFault) {
         ++outcome.faults;
     } else if (result != kLineConsumed) {
         ++outcome.loaded;
     }
+}
+
+// Follows UTF-8 through a file's chunks: whether every byte so far is UTF-8, and whether a
+// character beyond ASCII came (byte-order marks, U+FEFF, are invisible and do not count).
+struct Utf8Scan {
+    int pending = 0; // continuation bytes still to come; -1 once the bytes are not UTF-8
+    uint32_t code = 0;
+    bool wide = false;
+
+    void Feed(const unsigned char* b, size_t n) {
+        for (size_t i = 0; i < n && pending >= 0; ++i) {
+            const unsigned char c = b[i];
+            if (pending > 0) {
+                if ((c & 0xC0) != 0x80) {
+                    pending = -1;
+                    break;
+                }
+                code = (code << 6) | (c & 0x3Fu);
+                if (--pending == 0 && code != 0xFEFF) wide = true;
+            } else if (c >= 0x80) {
+                pending = c >= 0xC2 && c <= 0xDF   ? 1
+                          : c >= 0xE0 && c <= 0xEF ? 2
+                          : c >= 0xF0 && c <= 0xF4 ? 3
+                                                   : -1;
+                code = c & (pending == 1 ? 0x1Fu : pending == 2 ? 0x0Fu : 0x07u);
+            }
+        }
+    }
+    bool Utf8() const { return pending == 0 && wide; }
+};
+
+// A UTF-8 line in the unit's character set (Latin-1); a character beyond it becomes '?'.
+void Utf8ToLatin1(std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (line.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+            // A byte-order mark inside the text is invisible; it has no Latin-1 character.
+        } else if (len == 2 && i + 1 < line.size()) {
+            const unsigned cp =
+                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(line[i + 1]) & 0x3Fu);
+            out += cp < 0x100 ? static_cast<char>(cp) : '?';
+        } else {
+            out += len == 1 ? static_cast<char>(c) : '?';
+        }
+        i += len;
+    }
+    line.swap(out);
 }
 
 // Length of a UTF-8 byte-order mark at the start of the bytes (0 when there is none). Editors
@@ -59,7 +118,7 @@ size_t ByteOrderMarkLength(const char* bytes, size_t n) {
 // it, nor is a byte-order mark at the start of the file. Lines longer than kMaxImportLine are
 // counted as faults without being parsed.
 void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t step, uint64_t size,
-               ImportOutcome& outcome) {
+               bool utf8, ImportOutcome& outcome) {
     std::string line;
     line.reserve(kMaxImportLine + 1);
     bool overlong = false;
@@ -70,6 +129,8 @@ void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t s
     auto endLine = [&]() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > kMaxImportLine) overlong = true;
+        if (utf8 && !overlong) Utf8ToLatin1(line);
+        gRefused = false;
         const int result = overlong ? kLineFault : parser(line);
         if (showProgress) {
             accumulator += step;
@@ -224,7 +285,78 @@ const ImportFormat* ChooseFormat(int32_t type, std::FILE* file) {
         if (f.recognise == nullptr || (file && f.recognise(first))) return &f;
     }
     return nullptr;
-}
+    // What can be told about a data file before it is read.
+    struct FileCheck {
+        bool readable = false; // a regular file that could be opened and is worth reading
+        std::string why;       // why it is not read: "missing", "a directory", ...
+        uint64_t size = 0;
+        bool utf8 = false;    // UTF-8 text with characters beyond ASCII
+        bool notText = false; // NUL bytes: read all the same, as the unit always has
+    };
+
+    FileCheck CheckFile(const std::string& fileName) {
+        FileCheck c;
+        std::error_code ec;
+        const auto status = std::filesystem::status(fileName, ec);
+        if (!std::filesystem::exists(status)) {
+            c.why = "missing";
+            return c;
+        }
+        if (std::filesystem::is_directory(status)) {
+            c.why = "a directory";
+            return c;
+        }
+        std::FILE* file = std::fopen(fileName.c_str(), "rb");
+        if (!file) {
+            c.why = "unreadable";
+            return c;
+        }
+        std::array<unsigned char, 16384> chunk;
+        Utf8Scan scan;
+        bool binary = false;
+        for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+            // A text file has no NUL bytes; only the first chunk is looked at for them.
+            if (c.size == 0 && std::memchr(chunk.data(), 0, got)) binary = true;
+            scan.Feed(chunk.data(), got);
+            c.size += got;
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            c.why = "unreadable";
+        } else if (c.size == 0) {
+            c.why = "empty";
+        } else {
+            c.readable = true;
+            c.notText = binary;
+            c.utf8 = !binary && scan.Utf8();
+        }
+        return c;
+    }
+
+    // The engineer's line about one data file: the path read and what became of its records, or
+    // why it was not read.
+    void ReportFileRead(const std::string& fileName, const FileCheck& check,
+                        const ImportOutcome& outcome, int32_t type) {
+        if (!gConsole) return;
+        std::error_code ec;
+        const std::string path = std::filesystem::absolute(fileName, ec).string();
+        std::string line = (ec ? fileName : path) + ": ";
+        const char* kind = type == kAirspaceFileType ? "airspaces" : "points";
+        if (!check.readable) {
+            line += "not read: " + check.why;
+        } else {
+            line += "read" + std::string(check.utf8 ? " as UTF-8" : "") +
+                    (check.notText ? " though it is not text (NUL bytes)" : "") + "; " +
+                    std::to_string(outcome.loaded) + " records stored, " +
+                    std::to_string(outcome.faults) + " faulted";
+            if (outcome.notStored > 0) {
+                line += "; store full after " + std::to_string(outcome.storedBeforeFull) + " " +
+                        kind + "; " + std::to_string(outcome.notStored) + " not stored";
+            }
+        }
+        gConsole(line.c_str());
+    }
 
 } // namespace
 
@@ -233,27 +365,25 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
     gStoreFull = false;
     gProgress = 0;
 
-    std::FILE* file = nullptr;
-    const bool known = ChooseFormat(type, nullptr) != nullptr;
-    if (known) file = std::fopen(fileName.c_str(), "rb");
-    const ImportFormat* format = known ? ChooseFormat(type, file) : nullptr;
+    const ImportFormat* format = ChooseFormat(type, nullptr);
+    FileCheck check;
     std::string note;
-
     if (format != nullptr) {
+        check = CheckFile(fileName);
+        std::FILE* file = check.readable ? std::fopen(fileName.c_str(), "rb") : nullptr;
+        format = ChooseFormat(type, file);
         format->begin(keep);
         if (file) {
-            uint64_t size = 0;
-            if (std::fseek(file, 0, SEEK_END) == 0) {
-                const long end = std::ftell(file);
-                if (end > 0) size = static_cast<uint64_t>(end);
-            }
-            std::rewind(file);
-            ReadLines(file, format->parse, showProgress, format->estimate * 100, size, outcome);
-            if (format->end) Count(outcome, format->end());
-            if (format->note) note = format->note();
+            ReadLines(file, format->parse, showProgress, format->estimate * 100, check.size,
+                      check.utf8, outcome);
+            std::fclose(file);
         }
+        if (format->end) {
+            gRefused = false;
+            Count(outcome, format->end());
+        }
+        if (format->note) note = format->note();
     }
-    if (file) std::fclose(file);
 
     if (type == kWaypointFileType) RebuildPointLists();
     SaveAllIndexes();
@@ -268,6 +398,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         outcome.summary = buffer;
     }
     outcome.storeFull = gStoreFull;
+    if (format != nullptr) ReportFileRead(fileName, check, outcome, type);
     gLastImport = outcome;
     ShowImportMessage(outcome.summary);
     if (!note.empty()) ShowImportMessage(note);
@@ -301,6 +432,7 @@ int ParseWaypointLine(std::string_view line) {
     const uint32_t offset = read.isAirfield ? AddAirfield(read.point) : AddWaypoint(read.point);
     if (offset == kNoRecord) {
         gStoreFull = true;
+        gRefused = true;
         return kLineFault;
     }
     return kLineData;
@@ -312,6 +444,10 @@ int ParseAirspaceLine(std::string_view line) {
 
 void ResetAirspaceReader() {
     gAirspaceReader = AirspaceReader();
+}
+
+void SetImportConsole(void (*console)(const char* line)) {
+    gConsole = console;
 }
 
 void SetImportReporter(const ImportReporter& reporter) {

@@ -51,6 +51,13 @@ struct ImportReporter {
 };
 void SetImportReporter(const ImportReporter& reporter);
 
+// The engineer's console (the program connects it to standard error): one line per data file
+// read by ImportFile, with its path and what became of its records, or why it was not read
+// (missing, a directory, unreadable, empty), and when the store filled up. A file with NUL bytes
+// is not text, and says so, but is read as it always was (its lines are faults). Null (the
+// default) drops the lines.
+void SetImportConsole(void (*console)(const char* line));
+
 // Reads the file `fileName` of the given type (2 waypoints, 3 airspace) line by line into the
 // database and hands the summary to the reporter.
 // - type 2 without keep: the waypoint and airfield collections are cleared first, before the
@@ -58,6 +65,9 @@ void SetImportReporter(const ImportReporter& reporter);
 // - type 3: airspaces already present always stay; the airspace parser is given "Z1" before the
 //   file's lines and "ZZ" after them (the result of "ZZ" is counted).
 // - any other type reads nothing and shows "Not a valid file type!".
+// A file of UTF-8 text (with characters beyond ASCII) is read as UTF-8 and its names are kept in
+// the unit's character set, Latin-1; a character beyond Latin-1 becomes '?'. Any other file is
+// read byte for byte as Latin-1.
 // After reading, the point name lists are rebuilt (type 2) and every grid index is saved.
 // showProgress updates the progress value (ImportProgress) per line and reports it. Returns 0 in
 // every case.
@@ -65,10 +75,12 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
 
 // Outcome of the last ImportFile call.
 struct ImportOutcome {
-    uint32_t loaded = 0;    // lines that became data
-    uint32_t faults = 0;    // lines that were faults
-    bool storeFull = false; // a record was refused because the store could not take it
-    std::string summary;    // the summary text shown to the pilot
+    uint32_t loaded = 0;           // lines that became data
+    uint32_t faults = 0;           // lines that were faults
+    bool storeFull = false;        // a record was refused because the store could not take it
+    uint32_t notStored = 0;        // lines whose record the full store refused
+    uint32_t storedBeforeFull = 0; // lines that became data before the first refusal
+    std::string summary;           // the summary text shown to the pilot
 };
 const ImportOutcome& LastImport();
 // The summary text of the last ImportFile call (empty before the first).

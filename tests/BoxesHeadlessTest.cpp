@@ -5,6 +5,7 @@
 #include "core/MainTask.h"
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
+#include "tests/KeyScript.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +74,12 @@ TEST(BoxesHeadless, BoxesTakeTheKeysAndGiveThemBack) {
                          "10 dump " + file("10") + "\n" + "12 off\n";
     answers.clear();
     ASSERT_TRUE(AllocateMemoryBlock());
-    SIM_SetPassHook(OpenBoxes);
-    std::string error;
-    int rc = SIM_RunHeadless(script, MainTask, &error);
-    SIM_SetPassHook(nullptr);
-    ASSERT_EQ(rc, 0) << error;
+    keyscript::Driver drive; // the script answers the boxes itself
+    drive.onPass = OpenBoxes;
+    drive.answerMessages = false;
+    drive.answerQuestions = false;
+    keyscript::Run(drive, script);
+    ASSERT_FALSE(HasFatalFailure());
 
     const Labels main{"Menu", "Map", "LCD", "Sel", "Off"};
     const Labels message{"OK", "Sel"};

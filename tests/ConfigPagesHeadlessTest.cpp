@@ -16,7 +16,7 @@
 #include "tests/CaseName.h"
 #include "tests/Golden.h"
 #include "tests/MenuTestUtil.h"
-#include "tests/ScriptTestUtil.h"
+#include "tests/KeyScript.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
@@ -33,12 +33,11 @@ namespace {
 
 using menutest::FrameTitle;
 
-using scripttest::checks;
-using scripttest::Key;
-using scripttest::Push;
-using scripttest::Turn;
+using keyscript::Key;
+using keyscript::Push;
+using keyscript::Turn;
 
-class ConfigPages : public scripttest::ScriptedUnit {};
+class ConfigPages : public keyscript::ScriptedUnit {};
 // "Menu", "M1/M2", then "Page" `pages` times from pass 2 on: "Menu2" on page `pages`.
 std::string OpenMenu2(int pages) {
     std::string s = Key(2, 1) + Key(3, 4);

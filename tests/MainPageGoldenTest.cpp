@@ -8,6 +8,7 @@
 #include "store/RecordStore.h"
 #include "task/TaskStore.h"
 #include "tests/Golden.h"
+#include "tests/KeyScript.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 
@@ -20,50 +21,27 @@
 
 namespace {
 
-std::function<void(int)> onPass;
-
-void Press(int hardkey) {
-    frame::PressHardkey(hardkey);
-    frame::ReleaseHardkey(hardkey);
-}
-
 // The look first (the screen as the previous pass left it), then an open message box is
 // closed with soft key 1.
-void PassHook(int pass) {
-    if (onPass) onPass(pass);
-    if (MessageBoxWindow()) Press(SIM_KEY_SOFT1);
-}
-
-class MainPageGolden : public ::testing::Test {
+class MainPageGolden : public keyscript::Unit {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    void TearDown() override {
-        SIM_SetPassHook(nullptr);
-        onPass = nullptr;
-        std::filesystem::current_path(home);
-    }
-    static void Run(const std::string& script) {
-        SIM_SetPassHook(PassHook);
-        std::string error;
-        ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
+        Unit::SetUp();
+        UseSampleData();
+        drive.answerQuestions = false;
     }
     static void WritePanel(const std::string& docName, const std::vector<uint8_t>& lcd) {
         frame::PanelSetup setup = frame::SimulationSetup(LCD_XSIZE, LCD_YSIZE, 1);
         EXPECT_TRUE(frame::WriteRgbPng(std::string(NX_SOURCE_DIR) + "/docs/" + docName,
                                        frame::RenderPanel(setup, lcd.data(), nullptr)));
     }
-    std::filesystem::path home;
 };
 
 // After start-up, the two import summaries answered, at the end of pass 30: the go-to target is
 // the first point, the infoboxes and the navigation box were refreshed on pass 21.
 TEST_F(MainPageGolden, AfterStartUp) {
     std::vector<uint8_t> screen;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 31) screen = golden::Screen();
     };
     Run("32 off\n");
@@ -79,13 +57,13 @@ TEST_F(MainPageGolden, TaskModeDuringTheFlight) {
     std::vector<uint8_t> screen;
     int shotPass = 0;
     int refreshes = 0;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (!screen.empty() || pass < 8 || (pass - 2) % 21 != 0 || MessageBoxWindow()) return;
         if (ActiveTask().targetIndex != 2 || ActiveTask().startTime == kTimeNotSet) return;
         if (++refreshes < 3) return;
         screen = golden::Screen();
         shotPass = pass - 1;
-        Press(SIM_KEY_OFF);
+        keyscript::Press(SIM_KEY_OFF);
     };
     Run("4 push\n5 turn a +1\n6 push\n3000 off\n");
     ASSERT_FALSE(screen.empty());

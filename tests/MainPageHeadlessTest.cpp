@@ -11,6 +11,7 @@
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "tests/Golden.h"
+#include "tests/KeyScript.h"
 #include "ui/EmergencyList.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
@@ -61,34 +62,6 @@ std::vector<std::string> ListRows() {
     return rows;
 }
 
-void Press(int hardkey) {
-    frame::PressHardkey(hardkey);
-    frame::ReleaseHardkey(hardkey);
-}
-
-// What the pass hook does: the test's own look at the unit, then the boxes are answered.
-std::function<void(int)> onPass;
-std::vector<std::string> messages;
-bool answerMessages = true; // false: the script answers the message boxes itself
-
-// At the top of a pass (the screen as the previous pass left it): an open message box is read
-// and closed with soft key 1, an open confirmation box is answered "Cancel" with soft key 2.
-void PassHook(int pass) {
-    if (onPass) onPass(pass);
-    if (WM_HWIN box = MessageBoxWindow()) {
-        char text[200] = "";
-        MULTIEDIT_GetText(WM_GetDialogItem(box, ID_BOX_TEXT), text, sizeof text);
-        if (messages.empty() || messages.back() != text || answerMessages)
-            messages.emplace_back(text);
-        if (answerMessages) Press(SIM_KEY_SOFT1);
-    } else if (WM_HWIN box = ConfirmBoxWindow()) {
-        char text[200] = "";
-        MULTIEDIT_GetText(WM_GetDialogItem(box, ID_BOX_TEXT), text, sizeof text);
-        messages.emplace_back(text);
-        Press(SIM_KEY_SOFT2);
-    }
-}
-
 // Knob events that choose navigation mode `mode` with the mode field (focused at start-up) from
 // pass `pass` on: push, turn, push.
 std::string ChooseMode(int pass, int mode) {
@@ -96,30 +69,13 @@ std::string ChooseMode(int pass, int mode) {
            std::to_string(mode) + "\n" + std::to_string(pass + 2) + " push\n";
 }
 
-class MainPageHeadless : public ::testing::Test {
+// Message boxes are read and closed with soft key 1, confirmation boxes answered "Cancel".
+class MainPageHeadless : public keyscript::Unit {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        onPass = nullptr;
-        messages.clear();
-        answerMessages = true;
-        home = std::filesystem::current_path();
+        Unit::SetUp();
+        drive.defaultAnswer = 0;
     }
-    void TearDown() override {
-        SIM_SetPassHook(nullptr);
-        onPass = nullptr;
-        std::filesystem::current_path(home);
-    }
-    // The unit reads its data files from data/, as `nx320 --data data` does.
-    static void UseSampleData() {
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    static void Run(const std::string& script) {
-        SIM_SetPassHook(PassHook);
-        std::string error;
-        ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
-    }
-    std::filesystem::path home;
 };
 
 const std::vector<std::string> kMonitorTexts = {"Start OK",
@@ -140,7 +96,7 @@ TEST_F(MainPageHeadless, TaskModeAnnouncesStartEveryAreaAndFinishThenFliesAgain)
     std::vector<std::string> targets; // the target text each time it changed in task mode
     std::string speedBeforeStart, timeBeforeStart;
     size_t seen = 0;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass < 8) return;
         std::string target = TargetText();
         if (targets.empty() || targets.back() != target) targets.push_back(target);
@@ -148,11 +104,11 @@ TEST_F(MainPageHeadless, TaskModeAnnouncesStartEveryAreaAndFinishThenFliesAgain)
             speedBeforeStart = NavBoxLine(ID_NAV_P2);
             timeBeforeStart = NavBoxLine(ID_NAV_P4);
         }
-        for (; seen < messages.size(); ++seen) {
-            if (IsMonitorText(messages[seen])) said.push_back(messages[seen]);
+        for (; seen < drive.boxes.size(); ++seen) {
+            if (IsMonitorText(drive.boxes[seen])) said.push_back(drive.boxes[seen]);
         }
         // The second start: the flight has begun again. Switch the unit off.
-        if (std::count(said.begin(), said.end(), "Start OK") == 2) Press(SIM_KEY_OFF);
+        if (std::count(said.begin(), said.end(), "Start OK") == 2) keyscript::Press(SIM_KEY_OFF);
     };
     Run(ChooseMode(4, kNavTask) + "40000 off\n");
 
@@ -176,9 +132,9 @@ TEST_F(MainPageHeadless, TaskModeWithoutTasksFallsBackToGoto) {
     std::string modeAfter, labelsDuring, labelsAfter;
     size_t rowsAfter = 0;
     bool boxOpenBeforePush = false;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 3) {
-            answerMessages = false;
+            drive.answerMessages = false;
             while (!TaskNames().entries.empty()) DeleteTask(0);
         }
         if (pass == 8) {
@@ -193,8 +149,8 @@ TEST_F(MainPageHeadless, TaskModeWithoutTasksFallsBackToGoto) {
         }
     };
     Run(ChooseMode(4, kNavTask) + "8 push\n12 off\n");
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "No tasks available!");
+    ASSERT_FALSE(drive.messages.empty());
+    EXPECT_EQ(drive.messages.back(), "No tasks available!");
     EXPECT_TRUE(boxOpenBeforePush);
     EXPECT_EQ(labelsDuring, "OK");
     EXPECT_EQ(MessageBoxWindow(), 0);
@@ -219,7 +175,7 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     std::string target;
     uint32_t chosen = kNoRecord, gotoAfter = kNoRecord;
     bool boxOpenAfter = true;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 8) {
             rows = ListRows();
             // The best field, shown as the target, is flown to at once.
@@ -282,7 +238,7 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
 TEST_F(MainPageHeadless, ModeChangedWithTheListOpenTakesTheInformationBoxAway) {
     UseSampleData();
     bool boxWithList = false, boxAfterModeChange = true, listAfterPush = true;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 10) boxWithList = EmergencyInfoOpen();
         if (pass == 17) boxAfterModeChange = EmergencyInfoOpen();
         if (pass == 23) listAfterPush = WM_IsVisible(TargetList());
@@ -303,7 +259,7 @@ TEST_F(MainPageHeadless, ModeChangedWithTheListOpenTakesTheInformationBoxAway) {
 TEST_F(MainPageHeadless, GotoAirfieldFillsTheNavigationBox) {
     UseSampleData();
     std::vector<std::string> before, after;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 26) {
             // The list is open: turn the knob down to "Bayreuth", one detent a row.
             const std::vector<NameEntry>& names = PointNames().entries;
@@ -312,7 +268,7 @@ TEST_F(MainPageHeadless, GotoAirfieldFillsTheNavigationBox) {
             ASSERT_NE(it, names.end());
             int steps = static_cast<int>(it - names.begin()) - LISTBOX_GetSel(TargetList());
             ASSERT_GT(steps, 0);
-            for (int i = 0; i < steps; ++i) Press(SIM_KEY_TURN_A_PLUS);
+            for (int i = 0; i < steps; ++i) keyscript::Press(SIM_KEY_TURN_A_PLUS);
         }
         auto read = [](std::vector<std::string>& to) {
             for (int id = ID_NAV_P1; id <= ID_NAV_P4; ++id) to.push_back(NavBoxLine(id));

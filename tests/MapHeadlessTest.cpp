@@ -17,6 +17,7 @@
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "tests/Golden.h"
+#include "tests/KeyScript.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
@@ -30,37 +31,13 @@
 
 namespace {
 
-std::function<void(int)> onPass;
 // The import's report after start-up is read and closed with soft key 1, as the pilot would.
-void PassHook(int pass) {
-    if (onPass) onPass(pass);
-    if (MessageBoxWindow()) {
-        frame::PressHardkey(SIM_KEY_SOFT1);
-        frame::ReleaseHardkey(SIM_KEY_SOFT1);
-    }
-}
-
-class MapHeadless : public ::testing::Test {
+class MapHeadless : public keyscript::Unit {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        onPass = nullptr;
-        home = std::filesystem::current_path();
+        Unit::SetUp();
+        drive.answerQuestions = false;
     }
-    void TearDown() override {
-        SIM_SetPassHook(nullptr);
-        onPass = nullptr;
-        std::filesystem::current_path(home);
-    }
-    static void UseSampleData() {
-        std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
-    }
-    static void Run(const std::string& script) {
-        SIM_SetPassHook(PassHook);
-        std::string error;
-        ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
-    }
-    std::filesystem::path home;
 };
 
 std::string Label(int i) {
@@ -124,7 +101,7 @@ TEST_F(MapHeadless, ZoomListAndPanningByKeys) {
         EXPECT_EQ(GetSoftKeyState(), kStateMain);
         EXPECT_TRUE(PanBarsHidden());
     };
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass < 40 && checks[pass]) checks[pass](pass);
     };
     Run("3 key 2\n4 key 2\n5 turn a 2\n6 turn a 9\n7 key 2\n"
@@ -147,7 +124,7 @@ TEST_F(MapHeadless, AirspaceInformationListsSortsAndCycles) {
     auto Show = [&] {
         return AirspaceInfoText(ID_ASINFO_TEXT0) + "|" + AirspaceInfoText(ID_ASINFO_INDEX);
     };
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 2) {
             const MapProjection& p = GetMapView().projection;
             centre = MapPointToPosition(p, 220, 220);
@@ -206,7 +183,7 @@ TEST_P(MapZoomGolden, SampleDataAtZoom) {
     UseSampleData();
     const int index = GetParam();
     bool compared = false;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 2) {
             SetZoom(index);
             RedrawMap();
@@ -238,7 +215,7 @@ class MapTaskGolden : public MapHeadless, public ::testing::WithParamInterface<T
 TEST_P(MapTaskGolden, TaskLayer) {
     UseSampleData();
     bool compared = false;
-    onPass = [&](int pass) {
+    drive.onPass = [&](int pass) {
         if (pass == 2) {
             int found = -1;
             const auto& entries = TaskNames().entries;

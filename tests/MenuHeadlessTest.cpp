@@ -12,7 +12,7 @@
 #include "tests/CaseName.h"
 #include "tests/Golden.h"
 #include "tests/MenuTestUtil.h"
-#include "tests/ScriptTestUtil.h"
+#include "tests/KeyScript.h"
 #include "ui/Format.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
@@ -29,12 +29,11 @@ namespace {
 
 using menutest::FrameTitle;
 
-using scripttest::checks;
-using scripttest::Key;
-using scripttest::Push;
-using scripttest::Turn;
+using keyscript::Key;
+using keyscript::Push;
+using keyscript::Turn;
 
-class MenuHeadless : public scripttest::ScriptedUnit {};
+class MenuHeadless : public keyscript::ScriptedUnit {};
 
 using menutest::NowShown;
 using menutest::Shown;

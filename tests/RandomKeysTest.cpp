@@ -7,6 +7,7 @@
 #include "map/view/AirspaceInfo.h"
 #include "map/view/MapView.h"
 #include "store/RecordStore.h"
+#include "tests/KeyScript.h"
 #include "tests/MenuTestUtil.h"
 #include "ui/MessageBox.h"
 
@@ -158,10 +159,11 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     managerPasses = 0;
     mapPasses = 0;
     closeReports = start != Start::Main;
-    SIM_SetPassHook(CheckInvariants);
-    std::string error;
-    EXPECT_EQ(SIM_RunHeadless(clean, MainTask, &error), 0) << error;
-    SIM_SetPassHook(nullptr);
+    keyscript::Driver drive; // the boxes are the keys' own
+    drive.onPass = CheckInvariants;
+    drive.answerMessages = false;
+    drive.answerQuestions = false;
+    keyscript::Run(drive, clean);
     std::filesystem::current_path(home);
     EXPECT_EQ(broken, "") << "at pass " << brokenPass;
     // A task-manager run is judged by its passes in the manager.

@@ -11,7 +11,7 @@
 #include "task/TaskStore.h"
 #include "task/pages/TaskPage.h"
 #include "tests/CaseName.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "tests/Golden.h"
 #include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using edtest::Driver;
+using keyscript::Driver;
 
 constexpr int kGroup = 0; // the "Task" page's focus group
 
@@ -92,7 +92,7 @@ void BuildRace(Driver& d) {
     AddPoint(d, "Creussen", kPointLine);
 }
 
-class TaskEditorHeadless : public edtest::SampleDataUnit {};
+class TaskEditorHeadless : public keyscript::SampleDataUnit {};
 
 // A racing task from three stored points is saved, chosen and flown by the demo flight, which
 // announces its start, its turnpoint and its finish.
@@ -150,7 +150,7 @@ TEST_F(TaskEditorHeadless, NewRaceIsSavedChosenAndFlown) {
                    d.messages.end();
         },
         6000);
-    edtest::Run(d, 9000);
+    keyscript::Run(d, 9000);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Save new data to memory?"});
     EXPECT_EQ(d.messages,
               (std::vector<std::string>{"Start OK", "Turnpoint OK", "Finish OK! Gratulations!"}));
@@ -195,7 +195,7 @@ TEST_P(TaskValidation, RefusesWithItsText) {
         EXPECT_EQ(menuLock, 0);
         EXPECT_EQ(TaskNameTexts(), before);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     std::string expected = std::string(c.text) + "\nOK: edit again\nCANCEL: cancel";
     EXPECT_EQ(d.questions, (std::vector<std::string>{expected, expected}));
 }
@@ -239,7 +239,7 @@ TEST_F(TaskEditorHeadless, ReplacingATaskKeepsItsName) {
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(0));
         EXPECT_TRUE(TaskChanged());
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Save edited data to memory?"});
 }
 
@@ -263,7 +263,7 @@ TEST_F(TaskEditorHeadless, RenamingStoresTheTaskUnderItsNewName) {
         for (size_t i = 0; i < points.size(); ++i)
             EXPECT_EQ(TaskEditList()[i].state, points[i].state) << i;
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_TRUE(d.questions.empty());
 }
 
@@ -300,7 +300,7 @@ TEST_F(TaskEditorHeadless, DeletingTheCurrentTaskMovesToTheNext) {
         EXPECT_FALSE(TaskPageEditing());
         EXPECT_EQ(focusIndex[kGroup], kTpTask);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.messages,
               (std::vector<std::string>{"Nothing to edit!", "Nothing to delete!", "No Task!"}));
     EXPECT_EQ(d.questions.size(), 5u);
@@ -319,7 +319,7 @@ TEST_F(TaskEditorHeadless, EditModePicture) {
     });
     d.Push().Wait(2);
     d.Do([] { EXPECT_TRUE(golden::MatchesLcd("task-page-edit", golden::Screen().data())); });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // A store filled by the German waypoint file: a new task is refused with a message, and every
@@ -372,7 +372,7 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
         EXPECT_EQ(RecordArea().writeOffset, written);
         EXPECT_EQ(menuLock, 0);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
     ASSERT_FALSE(d.messages.empty());
@@ -449,7 +449,7 @@ TEST_F(TaskEditorHeadless, AreaPointsAndASegmentAcrossNorth) {
         EXPECT_EQ(TaskEditList()[2].direction, 35000);
         EXPECT_EQ(TaskEditList()[2].halfAngle, 2000);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_TRUE(d.messages.empty());
 }
 
@@ -477,7 +477,7 @@ TEST_F(TaskEditorHeadless, FullTaskTableRefusesANewTask) {
         EXPECT_FALSE(TaskPageEditing());
         EXPECT_EQ(menuLock, 0);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.messages, std::vector<std::string>{"Task memory full! Task not saved."});
 }
 

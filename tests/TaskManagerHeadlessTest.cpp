@@ -13,7 +13,7 @@
 #include "task/TaskStore.h"
 #include "task/pages/TaskManager.h"
 #include "task/pages/TaskPage.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "tests/Golden.h"
 #include "ui/Format.h"
 #include "ui/SoftKeys.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using edtest::Driver;
+using keyscript::Driver;
 
 std::string Text(WM_HWIN h) {
     char text[100] = "";
@@ -51,7 +51,7 @@ void OpenManager(Driver& d) {
     });
 }
 
-class TaskManagerHeadless : public edtest::SampleDataUnit {};
+class TaskManagerHeadless : public keyscript::SampleDataUnit {};
 
 // The sample "Area task" (SAA, 200 minutes): its lines, its four areas and the first target.
 TEST_F(TaskManagerHeadless, AreaTaskShowsItsLinesAndTargets) {
@@ -73,7 +73,7 @@ TEST_F(TaskManagerHeadless, AreaTaskShowsItsLinesAndTargets) {
         EXPECT_FALSE(WorkingTargetsShown());
         EXPECT_EQ(GetSoftKeyState(), kStateMain);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // "Start" records the demo start at once; a second "Start" asks before it starts again.
@@ -89,7 +89,7 @@ TEST_F(TaskManagerHeadless, ManualStartFillsTheStartLine) {
     });
     d.Push();
     d.Do([] { EXPECT_EQ(GetSoftKeyState(), kStateTaskManager); });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Task is running! Restart?"});
 }
 
@@ -137,7 +137,7 @@ TEST_F(TaskManagerHeadless, AreaTargetPickedWithTheCursorIsKept) {
     d.Push().TurnA(1).Push();
     d.Do([&] { EXPECT_EQ(WorkingTargets().targets[1], picked); });
     d.Key(1);
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // The same story on the map: "set WP" hands the knob to the map cursor, the push picks the point
@@ -180,7 +180,7 @@ TEST_F(TaskManagerHeadless, AreaTargetMovedWithTheMapCursorIsDrawnOnTheMap) {
         EXPECT_EQ(ReadTargets(slot).targets[1], chosen);
         EXPECT_EQ(GetSoftKeyState(), kStateMain);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // A racing task shows "Race" and no target controls.
@@ -206,7 +206,7 @@ TEST_F(TaskManagerHeadless, RacingTaskHasNoTargets) {
         EXPECT_FALSE(WorkingTargetsShown());
     });
     d.Key(1);
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // With a start recorded, choosing another task on the "Task" page asks first: "Cancel" keeps the
@@ -235,7 +235,7 @@ TEST_F(TaskManagerHeadless, ChoosingAnotherTaskWhileOneRunsAsksFirst) {
         EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
         EXPECT_TRUE(TaskChanged());
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, (std::vector<std::string>{"A task is running! Clear task?",
                                                      "A task is running! Clear task?"}));
 }

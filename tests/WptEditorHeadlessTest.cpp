@@ -8,7 +8,7 @@
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "tests/Golden.h"
 #include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using edtest::Driver;
+using keyscript::Driver;
 
 constexpr int kGroup = 5; // the "Wpt" page's focus group
 
@@ -110,7 +110,7 @@ void EditNumber(Driver& d, int record, int coarse, int fine) {
     d.Push().TurnB(coarse).TurnA(fine).Push();
 }
 
-class WptEditorHeadless : public edtest::SampleDataUnit {
+class WptEditorHeadless : public keyscript::SampleDataUnit {
 protected:
     void TearDown() override {
         SampleDataUnit::TearDown();
@@ -222,7 +222,7 @@ TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
     d.Key(1);
     d.Do([] { EXPECT_FALSE(InGoToList("a00")); });
     LookAtTaskPoints(d, "a00", false);
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, (std::vector<std::string>{
                                "Save new data to \nFlash memory?", "Save edited data to memory?",
                                "Save edited data to \nFlash memory?", "Delete data from memory?",
@@ -257,7 +257,7 @@ TEST_F(WptEditorHeadless, EmptyListsSayThereIsNothing) {
     // "Edit Data" released while the list is empty.
     d.Do([] { NotifyFromWidget(wptPageRecords[kWpEditData].handle, WM_NOTIFICATION_RELEASED); });
     d.Wait(2);
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Delete data from memory?"});
     EXPECT_EQ(d.messages, (std::vector<std::string>{"Nothing to edit!", "Nothing to edit!",
                                                     "Nothing to delete!", "Nothing to save!"}));
@@ -300,7 +300,7 @@ TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
             EXPECT_TRUE(ContainsRecord(AirfieldDatabase(), e.value)) << e.name;
         EXPECT_EQ(menuLock, 0);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     ASSERT_GE(d.messages.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(d.messages.end() - 2, d.messages.end()),
               (std::vector<std::string>{"Memory full! Point not saved.",
@@ -313,7 +313,7 @@ TEST_F(WptEditorHeadless, AirfieldPicture) {
     OpenWpt(d, true);
     d.Wait(2);
     d.Do([] { EXPECT_TRUE(golden::MatchesLcd("wpt-page-airfield", golden::Screen().data())); });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 } // namespace

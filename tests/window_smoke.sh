@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Starts the real window frame under Xvfb, lets it take a picture of itself,
-# clicks the drawn off key with a synthetic mouse event and expects a clean exit.
+# Starts the real window frame under Xvfb at scale 2, lets it take a picture of itself (at
+# that scale), clicks the drawn off key with a synthetic mouse event and expects a clean exit.
 set -euo pipefail
 binary="$1"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 cat > "$out/session.sh" <<INNER
 set -euo pipefail
-"$binary" --scale 1 --data "$(dirname "$0")/../data" --snapshot "$out/panel.png" --snapshot-after 1500 &
+"$binary" --scale 2 --data "$(dirname "$0")/../data" --snapshot "$out/panel.png" --snapshot-after 1500 &
 pid=\$!
 wid=\$(xdotool search --sync --onlyvisible --name NX320 | head -n 1)
 sleep 3
-# The off key is drawn at (44, 291) of the 770 x 316 front panel.
-xdotool mousemove --window "\$wid" 44 291 click 1
+# The off key is drawn at (44, 291) of the 770 x 316 front panel, twice as far at scale 2.
+xdotool mousemove --window "\$wid" 88 582 click 1
 for i in \$(seq 1 100); do
     kill -0 \$pid 2>/dev/null || break
     sleep 0.1
@@ -24,6 +24,9 @@ if kill -0 \$pid 2>/dev/null; then
 fi
 wait \$pid
 INNER
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$out/session.sh"
 test -s "$out/panel.png" || { echo "the frame wrote no picture of itself" >&2; exit 1; }
+# The PNG header's width and height (bytes 16-23, big-endian): 1540 x 632.
+size=$(od -An -tu1 -j16 -N8 "$out/panel.png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+test "$size" = "1540x632" || { echo "the picture is $size, not 1540x632" >&2; exit 1; }
 echo "window frame started, pictured itself and stopped on the off key"

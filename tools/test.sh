@@ -18,5 +18,5 @@ filter=()
 # Under ThreadSanitizer: every test that runs the application task on a thread
 # of its own (the headless frame and the window frame) and the key latches.
 [ "$mode" = tsan ] &&
-    filter=(-R "Headless|RandomKeys|ImportStartup|KeyInput|SimHardkey|Frame|DesktopWindow")
+    filter=(-R "Headless|RandomKeys|ImportStartup|KeyInput|SimHardkey|Frame|DesktopWindow|ScriptCheck")
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${filter[@]}"

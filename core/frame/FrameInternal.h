@@ -51,18 +51,43 @@ bool ReadPng(const std::string& path, int& width, int& height, int& channels,
 
 // The headless script.
 struct ScriptEvent {
-    enum Kind { Key, Push, TurnA, TurnB, Off, Shot, Panel, Dump } kind;
+    enum Kind { Key, Push, TurnA, TurnB, Off, Shot, Panel, Dump, Expect, ExpectNot } kind;
     int pass = 0;
     int value = 0; // soft key 1..4 or detents
     std::string file;
+    std::string text; // Expect, ExpectNot: the text as a dump quotes it, without the quotes
     int line = 0;
+    // Input events are delivered at the top of their pass; the others look at its end.
+    bool IsInput() const { return kind <= Off; }
 };
 // Parses a script; on a bad line returns false with a message naming the line.
 // Relative output file names are taken relative to `baseDir` when one is given.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
                  const std::string& baseDir = "");
+// The screen dump at the end of `pass`: its first line, the application's header lines, the
+// cursor and the windows.
+std::string ScreenDump(int pass);
+// An expect or expect-not event checked against a dump: empty when it holds, else the message
+// naming the script line, with the nearest texts on the screen for a missing one.
+std::string CheckScreen(const ScriptEvent& ev, const std::string& dump, int pass);
+
 // Runs the application task headless through the parsed events.
 int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);
+
+// The window frame's input and tools. The window's thread queues hardkey changes and the
+// screenshot key; the application's thread takes them at the top of each pass.
+void QueueHardkey(int key, bool down);
+void QueueScreenshot();
+void DeliverWindowInput(int pass);
+// The path of a screenshot taken since the last call, for the window title, or "".
+std::string TakeTitleMessage();
+// Screenshots go to `directory`; with a `recordPath` every delivered key is written there as a
+// key script. False when the record file cannot be written.
+bool SetWindowTools(const std::string& recordPath, const std::string& directory);
+// Ends the recording after the application's last pass with a dump and a picture of it.
+void FinishWindowTools(int lastPass);
+// The number of the pass the application is in (or last ran).
+int CurrentPass();
 
 // The desktop window frame. Returns the exit code.
 int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath,

@@ -32,6 +32,11 @@ void VirtualDelay(int ms) {
 }
 
 bool TakeOutput(const frame::ScriptEvent& ev, int pass, std::string& error) {
+    if (ev.kind == frame::ScriptEvent::Expect || ev.kind == frame::ScriptEvent::ExpectNot) {
+        std::string failed = frame::CheckScreen(ev, frame::ScreenDump(pass), pass);
+        if (!failed.empty()) error += (error.empty() ? "" : "\n") + failed;
+        return failed.empty();
+    }
     uint8_t lcd[LCD_XSIZE * LCD_YSIZE];
     GUI_X_Snapshot(lcd);
     bool ok = true;
@@ -44,19 +49,16 @@ bool TakeOutput(const frame::ScriptEvent& ev, int pass, std::string& error) {
     }
     case frame::ScriptEvent::Dump: {
         std::ofstream out(ev.file, std::ios::binary);
-        out << "# screen at the end of pass " << pass << "\n";
-        if (GUI_CURSOR_IsVisible()) {
-            int x, y;
-            GUI_CURSOR_GetPosition(&x, &y);
-            out << "CURSOR " << x << "," << y << "\n";
-        }
-        out << WM_DumpScreen();
+        out << frame::ScreenDump(pass);
         ok = static_cast<bool>(out);
         break;
     }
     default: break;
     }
-    if (!ok) error = "cannot write " + ev.file + " (script line " + std::to_string(ev.line) + ")";
+    if (!ok) {
+        error += (error.empty() ? "" : "\n") + std::string("cannot write ") + ev.file +
+                 " (script line " + std::to_string(ev.line) + ")";
+    }
     return ok;
 }
 
@@ -93,24 +95,31 @@ void DeliverInput(const frame::ScriptEvent& ev) {
 }
 
 bool IsOutput(const frame::ScriptEvent& ev) {
-    return ev.kind == frame::ScriptEvent::Shot || ev.kind == frame::ScriptEvent::Panel ||
-           ev.kind == frame::ScriptEvent::Dump;
+    return !ev.IsInput();
 }
 
 } // namespace
 
 void SIM_BeginPass(void) {
     int pass;
+    bool window;
     {
         std::unique_lock<std::mutex> lock(mutex);
         pass = ++passNumber;
+        window = !headless;
         if (headless) {
             phase = Phase::AtPass;
             changed.notify_all();
             changed.wait(lock, [] { return phase == Phase::Running; });
         }
     }
+    if (window) frame::DeliverWindowInput(pass);
     if (passHook) passHook(pass);
+}
+
+int frame::CurrentPass() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return passNumber;
 }
 
 void SIM_SetPassHook(SIM_PASS_HOOK* hook) {

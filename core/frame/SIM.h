@@ -16,9 +16,10 @@ SIM_HARDKEY_CB* SIM_HARDKEY_SetCallback(unsigned key, SIM_HARDKEY_CB* cb);
 // Current state of a hardkey: 1 pressed, 0 released; 0 for an index above 128.
 int SIM_HARDKEY_GetState(unsigned key);
 
-// The application's main loop calls this at the top of every pass. In the
-// headless frame it is where the script's events of the pass are delivered and
-// the pictures of the previous pass are taken; elsewhere it does nothing.
+// The application's main loop calls this at the top of every pass. It is where
+// the frame delivers the key input of the pass (the headless frame its script's
+// events, the window frame the keys pressed since the last pass) and takes the
+// pictures of the previous pass.
 void SIM_BeginPass(void);
 
 // Hardkey numbers of the front panel.
@@ -53,3 +54,8 @@ int SIM_RunHeadless(const std::string& scriptText, SIM_MAINTASK* mainTask, std::
 // pass, after the script's events of that pass have been delivered.
 typedef void SIM_PASS_HOOK(int pass);
 void SIM_SetPassHook(SIM_PASS_HOOK* hook);
+
+// Lines the application adds at the top of every screen dump (after its first line), each
+// ending in a newline; called on the application's thread.
+typedef std::string SIM_DUMP_HEADER(void);
+void SIM_SetDumpHeader(SIM_DUMP_HEADER* header);

@@ -18,6 +18,35 @@ bool ParseInt(const std::string& s, int& out) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
+// Splits a line into words; `#` outside quotes starts a comment. A word in double quotes is
+// kept as written between them (escapes and all, as a dump writes its texts), so that it
+// compares with a dump's quoted text as it stands; `quoted` tells whether the last word was one.
+bool SplitWords(const std::string& line, std::vector<std::string>& words, bool& quoted) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            if (j >= line.size()) return false;
+            words.push_back(line.substr(i + 1, j - i - 1));
+            quoted = true;
+            i = j + 1;
+        } else {
+            size_t j = line.find_first_of(" \t#\"", i);
+            if (j == std::string::npos) j = line.size();
+            words.push_back(line.substr(i, j - i));
+            quoted = false;
+            i = j;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
@@ -27,6 +56,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     std::string line;
     int lineNo = 0;
     int offPass = 0;
+    int previousPass = 0;
     auto fail = [&](const std::string& why) {
         error = "script line " + std::to_string(lineNo) + ": " + why + ": " + line;
         return false;
@@ -34,17 +64,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string body = line;
-        if (auto hash = body.find('#'); hash != std::string::npos) body.erase(hash);
-        std::istringstream words(body);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        bool quoted = false; // the last word stood in double quotes
+        if (!SplitWords(line, w, quoted)) return fail("a quoted text is not closed");
         if (w.empty()) continue;
         ScriptEvent ev;
         ev.line = lineNo;
-        if (!ParseInt(w[0], ev.pass) || ev.pass < 1 || ev.pass > 100000000) {
-            return fail("the pass must be a number from 1");
+        // "+N": N passes after the previous command.
+        const bool relative = w[0].front() == '+';
+        if (!ParseInt(w[0], ev.pass) || ev.pass < (relative ? 0 : 1) || ev.pass > 100000000) {
+            return fail("the pass must be a number from 1, or +N");
         }
+        if (relative) ev.pass += previousPass;
+        if (ev.pass < 1 || ev.pass > 100000000) return fail("the pass must be a number from 1");
+        previousPass = ev.pass;
         if (w.size() < 2) return fail("a command is missing");
         const std::string& cmd = w[1];
         if (cmd == "key") {
@@ -70,8 +103,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             if (w.size() != 3) return fail("'" + cmd + "' takes one file name");
             ev.file = w[2];
             if (!baseDir.empty() && ev.file.front() != '/') ev.file = baseDir + "/" + ev.file;
+        } else if (cmd == "expect" || cmd == "expect-not") {
+            ev.kind = cmd == "expect" ? ScriptEvent::Expect : ScriptEvent::ExpectNot;
+            if (w.size() != 3 || !quoted) return fail("'" + cmd + "' takes one text in quotes");
+            ev.text = w[2];
         } else {
             return fail("unknown command '" + cmd + "'");
+        }
+        if (quoted && ev.kind != ScriptEvent::Expect && ev.kind != ScriptEvent::ExpectNot) {
+            return fail("only 'expect' and 'expect-not' take a quoted text");
         }
         if (ev.kind == ScriptEvent::Off && (!offPass || ev.pass < offPass)) offPass = ev.pass;
         events.push_back(ev);
@@ -79,8 +119,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     // Input for a pass after the first off would never be seen, whichever line
     // comes first in the file.
     for (const ScriptEvent& ev : events) {
-        bool input = ev.kind != ScriptEvent::Shot && ev.kind != ScriptEvent::Panel &&
-                     ev.kind != ScriptEvent::Dump;
+        bool input = ev.IsInput();
         if (offPass && input && ev.pass > offPass) {
             std::istringstream again(text);
             for (lineNo = 0; lineNo < ev.line && std::getline(again, line);) ++lineNo;

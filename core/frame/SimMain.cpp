@@ -12,6 +12,7 @@ namespace {
 void Usage() {
     std::printf(
         "usage: nx320 [--data DIR] [--scale N] [--snapshot FILE [--snapshot-after MS]]\n"
+        "             [--record FILE]\n"
         "       nx320 --headless --script FILE [--data DIR]\n"
         "\n"
         "  --data DIR        read the data files from DIR (default: the working directory)\n"
@@ -19,7 +20,9 @@ void Usage() {
         "  --snapshot FILE   write a PNG of the front panel once MS milliseconds have passed\n"
         "                    (default 2000)\n"
         "  --headless        run without a window, in virtual time, driven by --script\n"
-        "  --script FILE     key script for the headless run (see README)\n");
+        "  --script FILE     key script for the headless run (see README)\n"
+        "  --record FILE     write the window's keys as a key script that replays the run\n"
+        "                    headless; F12 or PrintScreen takes a screenshot\n");
 }
 
 std::string Absolute(const std::string& path) {
@@ -34,6 +37,7 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
     bool headless = false;
     std::string script, data, snapshot;
     int scale = 0, snapshotAfter = 2000;
+    std::string record; // the engineer's tools: --record FILE
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -45,6 +49,10 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
             return true;
         };
         std::string v;
+        if (a == "--record") {
+            if (!value(record)) return 2;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -103,6 +111,16 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
         }
     }
     if (!snapshot.empty()) snapshot = Absolute(snapshot);
+    if (!record.empty() && headless) {
+        std::fprintf(stderr, "nx320: --record records the window; the headless run has a script\n");
+        return 2;
+    }
+    // Screenshots and the recording's pictures go where nx320 was started, not into --data.
+    if (!headless &&
+        !frame::SetWindowTools(record.empty() ? "" : Absolute(record), Absolute("."))) {
+        std::fprintf(stderr, "nx320: cannot write the recording %s\n", record.c_str());
+        return 2;
+    }
     if (!data.empty()) {
         std::error_code ec;
         std::filesystem::current_path(data, ec);

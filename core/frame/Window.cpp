@@ -21,6 +21,9 @@ uint8_t sharedLcd[LCD_XSIZE * LCD_YSIZE];
 bool pictureFresh = false;
 std::atomic<bool> taskDone{false};
 Uint32 wakeEvent = 0;
+const char* const kTitle =
+    "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off, "
+    "F12 screenshot";
 
 void OnPublish(const U8* pixels) {
     {
@@ -51,9 +54,27 @@ int KeyForShortcut(SDL_Keycode k) {
     }
 }
 
+// Every hardkey change goes to the application's next pass (see WindowTools.cpp).
 void Click(int key) {
-    PressHardkey(key);
-    ReleaseHardkey(key);
+    QueueHardkey(key, true);
+    QueueHardkey(key, false);
+}
+
+// A whole-number enlargement of a picture, as the window shows it.
+Picture Scaled(const Picture& p, int scale) {
+    if (scale <= 1) return p;
+    Picture out;
+    out.width = p.width * scale;
+    out.height = p.height * scale;
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t* from =
+                &p.rgb[(static_cast<size_t>(y / scale) * p.width + x / scale) * 3];
+            std::memcpy(&out.rgb[(static_cast<size_t>(y) * out.width + x) * 3], from, 3);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -74,10 +95,8 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 ++scale;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(
-        "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off",
-        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth * scale, kPanelHeight * scale,
-        0);
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kPanelWidth * scale, kPanelHeight * scale, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture =
@@ -114,6 +133,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     int mouseKey = -1;
     bool redraw = true;
     Picture shown;
+    Uint32 titleShownAt = 0; // when a screenshot's path went into the title
     while (!taskDone) {
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, 20)) {
@@ -123,13 +143,13 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
                         mouseKey = HardkeyAt(ev.button.x / scale, ev.button.y / scale);
-                        if (mouseKey >= 0) PressHardkey(mouseKey);
+                        if (mouseKey >= 0) QueueHardkey(mouseKey, true);
                         redraw = true;
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT && mouseKey >= 0) {
-                        ReleaseHardkey(mouseKey);
+                        QueueHardkey(mouseKey, false);
                         mouseKey = -1;
                         redraw = true;
                     }
@@ -147,24 +167,29 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                     break;
                 }
                 case SDL_KEYDOWN: {
+                    // F12 and PrintScreen take screenshots.
+                    if (ev.key.keysym.sym == SDLK_F12 || ev.key.keysym.sym == SDLK_PRINTSCREEN) {
+                        if (!ev.key.repeat) QueueScreenshot();
+                        break;
+                    }
                     int key = KeyForShortcut(ev.key.keysym.sym);
                     if (key < 0) break;
                     if (ev.key.repeat) {
                         // Holding an arrow keeps turning the knob.
                         if (key == SIM_KEY_TURN_A_MINUS || key == SIM_KEY_TURN_A_PLUS ||
                             key == SIM_KEY_TURN_B_MINUS || key == SIM_KEY_TURN_B_PLUS) {
-                            ReleaseHardkey(key);
-                            PressHardkey(key);
+                            QueueHardkey(key, false);
+                            QueueHardkey(key, true);
                         }
                         break;
                     }
-                    PressHardkey(key);
+                    QueueHardkey(key, true);
                     redraw = true;
                     break;
                 }
                 case SDL_KEYUP: {
                     int key = KeyForShortcut(ev.key.keysym.sym);
-                    if (key >= 0) ReleaseHardkey(key);
+                    if (key >= 0) QueueHardkey(key, false);
                     redraw = true;
                     break;
                 }
@@ -195,13 +220,21 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
             SDL_RenderPresent(renderer);
             redraw = false;
         }
+        if (std::string shot = TakeTitleMessage(); !shot.empty()) {
+            SDL_SetWindowTitle(window, ("NX320  -  " + shot).c_str());
+            titleShownAt = SDL_GetTicks() | 1;
+        } else if (titleShownAt && SDL_GetTicks() - titleShownAt >= 4000) {
+            SDL_SetWindowTitle(window, kTitle);
+            titleShownAt = 0;
+        }
         if (!snapshotTaken && SDL_GetTicks() - start >= static_cast<Uint32>(snapshotAfterMs)) {
-            if (!WriteRgbPng(snapshotPath, shown))
+            if (!WriteRgbPng(snapshotPath, Scaled(shown, scale)))
                 std::fprintf(stderr, "nx320: cannot write %s\n", snapshotPath.c_str());
             snapshotTaken = true;
         }
     }
     task.join();
+    FinishWindowTools(CurrentPass());
     GUI_X_SetPublisher(nullptr);
     std::fprintf(stderr, "nx320: application task ended\n");
     SDL_DestroyTexture(texture);

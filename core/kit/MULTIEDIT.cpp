@@ -25,6 +25,7 @@ struct MultiObj : Widget {
     void Dump(std::string& out) const override {
         out += " text=" + QuoteLatin1(text.c_str());
         out += readOnly ? " readonly=1" : " readonly=0";
+        out += " cursor=" + std::to_string(cursor) + " top=" + std::to_string(topLine);
     }
 };
 
