@@ -64,6 +64,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
 // Runs the application task headless through the parsed events.
 int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);
 
+// The window frame's keyboard: the hardkey an SDL key code with its modifiers stands for, -1 for
+// none, or kShortcutQuit for the shortcut that switches the unit off as closing the window does.
+constexpr int kShortcutQuit = -2;
+int KeyForShortcut(int keycode, int modifiers);
+
 // The desktop window frame. Returns the exit code.
 int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath,
               int snapshotAfterMs);
