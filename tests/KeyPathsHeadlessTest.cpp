@@ -297,15 +297,17 @@ TEST(TaskProgress, BeforeANewStartTheSpeedAndTimeLinesShowDashes) {
 // circle; its bounds are the whole circle's, not its start point's.
 TEST(ArcBounds, ArcWithStartOnItsEndCoversTheWholeCircle) {
     const Position centre{1793000, 426250};
-    const int32_t r = 3600; // a tenth of a degree north of the centre
-    const Position start{centre.lat + r, centre.lon};
+    const int32_t r = 3600; // a tenth of a degree north and east of the centre
+    const Position start{centre.lat + r, centre.lon + r};
     for (bool clockwise : {true, false}) {
         AirspaceArc arc(start, start, centre, clockwise);
         Bounds b = arc.bounds();
-        EXPECT_GE(b.north, centre.lat + r - 2);
-        EXPECT_LE(b.south, centre.lat - r + 2);
+        // The circle through the start reaches beyond it to the north and east, and as far to
+        // the south and west.
+        EXPECT_GT(b.north, start.lat + 200);
+        EXPECT_LT(b.south, centre.lat - r - 200);
         EXPECT_LT(b.west, centre.lon - r);
-        EXPECT_GT(b.east, centre.lon + r);
+        EXPECT_GT(b.east, start.lon);
     }
 }
 
