@@ -53,7 +53,6 @@ void InitPage(WM_HWIN page) {
         CHECKBOX_SetState(r.handle, ticked);
         r.value = ticked;
     }
-    RegisterFocusList(0, mapRecords, kMapRecordCount);
 }
 
 void BoxChanged(WM_HWIN box) {

@@ -130,7 +130,7 @@ void OpenMenuSet(int set, int x, int y, int width, int height) {
     int32_t& page = menu.page[static_cast<size_t>(set)];
     page = std::clamp<int32_t>(page, 0, static_cast<int32_t>(def.pages.size()) - 1);
     MULTIPAGE_SelectPage(menu.multipage, static_cast<unsigned>(page));
-    focusGroup = page + def.offset;
+    SelectFocusGroup(page + def.offset);
     RegisterPageFocus();
     if (set == 0) RaiseTaskPageRefresh();
     GUI_Exec();
@@ -146,7 +146,7 @@ void NextMenuPage() {
     menu.page[static_cast<size_t>(menu.set)] = page;
     menu.serviceKeys = 0;
     MULTIPAGE_SelectPage(menu.multipage, static_cast<unsigned>(page));
-    focusGroup = page + def.offset;
+    SelectFocusGroup(page + def.offset);
     RegisterPageFocus();
 }
 
@@ -203,11 +203,10 @@ void SetMenusClosedAction(void (*action)()) {
 }
 
 void RegisterPageFocus() {
+    BeginFocusList(MenuPageWindow());
     const MenuPageDef* page = PageOfGroup(focusGroup);
     if (page && page->registerFocus) {
         page->registerFocus();
-    } else {
-        RegisterFocusList(0, nullptr, 0);
     }
 }
 

@@ -111,9 +111,8 @@ void OpenKeyboard(int mode) {
     if (Focused(kPilotChoice)) {
         WM_HWIN pilot = Rec(kPilotChoice).handle;
         if (mode == kCmdKeyboardEdit && DROPDOWN_GetNumItems(pilot) == 0) {
-            softKeyState = kStateMenu;
             ActivateFocused(); // ends the drop-down's edit state
-            SetSoftKeyLabels(kLabelsMenu);
+            SetSoftKeyState(kStateMenu);
             ShowMessage("Nothing to edit!");
             return;
         }
@@ -197,7 +196,6 @@ void Command(int code) {
         // "Del" deletes no pilot; the list shows the pilot that flies again, and the keys are
         // the menu's again now that the list is closed.
         if (Focused(kPilotChoice)) ShowCurrentPilot();
-        if (Focused(kPilotChoice) || Focused(kCopilot)) SetSoftKeyLabels(kLabelsMenu);
         break;
     default: break;
     }

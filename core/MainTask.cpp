@@ -83,7 +83,6 @@ bool StartUp() {
     RegisterHardkeys();
     // 6. The main page has the keys.
     SetSoftKeyState(kStateMain);
-    SetSoftKeyLabels(kLabelsMain);
     // 7. The sample data, then the data files.
     BuildDemoData();
     SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
@@ -171,7 +170,11 @@ void RunPass(PassCounters& c, int delayMs) {
         if (c.followTask) {
             DemoTaskStep(fix);
             NavTarget t = NavigationTarget(fix);
-            SetNavLine(t.relativeBearing, t.distanceKm);
+            if (t.none) {
+                ClearNavLine();
+            } else {
+                SetNavLine(t.relativeBearing, t.distanceKm);
+            }
             UpdateWindBox(GetWind()->direction, t.relativeBearing, fix->track);
             if (MainNavMode() == kNavTask) MonitorStep(fix, kMonitorStep);
             if (PanBarsHidden()) {

@@ -285,78 +285,80 @@ const ImportFormat* ChooseFormat(int32_t type, std::FILE* file) {
         if (f.recognise == nullptr || (file && f.recognise(first))) return &f;
     }
     return nullptr;
-    // What can be told about a data file before it is read.
-    struct FileCheck {
-        bool readable = false; // a regular file that could be opened and is worth reading
-        std::string why;       // why it is not read: "missing", "a directory", ...
-        uint64_t size = 0;
-        bool utf8 = false;    // UTF-8 text with characters beyond ASCII
-        bool notText = false; // NUL bytes: read all the same, as the unit always has
-    };
+}
 
-    FileCheck CheckFile(const std::string& fileName) {
-        FileCheck c;
-        std::error_code ec;
-        const auto status = std::filesystem::status(fileName, ec);
-        if (!std::filesystem::exists(status)) {
-            c.why = "missing";
-            return c;
-        }
-        if (std::filesystem::is_directory(status)) {
-            c.why = "a directory";
-            return c;
-        }
-        std::FILE* file = std::fopen(fileName.c_str(), "rb");
-        if (!file) {
-            c.why = "unreadable";
-            return c;
-        }
-        std::array<unsigned char, 16384> chunk;
-        Utf8Scan scan;
-        bool binary = false;
-        for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
-            // A text file has no NUL bytes; only the first chunk is looked at for them.
-            if (c.size == 0 && std::memchr(chunk.data(), 0, got)) binary = true;
-            scan.Feed(chunk.data(), got);
-            c.size += got;
-        }
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (failed) {
-            c.why = "unreadable";
-        } else if (c.size == 0) {
-            c.why = "empty";
-        } else {
-            c.readable = true;
-            c.notText = binary;
-            c.utf8 = !binary && scan.Utf8();
-        }
+// What can be told about a data file before it is read.
+struct FileCheck {
+    bool readable = false; // a regular file that could be opened and is worth reading
+    std::string why;       // why it is not read: "missing", "a directory", ...
+    uint64_t size = 0;
+    bool utf8 = false;    // UTF-8 text with characters beyond ASCII
+    bool notText = false; // NUL bytes: read all the same, as the unit always has
+};
+
+FileCheck CheckFile(const std::string& fileName) {
+    FileCheck c;
+    std::error_code ec;
+    const auto status = std::filesystem::status(fileName, ec);
+    if (!std::filesystem::exists(status)) {
+        c.why = "missing";
         return c;
     }
-
-    // The engineer's line about one data file: the path read and what became of its records, or
-    // why it was not read.
-    void ReportFileRead(const std::string& fileName, const FileCheck& check,
-                        const ImportOutcome& outcome, int32_t type) {
-        if (!gConsole) return;
-        std::error_code ec;
-        const std::string path = std::filesystem::absolute(fileName, ec).string();
-        std::string line = (ec ? fileName : path) + ": ";
-        const char* kind = type == kAirspaceFileType ? "airspaces" : "points";
-        if (!check.readable) {
-            line += "not read: " + check.why;
-        } else {
-            line += "read" + std::string(check.utf8 ? " as UTF-8" : "") +
-                    (check.notText ? " though it is not text (NUL bytes)" : "") + "; " +
-                    std::to_string(outcome.loaded) + " records stored, " +
-                    std::to_string(outcome.faults) + " faulted";
-            if (outcome.notStored > 0) {
-                line += "; store full after " + std::to_string(outcome.storedBeforeFull) + " " +
-                        kind + "; " + std::to_string(outcome.notStored) + " not stored";
-            }
-        }
-        gConsole(line.c_str());
+    if (std::filesystem::is_directory(status)) {
+        c.why = "a directory";
+        return c;
     }
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) {
+        c.why = "unreadable";
+        return c;
+    }
+    std::array<unsigned char, 16384> chunk;
+    Utf8Scan scan;
+    bool binary = false;
+    for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
+        // A text file has no NUL bytes; only the first chunk is looked at for them.
+        if (c.size == 0 && std::memchr(chunk.data(), 0, got)) binary = true;
+        scan.Feed(chunk.data(), got);
+        c.size += got;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        c.why = "unreadable";
+    } else if (c.size == 0) {
+        c.why = "empty";
+    } else {
+        c.readable = true;
+        c.notText = binary;
+        c.utf8 = !binary && scan.Utf8();
+    }
+    return c;
+}
+
+// The engineer's line about one data file: the path read and what became of its records, or
+// why it was not read.
+void ReportFileRead(const std::string& fileName, const FileCheck& check,
+                    const ImportOutcome& outcome, int32_t type) {
+    if (!gConsole) return;
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(fileName, ec).string();
+    std::string line = (ec ? fileName : path) + ": ";
+    const char* kind = type == kAirspaceFileType ? "airspaces" : "points";
+    if (!check.readable) {
+        line += "not read: " + check.why;
+    } else {
+        line += "read" + std::string(check.utf8 ? " as UTF-8" : "") +
+                (check.notText ? " though it is not text (NUL bytes)" : "") + "; " +
+                std::to_string(outcome.loaded) + " records stored, " +
+                std::to_string(outcome.faults) + " faulted";
+        if (outcome.notStored > 0) {
+            line += "; store full after " + std::to_string(outcome.storedBeforeFull) + " " + kind +
+                    "; " + std::to_string(outcome.notStored) + " not stored";
+        }
+    }
+    gConsole(line.c_str());
+}
 
 } // namespace
 

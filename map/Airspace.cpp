@@ -149,6 +149,16 @@ Bounds AirspaceArc::bounds() const {
     lon.Add(from.lon);
     lon.Add(to.lon);
 
+    // Start and end on one bearing from the centre: the outline draws the whole circle
+    // (AppendArcPoints), so the bounds are the whole circle's.
+    if (Bearing(start, centre) == Bearing(end, centre)) {
+        lat.Add(n);
+        lat.Add(s);
+        lon.Add(ea);
+        lon.Add(wa);
+        return BoundsSNWE(lat.lo(), lat.hi(), lon.lo(), lon.hi());
+    }
+
     bool fLat = Between(centre.lat, from.lat, to.lat);
     bool fLon = Between(centre.lon, from.lon, to.lon);
     bool sN = from.lat >= to.lat;

@@ -210,10 +210,18 @@ MapProjector::MapProjector(const MapProjection& view)
       cosLat_(std::cos(view.centreLat * kDegreeToRadian)), latMax_(view.latMax),
       lonMin_(view.lonMin) {}
 
-MapPixel MapProjector::operator()(int32_t lat, int32_t lon) const {
+MapPointF MapProjector::Exact(int32_t lat, int32_t lon) const {
     const double y = (latMax_ - lat * kUnitToDegree) * scale_;
     const double x = cosLat_ * (lon * kUnitToDegree - lonMin_) * scale_;
-    return MapPixel{ClampToInt16(TruncProjected(x)), ClampToInt16(TruncProjected(y))};
+    return MapPointF{x, y};
+}
+
+MapPixel MapProjector::operator()(int32_t lat, int32_t lon) const {
+    return ToMapPixel(Exact(lat, lon));
+}
+
+MapPixel ToMapPixel(MapPointF p) {
+    return MapPixel{ClampToInt16(TruncProjected(p.x)), ClampToInt16(TruncProjected(p.y))};
 }
 
 Position MapPointToPosition(const MapProjection& view, int32_t x, int32_t y) {

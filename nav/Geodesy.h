@@ -76,6 +76,14 @@ struct MapPixel {
     friend bool operator==(const MapPixel&, const MapPixel&) = default;
 };
 
+// A canvas point before it is held to whole 16-bit pixels: what clipping works on.
+struct MapPointF {
+    double x = 0.0;
+    double y = 0.0;
+};
+// The pixel of a canvas point, as ProjectToMap gives it (held to the 16-bit range).
+MapPixel ToMapPixel(MapPointF p);
+
 // Pixels per degree of latitude on the canvas (26671.896 = 240 x 111.1329).
 inline constexpr double kMapPixelsPerDegreeKm = 26671.896;
 // Half the canvas height in degrees of latitude per km of zoom width (220 pixels).
@@ -96,6 +104,8 @@ class MapProjector {
 public:
     explicit MapProjector(const MapProjection& view);
     MapPixel operator()(int32_t lat, int32_t lon) const;
+    // The same point unrounded and unheld: far points keep their true place.
+    MapPointF Exact(int32_t lat, int32_t lon) const;
 
 private:
     double scale_;

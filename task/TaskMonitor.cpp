@@ -292,7 +292,9 @@ void UpdateProgress(TaskRun& run, const FixRecord* fix) {
         run.elapsedHours =
             started ? static_cast<float>(Hours(run.finishTime) - Hours(run.startTime)) : 0.0f;
     } else {
+        // Before the start (also on a lap after the first) nothing is flown and no time runs.
         run.flownDistance = 0.0f;
+        run.elapsedHours = 0.0f;
     }
 }
 
@@ -300,6 +302,8 @@ NavTarget NavigationTarget(const FixRecord* fix) {
     if (fix == nullptr) return NavTarget{};
     Position target{};
     if (gNavMode == kNavModeGoto || gNavMode == kNavModeReachable) {
+        if (gGoto.targetHandle == kNoRecord && gGoto.targetPosition == Position{})
+            return NavTarget{0.0f, 0.0, true};
         target = gGoto.targetPosition;
     } else if (gNavMode == kNavModeTask) {
         target = ActiveTask().CurrentTarget();

@@ -167,10 +167,12 @@ void UpdateProgress(TaskRun& run, const FixRecord* fix);
 struct NavTarget {
     float relativeBearing = 0.0f; // degrees, -180 ... 180: course to the target minus track
     double distanceKm = 0.0;
+    bool none = false; // no target to fly to: no go-to point chosen (none stored)
 };
 // The target by the navigation target mode: goto and reachable field fly to GotoTarget's
 // targetPosition, task mode to the active task's CurrentTarget() (which pulls a completed task
-// back to its finish); any other mode to (0, 0). A null fix gives {0, 0}.
+// back to its finish); any other mode to (0, 0). A null fix gives {0, 0}. Go-to and reachable
+// field without any target (no record and no position: nothing stored to choose) give `none`.
 NavTarget NavigationTarget(const FixRecord* fix);
 
 // The go-to target, shared with the main page and the navigation box.

@@ -159,3 +159,21 @@ TEST(ScriptOrder, EventsAreSortedByPassAndEndWithOff) {
 }
 
 } // namespace
+
+// The window's keyboard: Escape dismisses nothing and never switches the unit off; Ctrl+Q does,
+// as the close button does; the other shortcuts keep their keys.
+struct ShortcutCase {
+    int keycode, modifiers, key;
+};
+class WindowShortcut : public ::testing::TestWithParam<ShortcutCase> {};
+TEST_P(WindowShortcut, MapsToItsKey) {
+    EXPECT_EQ(frame::KeyForShortcut(GetParam().keycode, GetParam().modifiers), GetParam().key);
+}
+INSTANTIATE_TEST_SUITE_P(Keys, WindowShortcut,
+                         ::testing::Values(ShortcutCase{SDLK_ESCAPE, 0, -1},
+                                           ShortcutCase{SDLK_ESCAPE, KMOD_LCTRL, -1},
+                                           ShortcutCase{SDLK_q, KMOD_LCTRL, frame::kShortcutQuit},
+                                           ShortcutCase{SDLK_q, KMOD_RCTRL, frame::kShortcutQuit},
+                                           ShortcutCase{SDLK_q, 0, -1},
+                                           ShortcutCase{SDLK_F1, 0, SIM_KEY_SOFT1},
+                                           ShortcutCase{SDLK_RETURN, 0, SIM_KEY_PUSH}));

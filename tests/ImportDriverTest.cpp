@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -299,6 +300,26 @@ long PeakResidentKiB() {
     return usage.ru_maxrss;
 }
 
+// The process's resident high-water mark (VmHWM) in KiB, or -1.
+long HighWaterKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Sets the high-water mark back to the present resident set, so that the peak measured after it
+// is the peak of what runs after it (an earlier test's peak would hide any growth). False where
+// the system does not allow it.
+bool ResetHighWater() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good() && HighWaterKiB() >= 0;
+}
+
 // Writes `megabytes` of random bytes, broken by stretches without any line feed, and returns the
 // number of lines in it.
 uint64_t WriteGarbage(const std::string& path, int megabytes, uint32_t seed) {
@@ -323,7 +344,8 @@ uint64_t WriteGarbage(const std::string& path, int megabytes, uint32_t seed) {
 TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory) {
     const std::string path = importtest::ScratchPath("garbage.bin");
     const uint64_t lines = WriteGarbage(path, 100, 8);
-    const long before = PeakResidentKiB();
+    const bool fresh = ResetHighWater();
+    const long before = fresh ? HighWaterKiB() : PeakResidentKiB();
 
     ImportFile(path, kWaypointFileType, false, false);
     // every line is either a point or a fault
@@ -333,7 +355,10 @@ TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory
 
 #if !defined(__SANITIZE_ADDRESS__)
     // (AddressSanitizer keeps freed memory in quarantine, so the peak says nothing there.)
-    EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+    // The peak since the reset, not since the process began: the import's own growth.
+    const long after = fresh ? HighWaterKiB() : PeakResidentKiB();
+    EXPECT_LT(after - before, 64 * 1024);
+    EXPECT_TRUE(fresh) << "the peak could not be reset; it may include earlier tests";
 #else
     (void)before;
 #endif

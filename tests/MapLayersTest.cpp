@@ -441,3 +441,120 @@ TEST_F(MapFixture, CircleHoldsItsBoundary) {
 }
 
 } // namespace
+
+// --- text over dark fills -------------------------------------------------------------------
+
+namespace {
+
+int LightIn(int x0, int y0, int x1, int y1, int (*at)(int, int)) {
+    int light = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) light += at(x, y);
+    return light;
+}
+
+// An airspace's name over a dark fill stays readable: it is drawn inverted there.
+TEST_F(MapFixture, AirspaceNameOverADarkFillIsReadable) {
+    Square(7, 0, kLat, kLon, 6000, "WWWWWW");
+    RedrawMap();
+    const MapPixel nw = Pixel(kLat + 6000, kLon - 6000), ne = Pixel(kLat + 6000, kLon + 6000);
+    ASSERT_GT(ne.x, nw.x + 70);
+    ASSERT_EQ(CanvasAt(nw.x + 60, nw.y + 8), 0) << "the fill is not dark";
+    // The name's lower half lies inside the fill, right of the corner.
+    EXPECT_GT(LightIn(nw.x + 16, nw.y + 1, nw.x + 60, nw.y + 4, CanvasAt), 0);
+}
+
+// The zoom label at the window's top stays readable over a dark fill.
+TEST_F(MapFixture, ZoomLabelOverADarkFillIsReadable) {
+    Square(7, 0, kLat, kLon, 36000, "");
+    RedrawMap();
+    GUI_Exec();
+    const int light = LightIn(400 + 160, 5, 639, 18, LCD_GetPixel);
+    EXPECT_GT(light, 0);
+    EXPECT_LT(light, (639 - 560 + 1) * 14) << "no dark fill under the label";
+}
+
+} // namespace
+
+// --- far points at every zoom ---------------------------------------------------------------
+
+namespace {
+
+// The canvas point of a position by the projection's formula, in floating point and unheld.
+struct ExactPoint {
+    double x, y;
+};
+ExactPoint Independent(int32_t lat, int32_t lon) {
+    const MapProjection& v = GetMapView().projection;
+    const double k = 26671.896 / v.zoomKm;
+    const double cosLat = std::cos(v.centreLat * 3.14159265358979323846 / 180.0);
+    return {cosLat * (lon / 36000.0 - v.lonMin) * k, (v.latMax - lat / 36000.0) * k};
+}
+
+// Walks the straight line a-b where it crosses the canvas (a pixel in from its edge) and answers
+// the share of its points that have a dark canvas pixel within one pixel; -1 when the line does
+// not cross the canvas at all.
+double DarkShareAlong(ExactPoint a, ExactPoint b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    int samples = 0, dark = 0;
+    for (double s = 0.0; s <= length; s += 1.0) {
+        const double x = a.x + (b.x - a.x) * s / length, y = a.y + (b.y - a.y) * s / length;
+        if (x < 2 || y < 2 || x > kCanvasSize - 3 || y > kCanvasSize - 3) continue;
+        ++samples;
+        bool hit = false;
+        for (int dy = -1; dy <= 1 && !hit; ++dy)
+            for (int dx = -1; dx <= 1 && !hit; ++dx)
+                hit = CanvasAt(static_cast<int>(x) + dx, static_cast<int>(y) + dy) == 0;
+        dark += hit ? 1 : 0;
+    }
+    return samples < 40 ? -1.0 : static_cast<double>(dark) / samples;
+}
+
+class FarPoints : public MapFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        SetMapSettingsSource(nullptr); // every layer shown
+    }
+};
+
+// A go-to target 400 km away: the dashed line runs from the aircraft towards it at every zoom.
+TEST_P(FarPoints, GotoLineRunsTowardsAFarTarget) {
+    GotoTarget& target = GetGotoTarget();
+    target.fixPosition = Position{kLat, kLon};
+    target.targetPosition = Position{kLat + 100000, kLon + 130000};
+    target.targetHandle = 1;
+    SetNavTargetMode(kNavModeGoto);
+    SetMapCentre(kLat, kLon);
+    SetZoom(GetParam());
+    RedrawMap();
+    const double share =
+        DarkShareAlong(Independent(kLat, kLon), Independent(kLat + 100000, kLon + 130000));
+    ASSERT_GE(share, 0.0) << "the line does not cross the canvas";
+    EXPECT_GT(share, 0.3);
+    target = GotoTarget{};
+}
+
+// A large class D airspace whose corners lie hundreds of km away: its edge across the canvas is
+// drawn where the projection puts it, at every zoom.
+TEST_P(FarPoints, LargeAirspaceEdgeIsDrawnInPlace) {
+    const Position a{kLat - 3 * 36000, kLon - 5 * 36000},
+        b{kLat + 3 * 36000 + 900, kLon + 5 * 36000};
+    const Position c{kLat - 3 * 36000, kLon + 5 * 36000};
+    AirspaceGeometry geometry;
+    auto polygon = std::make_unique<AirspacePolygon>();
+    for (const Position& p : {a, b, c}) polygon->AddPoint(p.lat, p.lon);
+    geometry.elements.push_back(std::move(polygon));
+    StoreAirspace(MakeAirspace(geometry, 3, "Large D", 2000, 0, 9500, 1), AirspaceDatabase());
+    SetMapCentre(kLat, kLon);
+    SetZoom(GetParam());
+    RedrawMap();
+    const double share = DarkShareAlong(Independent(a.lat, a.lon), Independent(b.lat, b.lon));
+    ASSERT_GE(share, 0.0) << "the edge does not cross the canvas";
+    EXPECT_GT(share, 0.95);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, FarPoints, ::testing::Range(0, 8),
+                         [](const auto& info) { return "zoom" + std::to_string(info.param); });
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "tests/KeyScript.h"
+#include "tests/KeyInvariants.h"
 #include "tests/MenuTestUtil.h"
 #include "ui/MessageBox.h"
 
@@ -87,6 +88,8 @@ void CheckInvariants(int pass) {
     if (!broken.empty() || pass < 2) return;
     broken = menutest::BrokenInvariant();
     if (broken.empty()) broken = BrokenMapInvariant();
+    // The soft-key machine and the screen agree: labels, focus list, boxes and focus.
+    if (broken.empty()) broken = keyinv::BrokenKeyInvariant();
     brokenPass = pass;
 }
 
@@ -188,27 +191,26 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys,
-                         ::testing::Values(RandomCase{1, false, false}, RandomCase{2, false, false},
-                                           RandomCase{3, false, false}, RandomCase{4, true, true},
-                                           RandomCase{5, true, true}, RandomCase{6, true, true},
-                                           RandomCase{7, false, true, 4000},
-                                           RandomCase{9, false, true, 4000},
-                                           RandomCase{10, false, true, 2000, Start::Menus},
-                                           RandomCase{11, false, false, 2000, Start::Menus},
-                                           RandomCase{12, false, false, 1000, Start::Service},
-                                           RandomCase{13, false, true, 2000, Start::TaskManager},
-                                           RandomCase{14, false, true, 2000, Start::TaskManager}),
-                         [](const auto& info) {
-                             const RandomCase& c = info.param;
-                             return "seed" + std::to_string(c.seed) +
-                                    (c.mainPage ? "_mainPage" : "") + (c.data ? "WithData" : "") +
-                                    (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes"
-                                                     : "") +
-                                    (c.start == Start::Menus         ? "_menus"
-                                     : c.start == Start::Service     ? "_service"
-                                     : c.start == Start::TaskManager ? "_taskManager"
-                                                                     : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RandomKeys,
+    ::testing::Values(RandomCase{1, false, false, 800}, RandomCase{2, false, false},
+                      RandomCase{3, false, false}, RandomCase{4, true, true},
+                      RandomCase{5, true, true}, RandomCase{6, true, true},
+                      RandomCase{7, false, true, 4000}, RandomCase{9, false, true, 4000},
+                      RandomCase{10, false, true, 2000, Start::Menus},
+                      RandomCase{11, false, false, 2000, Start::Menus},
+                      RandomCase{12, false, false, 1000, Start::Service},
+                      RandomCase{13, false, true, 2000, Start::TaskManager},
+                      RandomCase{14, false, true, 2000, Start::TaskManager}),
+    [](const auto& info) {
+        const RandomCase& c = info.param;
+        return "seed" + std::to_string(c.seed) + (c.mainPage ? "_mainPage" : "") +
+               (c.data ? "WithData" : "") +
+               (c.passes != 400 ? "_" + std::to_string(c.passes) + "passes" : "") +
+               (c.start == Start::Menus         ? "_menus"
+                : c.start == Start::Service     ? "_service"
+                : c.start == Start::TaskManager ? "_taskManager"
+                                                : "");
+    });
 
 } // namespace

@@ -81,10 +81,11 @@ TEST_F(SoftKeys, MoveFocusSkipsFieldsThatAreNotFocusable) {
 
 TEST_F(SoftKeys, MoveFocusWithNothingFocusableStaysPut) {
     for (auto& f : fields) f.focusable = 0;
-    focusIndex[kMainGroup] = 4;
-    MoveFocus(1, kMainGroup);
-    EXPECT_GE(focusIndex[kMainGroup], 0);
-    EXPECT_LT(focusIndex[kMainGroup], 10);
+    for (int delta : {1, -1, 7}) {
+        focusIndex[kMainGroup] = 4;
+        MoveFocus(delta, kMainGroup);
+        EXPECT_EQ(focusIndex[kMainGroup], 4) << "moved by " << delta;
+    }
 }
 
 TEST_F(SoftKeys, NumberFieldWithEmptyRangeIsClampedOnlyFromBelow) {
@@ -154,12 +155,39 @@ TEST_F(SoftKeys, NumberStaysReadableAfterASoftKeyEndsItsEditAndTheFocusMoves) {
     EXPECT_GT(light, dark);
 }
 
-TEST_F(SoftKeys, SoftKeysDoNothingInMenuWhileANumberIsEdited) {
+TEST_F(SoftKeys, UnlabelledKeysDoNothingInMenuWhileANumberIsEdited) {
     softKeyState = kStateMenu;
     editSubState = 11;
-    for (int k = 1; k <= 4; ++k) Key(k);
+    for (int k : {1, 3, 4}) Key(k);
     EXPECT_EQ(softKeyState, kStateMenu);
     EXPECT_EQ(editSubState, 11);
+}
+
+// "Cancel" (key 2) on a number being edited, on the main page and in a menu: the value the edit
+// began with comes back, the edit ends, and the page is told of no new number.
+TEST_F(SoftKeys, CancelRestoresTheNumberAndEndsTheEdit) {
+    for (int state : {kStateMain, kStateMenu}) {
+        softKeyState = state;
+        focusIndex[kMainGroup] = 0;
+        focusGroup = kMainGroup;
+        fields[0].value = 40;
+        TEXT_SetText(fields[0].handle, "40");
+        Push();
+        ASSERT_EQ(editSubState, kSubNumber);
+        OnTurnA(7);
+        ASSERT_EQ(fields[0].value, 47);
+        pageCommands.clear();
+        Key(2);
+        EXPECT_EQ(editSubState, kSubNavigate);
+        EXPECT_EQ(fields[0].value, 40);
+        char text[16];
+        TEXT_GetText(fields[0].handle, text, sizeof text);
+        char expected[kFormatBufferSize];
+        FormatValue(40, fields[0].formatKind, expected);
+        EXPECT_STREQ(text, expected);
+        EXPECT_EQ(std::count(pageCommands.begin(), pageCommands.end(), kCmdNumberEnded), 0);
+        EXPECT_EQ(Label(1), state == kStateMain ? "Map" : "Page");
+    }
 }
 
 // Soft keys on the main page while a field is active: "Cancel" (key 2) ends a
@@ -188,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MainActiveKeyCase{2, 2, 0, 1}, MainActiveKeyCase{7, 2, 0, 1},
                       MainActiveKeyCase{2, 1, 2, 0}, MainActiveKeyCase{2, 3, 2, 0},
                       MainActiveKeyCase{2, 4, 2, 0}, MainActiveKeyCase{7, 1, 7, 0},
-                      MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 0},
-                      MainActiveKeyCase{11, 1, 0, 0}, MainActiveKeyCase{5, 4, 0, 0}),
+                      MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 1},
+                      MainActiveKeyCase{11, 1, 0, 1}, MainActiveKeyCase{5, 4, 0, 1}),
     [](const ::testing::TestParamInfo<MainActiveKeyCase>& i) {
         return "sub" + std::to_string(i.param.subState) + "_key" + std::to_string(i.param.key);
     });
@@ -435,14 +463,36 @@ TEST_F(Keyboard, CAndEnterInTheGridChangeNothing) {
 }
 
 TEST_F(Keyboard, PointerStaysInsideTheGrid) {
+    // The keyboard's client area: the parent of the line being typed.
+    const WM_HWIN client = WM_GetParent(WM_GetFocussedWindow());
+    ASSERT_NE(client, 0);
+    const int x0 = WM_GetWindowOrgX(client), y0 = WM_GetWindowOrgY(client);
+    const int x1 = x0 + WM_GetWindowSizeX(client) - 1, y1 = y0 + WM_GetWindowSizeY(client) - 1;
+    auto pointer = [] {
+        std::pair<int, int> p;
+        GUI_CURSOR_GetPosition(&p.first, &p.second);
+        return p;
+    };
     MoveKeyCursor(50, 50);
     EXPECT_EQ(KeyCursorColumn(), 10);
     EXPECT_EQ(KeyCursorRow(), 4);
+    const auto bottomRight = pointer();
+    MoveKeyCursor(1, 1); // held at the last cell: the pointer does not move either
+    EXPECT_EQ(pointer(), bottomRight);
     MoveKeyCursor(-50, -50);
     EXPECT_EQ(KeyCursorColumn(), 0);
     EXPECT_EQ(KeyCursorRow(), 0);
-    int x, y;
-    GUI_CURSOR_GetPosition(&x, &y);
+    const auto topLeft = pointer();
+    MoveKeyCursor(-1, -1);
+    EXPECT_EQ(pointer(), topLeft);
+    for (auto [x, y] : {topLeft, bottomRight}) {
+        EXPECT_GE(x, x0);
+        EXPECT_LE(x, x1);
+        EXPECT_GE(y, y0 + 25) << "over the line being typed, not the grid";
+        EXPECT_LE(y, y1);
+    }
+    EXPECT_LT(topLeft.first, bottomRight.first);
+    EXPECT_LT(topLeft.second, bottomRight.second);
     EXPECT_TRUE(GUI_CURSOR_IsVisible());
 }
 

@@ -32,7 +32,7 @@
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "tests/ScriptTestUtil.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/pages/WptPage.h"
@@ -207,14 +207,14 @@ TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
     const std::string dir = StateDir("wpt_keys");
     SetStateFolder(dir, false);
     constexpr int kGroup = 5; // the "Wpt" page's focus group
-    auto focusTo = [](edtest::Driver& d, int record) {
+    auto focusTo = [](keyscript::Driver& d, int record) {
         d.TurnATo([record] { return record - focusIndex[kGroup]; });
     };
-    auto number = [&](edtest::Driver& d, int record, int coarse, int fine) {
+    auto number = [&](keyscript::Driver& d, int record, int coarse, int fine) {
         focusTo(d, record);
         d.Push().TurnB(coarse).TurnA(fine).Push();
     };
-    edtest::Driver d;
+    keyscript::Driver d;
     d.answers = {1, 0, 1, 1, 0};
     // "Menu", "M1/M2", "Page": the "Wpt" page; type "Waypoint"; "New", "a0" on the keyboard.
     d.Key(1).Key(4).Key(2);
@@ -234,9 +234,9 @@ TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
         std::vector<uint8_t> payload;
         EXPECT_EQ(ReadStateFile(dir + "/" + kStateFileName, payload), StateFileResult::Ok);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 
-    edtest::Driver next;
+    keyscript::Driver next;
     next.Do([] {
         const int i = FindName(WaypointNames(), "a0");
         ASSERT_GE(i, 0);
@@ -245,7 +245,7 @@ TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
         EXPECT_EQ(w.elevation, 500);
     });
     ASSERT_TRUE(AllocateMemoryBlock());
-    edtest::Run(next);
+    keyscript::Run(next);
 }
 
 // A damaged state: the message on the screen and on standard error, the file kept aside, and a

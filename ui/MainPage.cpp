@@ -508,7 +508,7 @@ void InitPage(WM_HWIN h) {
     f[kFieldMode].value = page.navMode;
     WriteModeText();
     SetNavTargetMode(page.navMode);
-    if (page.navMode == kNavTask) SetSoftKeyLabels(kLabelsMainTask);
+    UpdateSoftKeyLabels();
     WM_HideWindow(page.targetList);
     f[kFieldTargetList].focusable = f[kFieldTargetList].visible = 0;
 
@@ -530,7 +530,7 @@ void ChangeNavMode() {
         page.navMode = kNavGoto;
         modeField.value = kNavGoto;
         WriteModeText();
-        RestoreMainLabels();
+        UpdateSoftKeyLabels();
         ShowMessage("No tasks available!");
     }
     // The information box belongs to the reachable fields only.
@@ -578,8 +578,22 @@ void CloseTargetList() {
     }
 }
 
+// "Cancel" on the open list: list and box close, the target stays the one the pilot had.
+void CancelTargetList() {
+    FieldRecord& list = mainFields[kFieldTargetList];
+    if (!list.visible) return;
+    if (page.selectedRow >= 0 && page.selectedRow < LISTBOX_GetNumItems(page.targetList))
+        LISTBOX_SetSel(page.targetList, page.selectedRow);
+    MoveFocus(-1, kMainGroup);
+    list.focusable = list.visible = 0;
+    WM_HideWindow(page.targetList);
+    if (EmergencyInfoOpen()) CloseEmergencyInfo();
+}
+
 void PageCommand(int code) {
-    if (code == kCmdNumberEnded && GetFocusedField() == &mainFields[kFieldMode]) {
+    if (code == kCmdListCancelled) {
+        CancelTargetList();
+    } else if (code == kCmdNumberEnded && GetFocusedField() == &mainFields[kFieldMode]) {
         ChangeNavMode();
     } else if (code == kCmdTextButton && GetFocusedField() == &mainFields[kFieldTarget]) {
         OpenTargetList();
@@ -651,6 +665,13 @@ void AddTaskRows() {
     LISTBOX_AddString(page.targetList, ("F: " + name(refs.finishZone, ZoneName)).c_str());
 }
 
+// While the task is flown the main page's keys include "TMan".
+const SoftKeyLabels* MainPageLabels(int32_t state, int32_t sub) {
+    if (state == kStateMain && sub == kSubNavigate && page.navMode == kNavTask)
+        return &kLabelsMainTask;
+    return nullptr;
+}
+
 } // namespace
 
 WM_HWIN CreateMainPage(int x, int y) {
@@ -670,10 +691,12 @@ WM_HWIN CreateMainPage(int x, int y) {
     softKeyHooks.mainPage = page.page;
     softKeyHooks.registerMainFocusList = RegisterMainFocusList;
     softKeyHooks.navMode = MainNavMode;
+    softKeyHooks.screenLabels = MainPageLabels;
     return page.page;
 }
 
 void RegisterMainFocusList() {
+    BeginFocusList(page.page);
     RegisterFocusList(0, &mainFields[kFieldMode], 4);
     RegisterFocusList(4, &mainFields[kFieldVolume], 2);
     RegisterFocusList(6, &mainFields[kFieldMc], 4);
@@ -709,6 +732,7 @@ void SetMainNavMode(int32_t mode) {
     mainFields[kFieldMode].value = page.navMode;
     WriteModeText();
     SetNavTargetMode(page.navMode);
+    UpdateSoftKeyLabels();
 }
 
 int FormatNavLine(float relativeBearing, double distanceKm, char* buffer) {
@@ -725,6 +749,11 @@ int FormatNavLine(float relativeBearing, double distanceKm, char* buffer) {
                           distanceKm);
     }
     return std::clamp(n, 0, kNavLineBufferSize - 1);
+}
+
+void ClearNavLine() {
+    EDIT_SetText(page.navLine, "  ---\xB0  ----km");
+    EDIT_SetCursorAtChar(page.navLine, 0);
 }
 
 void SetNavLine(float relativeBearing, double distanceKm) {

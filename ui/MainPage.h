@@ -57,6 +57,8 @@ void SetMainNavMode(int32_t mode);
 
 // The navigation line: relative bearing in degrees and distance in km.
 void SetNavLine(float relativeBearing, double distanceKm);
+// The line without a target: dashes for the bearing and the distance.
+void ClearNavLine();
 // Writes the navigation line's text for (r, d) into `buffer` (at least kNavLineBufferSize
 // bytes) and returns its length. "»" and "«" are Latin-1 0xBB and 0xAB.
 inline constexpr int kNavLineBufferSize = 32;

@@ -3,6 +3,7 @@
 #include "core/kit/DIALOG.h"
 #include "ui/SoftKeys.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -47,9 +48,107 @@ FieldRecord* SavedFocus(const SoftKeyContext& c) {
     return i >= 0 && i < n ? c.focusList[i] : nullptr;
 }
 
-void SetBoxText(WM_HWIN dialog, const char* text) {
+// --- a box that holds its text -----------------------------------------------------------
+// A box shows its whole text, wrapped at word boundaries. A text the box of the dialog table
+// cannot hold makes it grow (wider first, then taller) within the screen; a text even the largest
+// box cannot hold scrolls with the knob, and the lines that say what the buttons do (from the
+// first line that begins with "OK:") then stand apart above the buttons, always in view.
+
+constexpr int kBoxX = 50, kBoxY = 30;
+constexpr int kBorderW = 4;  // the frame's border, left and right
+constexpr int kBorderH = 17; // the frame's border and title bar
+constexpr int kMargin = 5;   // around the texts and buttons in the client area
+constexpr int kButtonW = 60, kButtonH = 20;
+constexpr int kMaxBoxW = 600, kMaxBoxH = 236;
+constexpr int kScreenW = 640, kScreenH = 240;
+
+size_t MeaningStart(const std::string& text) {
+    size_t at = text.find("\nOK:");
+    return at == std::string::npos ? at : at + 1;
+}
+
+// Makes `edit` as tall as its text needs at width w, within maxH; its height.
+int FitEdit(WM_HWIN edit, int w, int maxH) {
+    const int lh = GUI_GetYSizeOfFont(&GUI_Font16_1);
+    int h = lh;
+    WM_SetSize(edit, w, h);
+    while (h < maxH && MULTIEDIT_GetNumVisibleLines(edit) < MULTIEDIT_GetNumLines(edit)) {
+        h = std::min(h + lh, maxH);
+        WM_SetSize(edit, w, h);
+    }
+    return h;
+}
+
+// The height the box needs with a text edit of height h (and the meaning's of height m).
+int BoxHeight(int h, int m) {
+    return kBorderH + kMargin + h + (m ? kMargin + m : 0) + kMargin + kButtonH + kMargin;
+}
+
+void PlaceButtons(WM_HWIN dialog, int y, int clientW, bool confirm) {
+    WM_HWIN ok = WM_GetDialogItem(dialog, ID_BOX_OK);
+    if (confirm) {
+        WM_MoveTo(ok, kMargin, y);
+        WM_MoveTo(WM_GetDialogItem(dialog, ID_BOX_CANCEL), kMargin + kButtonW + 10, y);
+    } else {
+        WM_MoveTo(ok, clientW / 2 - kButtonW / 2, y);
+    }
+}
+
+void SetBoxText(WM_HWIN dialog, const char* text, bool confirm) {
     WM_HWIN edit = WM_GetDialogItem(dialog, ID_BOX_TEXT);
-    MULTIEDIT_SetText(edit, text ? text : "");
+    std::string all = text ? text : "";
+    if (WM_HWIN old = WM_GetDialogItem(dialog, ID_BOX_MEANING)) WM_DeleteWindow(old);
+    // The box of the dialog table first (a queued message may follow a long one).
+    const GUI_WIDGET_CREATE_INFO* table = confirm ? kConfirmDialog : kMessageDialog;
+    WM_SetSize(dialog, table[0].xSize, table[0].ySize);
+    WM_MoveTo(dialog, kBoxX, kBoxY);
+    WM_SetSize(edit, table[1].xSize, table[1].ySize);
+    WM_MoveTo(edit, table[1].x0, table[1].y0);
+    WM_MoveTo(WM_GetDialogItem(dialog, ID_BOX_OK), table[2].x0, table[2].y0);
+    if (confirm) WM_MoveTo(WM_GetDialogItem(dialog, ID_BOX_CANCEL), table[3].x0, table[3].y0);
+    MULTIEDIT_SetText(edit, all.c_str());
+    // The box of the dialog table holds it: it stays as it is.
+    if (MULTIEDIT_GetNumLines(edit) <= MULTIEDIT_GetNumVisibleLines(edit)) return;
+    int w = 150, editH = 0;
+    for (; w <= kMaxBoxW; w += 50) {
+        editH = FitEdit(edit, w - kBorderW - 2 * kMargin, kScreenH);
+        if (BoxHeight(editH, 0) <= kMaxBoxH) break;
+    }
+    int meaningH = 0;
+    if (w > kMaxBoxW) {
+        // Even the largest box cannot hold it: the text scrolls, the buttons' meaning stays.
+        w = kMaxBoxW;
+        const int editW = w - kBorderW - 2 * kMargin;
+        const size_t split = MeaningStart(all);
+        if (split != std::string::npos && split > 0) {
+            WM_HWIN meaning = MULTIEDIT_CreateEx(kMargin, 0, editW, 10, WM_GetClientWindow(dialog),
+                                                 WM_CF_SHOW, MULTIEDIT_CF_READONLY, ID_BOX_MEANING,
+                                                 0, all.substr(split).c_str());
+            MULTIEDIT_SetFont(meaning, &GUI_Font16_1);
+            MULTIEDIT_SetBkColor(meaning, MULTIEDIT_CI_READONLY, GUI_WHITE);
+            meaningH = FitEdit(meaning, editW, kMaxBoxH / 3);
+            all.resize(split - 1);
+            MULTIEDIT_SetText(edit, all.c_str());
+        }
+        editH = kMaxBoxH - BoxHeight(0, meaningH);
+        WM_SetSize(edit, editW, editH);
+    }
+    const int h = BoxHeight(editH, meaningH);
+    WM_SetSize(dialog, w, h);
+    WM_MoveTo(dialog, std::min(kBoxX, kScreenW - w), std::min(kBoxY, kScreenH - h));
+    WM_MoveTo(edit, kMargin, kMargin);
+    int y = kMargin + editH + kMargin;
+    if (meaningH) {
+        WM_MoveTo(WM_GetDialogItem(dialog, ID_BOX_MEANING), kMargin, y);
+        y += meaningH + kMargin;
+    }
+    PlaceButtons(dialog, y, w - kBorderW, confirm);
+}
+
+// The knob scrolls a box's text that does not fit.
+void ScrollBox(int n) {
+    WM_HWIN dialog = confirm.dialog ? confirm.dialog : message.dialog;
+    if (dialog) MULTIEDIT_ScrollLines(WM_GetDialogItem(dialog, ID_BOX_TEXT), n);
 }
 
 void PrepareText(WM_HWIN dialog) {
@@ -98,23 +197,30 @@ void PlugIntoSoftKeys() {
     softKeyHooks.closeConfirmBox = CloseConfirmBox;
     softKeyHooks.turnConfirmBox = TurnConfirmBox;
     softKeyHooks.closeMessage = CloseMessage;
+    softKeyHooks.scrollBox = ScrollBox;
 }
 
 } // namespace
 
 void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag) {
+    // One question at a time: one asked while another waits for its answer (the monitor's
+    // "Restart?" while the task manager's is open) is answered "Cancel" at once, which leaves
+    // everything as it is; a second box would take over the keys and lose the first one's.
+    if (confirm.dialog) {
+        if (callback) callback(0, tag);
+        return;
+    }
     confirm.dialog = GUI_CreateDialogBox(kConfirmDialog, 4, ConfirmCallbackProc, WM_HBKWIN, 50, 30);
     confirm.saved = std::make_unique<SoftKeyContext>();
     SaveSoftKeyContext(confirm.saved.get());
     PrepareText(confirm.dialog);
     confirm.choice = 0;
     ShowChoice();
-    SetBoxText(confirm.dialog, question);
+    SetBoxText(confirm.dialog, question, true);
     confirm.callback = callback;
     confirm.tag = tag;
     PlugIntoSoftKeys();
     SetSoftKeyState(kStateConfirm);
-    SetSoftKeyLabels(kLabelsConfirm);
 }
 
 void CloseConfirmBox(int answer) {
@@ -144,12 +250,11 @@ void ShowMessage(const char* text) {
         MULTIEDIT_SetBkColor(WM_GetDialogItem(message.dialog, ID_BOX_TEXT), MULTIEDIT_CI_READONLY,
                              GUI_WHITE);
         WM_SetFocus(WM_GetDialogItem(message.dialog, ID_BOX_OK));
-        SetBoxText(message.dialog, text);
+        SetBoxText(message.dialog, text, false);
         message.saved = std::make_unique<SoftKeyContext>();
         SaveSoftKeyContext(message.saved.get());
         PlugIntoSoftKeys();
         SetSoftKeyState(kStateMessage);
-        SetSoftKeyLabels(kLabelsMessage);
         message.count = 1;
     } else if (message.count <= 4) {
         message.queue[message.count] = text ? text : "";
@@ -168,7 +273,7 @@ void CloseMessage() {
         if (field && WM_IsWindow(field->handle)) WM_SetFocus(field->handle);
         message.saved.reset();
     } else {
-        SetBoxText(message.dialog, message.queue[1].c_str());
+        SetBoxText(message.dialog, message.queue[1].c_str(), false);
         message.queue[1] = message.queue[2];
         message.queue[2] = message.queue[3];
         message.queue[3] = message.queue[4];

@@ -28,3 +28,4 @@ void ResetMessageBoxes();
 #define ID_BOX_TEXT 0x190
 #define ID_BOX_OK 0x170
 #define ID_BOX_CANCEL 0x171
+#define ID_BOX_MEANING 0x191 // what the buttons do, apart from a text that scrolls

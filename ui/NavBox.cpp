@@ -86,6 +86,12 @@ void TaskLines(const FixRecord& fix) {
 
 void GotoLines(const FixRecord& fix) {
     const GotoTarget& target = GetGotoTarget();
+    if (target.targetHandle == kNoRecord && target.targetPosition == Position{}) {
+        // No point to fly to: dashes, not the way to 0° N 0° E.
+        Write(ID_NAV_BRG, "BRG ---\xB0");
+        for (int id : {ID_NAV_P1, ID_NAV_P2, ID_NAV_P3, ID_NAV_P4}) Write(id, "");
+        return;
+    }
     WriteBearing(target.targetPosition, fix);
     const uint8_t* base = RecordBase();
     uint32_t h = target.targetHandle;

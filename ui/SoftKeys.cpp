@@ -4,6 +4,8 @@
 #include "ui/Format.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <cstring>
 
 // Label sets: soft keys 1-4, knob turn, knob push, off key.
@@ -40,7 +42,11 @@ int8_t currentTurnB = 0;
 namespace {
 
 const SoftKeyLabels* currentLabels = &kLabelsMain;
-int32_t dropdownSelAtOpen = 0; // the drop-down's selection when it was opened
+int32_t dropdownSelAtOpen = 0;   // the drop-down's selection when it was opened
+int32_t dropdownValueAtOpen = 0; // and its record's value
+int32_t numberAtStart = 0;       // the number field's value when its edit began
+WM_HWIN focusPage = 0;           // the screen whose fields the focus list holds
+void (*focusListFault)(const char* what) = nullptr;
 
 constexpr int kLabelY[7] = {1, 40, 85, 135, 175, 190, 225};
 constexpr GUI_COLOR kGrey = 0x808080;
@@ -151,6 +157,7 @@ void PlainText(FieldRecord* r) {
 }
 int ActivateTextNumber(FieldRecord* r) {
     if (r->style == 4 || r->style == 5) {
+        numberAtStart = r->value;
         SetTextColours(r->handle, GUI_WHITE, GUI_BLACK);
         return kSubNumber;
     }
@@ -160,6 +167,7 @@ int ActivateTextNumber(FieldRecord* r) {
 }
 int ActivateEdit(FieldRecord* r) {
     if (r->style == 4) {
+        numberAtStart = r->value;
         EDIT_SetBkColor(r->handle, 0, GUI_WHITE);
         EDIT_SetTextColor(r->handle, 1, GUI_BLACK);
         return kSubNumber;
@@ -229,6 +237,7 @@ void ScrollDropdown(FieldRecord* r, int coarse, int fine) {
 }
 int ActivateDropdown(FieldRecord* r) {
     dropdownSelAtOpen = DROPDOWN_GetSel(r->handle);
+    dropdownValueAtOpen = r->value;
     DROPDOWN_Expand(r->handle);
     return r->style == 3 ? kSubDropdownEdit : r->style == 7 ? kSubPopupDropdown : kSubDropdown;
 }
@@ -342,6 +351,35 @@ int Deactivate(FieldRecord* r) {
     return 0;
 }
 
+// "Cancel" on a number being edited: the field gets back the value it had when the edit began,
+// and the edit ends without telling the page of a new number.
+void CancelNumber(FieldRecord* r) {
+    editSubState = kSubNavigate;
+    if (!r || !WM_IsWindow(r->handle)) return;
+    r->value = numberAtStart;
+    char text[kFormatBufferSize];
+    FormatValue(r->value, r->formatKind, text);
+    if (r->type == kFieldTextNumber) {
+        TEXT_SetText(r->handle, text);
+        SetTextColours(r->handle, GUI_BLACK, r->colour);
+    } else if (r->type == kFieldEdit) {
+        EDIT_SetText(r->handle, text);
+        EDIT_SetBkColor(r->handle, 0, GUI_BLACK);
+        EDIT_SetTextColor(r->handle, 1, GUI_WHITE);
+    }
+    WM_SetFocus(r->handle);
+    DrawFieldLabel(r, kLabelFocused);
+}
+
+// "Cancel" on an open drop-down: the selection and the record's value it had when it opened.
+void CancelDropdown(FieldRecord* r) {
+    if (r && r->type == kFieldDropdown && WM_IsWindow(r->handle)) {
+        DROPDOWN_SetSel(r->handle, dropdownSelAtOpen);
+        r->value = dropdownValueAtOpen;
+    }
+    Deactivate(r);
+}
+
 // The labels a sub-state shows when a push activates the focused field.
 const SoftKeyLabels* LabelsOfSubState(int sub) {
     switch (sub) {
@@ -387,12 +425,10 @@ void MainSoftKey(int key) {
             if (softKeyHooks.openMenuSet) softKeyHooks.openMenuSet(0, 280, 0, 359, 239);
             menuSet = 0;
             MarkMenuField();
-            SetSoftKeyLabels(kLabelsMenu);
             break;
         case 2:
             softKeyState = kStateMap;
             Call(softKeyHooks.showPanBars);
-            SetSoftKeyLabels(kLabelsMap);
             break;
         case 3:
             if (TaskMode()) Call(softKeyHooks.openTaskManager);
@@ -407,10 +443,17 @@ void MainSoftKey(int key) {
     } else if (editSubState == kSubValue || editSubState == kSubDropdown) {
         // A slider or list being set: only "Cancel" ends it; the unlabelled
         // keys leave it running.
-        if (key == 2) {
+        if (key == 2 && editSubState == kSubDropdown) {
+            CancelDropdown(GetFocusedField());
+        } else if (key == 2) {
             Deactivate(GetFocusedField());
-            SetSoftKeyLabels(kLabelsMain);
         }
+    } else if (editSubState == kSubNumber && key == 2) {
+        CancelNumber(GetFocusedField());
+    } else if (editSubState == kSubList && key == 2) {
+        // The page closes its list and keeps what it had chosen.
+        editSubState = kSubNavigate;
+        SendPageCommand(kCmdListCancelled);
     } else {
         editSubState = kSubNavigate;
     }
@@ -425,24 +468,24 @@ void MenuSoftKey(int key) {
             softKeyState = kStateMain;
             focusGroup = kMainGroup;
             Call(softKeyHooks.registerMainFocusList);
-            RestoreMainLabels();
         } else if (key == 2 && !menuLock) {
             Call(softKeyHooks.nextMenuPage);
             MarkMenuField();
         } else if (key == 4) {
             Call(softKeyHooks.nextMenuSet);
-            SetSoftKeyLabels(kLabelsMenu);
         } else if (key == 3 && softKeyHooks.spareMenuKey) {
             softKeyHooks.spareMenuKey(key);
         }
         break;
     case kSubValue:
     case kSubList:
+        if (key == 2) Deactivate(r);
+        break;
     case kSubDropdown:
-        if (key == 2) {
-            Deactivate(r);
-            SetSoftKeyLabels(kLabelsMenu);
-        }
+        if (key == 2) CancelDropdown(r);
+        break;
+    case kSubNumber:
+        if (key == 2) CancelNumber(r);
         break;
     case kSubListAddDel:
     case kSubListEditAddDel:
@@ -460,16 +503,12 @@ void MenuSoftKey(int key) {
         break;
     case kSubDropdownEdit:
         if (key == 1) {
-            SetSoftKeyLabels(kLabelsKeyboard);
             softKeyState = kStateKeyboard;
             SendPageCommand(kCmdKeyboardEdit);
         } else if (key == 2) {
             softKeyState = kStateMenu;
-            if (r) DROPDOWN_SetSel(r->handle, dropdownSelAtOpen);
-            Deactivate(r);
-            SetSoftKeyLabels(kLabelsMenu);
+            CancelDropdown(r);
         } else if (key == 3) {
-            SetSoftKeyLabels(kLabelsKeyboard);
             SendPageCommand(kCmdKeyboardNew);
             softKeyState = kStateKeyboard;
         } else if (key == 4) {
@@ -487,23 +526,13 @@ void FieldPush() {
     FieldRecord* r = GetFocusedField();
     int sub = editSubState;
     if (sub == kSubNavigate) {
-        if (const SoftKeyLabels* labels = LabelsOfSubState(ActivateFocused()))
-            SetSoftKeyLabels(*labels);
+        ActivateFocused();
     } else if ((sub >= kSubValue && sub <= kSubListEditAddDel) || sub == kSubNumber) {
-        if (ActivateFocused() == kSubNavigate) {
-            // A box the page opened on the deactivation keeps its own labels.
-            if (softKeyState == kStateMain) {
-                RestoreMainLabels();
-            } else if (softKeyState == kStateMenu) {
-                SetSoftKeyLabels(kLabelsMenu);
-            }
-            if (r) NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);
-        }
+        if (ActivateFocused() == kSubNavigate && r)
+            NotifyFromWidget(r->handle, WM_NOTIFICATION_RELEASED);
     } else if (sub >= kSubDropdown && sub <= kSubDropdownEdit) {
-        if (ActivateFocused() == kSubNavigate) {
-            SetSoftKeyLabels(softKeyState == kStateMain ? kLabelsMain : kLabelsMenu);
-            if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
-        }
+        if (ActivateFocused() == kSubNavigate && r)
+            SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
     }
 }
 
@@ -537,15 +566,12 @@ void MapSoftKey(int key) {
     if (key == 1) {
         softKeyState = kStateMain;
         Call(softKeyHooks.hidePanBars);
-        RestoreMainLabels();
     } else if (key == 2) {
         softKeyState = kStateZoom;
         Call(softKeyHooks.openZoomList);
-        SetSoftKeyLabels(kLabelsZoom);
     } else if (key == 4) {
         Call(softKeyHooks.beginAirspaceInfo);
         softKeyState = kStateMapSelection;
-        SetSoftKeyLabels(kLabelsMapSelection);
     }
 }
 void MapTurnA(int n) {
@@ -557,7 +583,6 @@ void MapTurnB(int n) {
 
 void ZoomSoftKey(int key) {
     if (key == 2) {
-        SetSoftKeyLabels(kLabelsMap);
         softKeyState = kStateMap;
         Call(softKeyHooks.cancelZoomList);
     }
@@ -565,7 +590,6 @@ void ZoomSoftKey(int key) {
 void ZoomPush() {
     Call(softKeyHooks.confirmZoomList);
     softKeyState = kStateMap;
-    SetSoftKeyLabels(kLabelsMap);
 }
 void ZoomTurnA(int n) {
     if (softKeyHooks.stepZoomList) softKeyHooks.stepZoomList(n);
@@ -590,16 +614,7 @@ void SelectionTurnB(int n) {
 void KeyboardSoftKey(int key) {
     if (key == 1 || key == 2) {
         softKeyState = kStateMenu;
-        switch (editSubState) {
-        case kSubValue:
-        case kSubDropdownEdit: SetSoftKeyLabels(kLabelsDropdown9); break;
-        case kSubListAddDel: SetSoftKeyLabels(kLabelsList5); break;
-        case kSubKeyboard:
-            Deactivate(GetFocusedField());
-            SetSoftKeyLabels(kLabelsMenu);
-            break;
-        default: SetSoftKeyLabels(kLabelsMenu); break;
-        }
+        if (editSubState == kSubKeyboard) Deactivate(GetFocusedField());
         SendPageCommand(key == 1 ? kCmdKeyboardEnter : kCmdKeyboardCancel);
     } else if (key == 3) {
         Call(softKeyHooks.backspace);
@@ -626,6 +641,9 @@ void ConfirmSoftKey(int key) {
 void ConfirmTurnA(int n) {
     if (softKeyHooks.turnConfirmBox) softKeyHooks.turnConfirmBox(n);
 }
+void BoxScroll(int n) {
+    if (softKeyHooks.scrollBox) softKeyHooks.scrollBox(n);
+}
 void MessageSoftKey(int key) {
     if (key == 1 || key == 2) Call(softKeyHooks.closeMessage);
 }
@@ -642,12 +660,10 @@ void TaskManagerSoftKey(int key) {
 void TaskManagerPush() {
     FieldRecord* r = GetFocusedField();
     if (editSubState == kSubNavigate) {
-        if (ActivateFocused() == kSubPopupDropdown) SetSoftKeyLabels(kLabelsActivePopup);
+        ActivateFocused();
     } else if (editSubState == kSubPopupDropdown) {
-        if (ActivateFocused() == kSubNavigate) {
-            SetSoftKeyLabels(kLabelsTaskManager);
-            if (r) SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
-        }
+        if (ActivateFocused() == kSubNavigate && r)
+            SendPageCommandTo(WM_GetParent(r->handle), kCmdListClosed);
     }
 }
 
@@ -671,8 +687,8 @@ constexpr StateRow kStates[] = {
     {kStateZoom, ZoomSoftKey, ZoomPush, ZoomTurnA, nullptr},
     {kStateMapSelection, SelectionSoftKey, SelectionPush, SelectionTurnA, SelectionTurnB},
     {kStateKeyboard, KeyboardSoftKey, KeyboardPush, KeyboardTurnA, KeyboardTurnB},
-    {kStateConfirm, ConfirmSoftKey, BoxPush, ConfirmTurnA, nullptr},
-    {kStateMessage, MessageSoftKey, BoxPush, nullptr, nullptr},
+    {kStateConfirm, ConfirmSoftKey, BoxPush, ConfirmTurnA, BoxScroll},
+    {kStateMessage, MessageSoftKey, BoxPush, BoxScroll, BoxScroll},
     {kStateTaskManager, TaskManagerSoftKey, TaskManagerPush, FieldTurnA, nullptr},
 };
 
@@ -718,6 +734,9 @@ void ResetSoftKeys() {
     softKeyWindow = 0;
     currentLabels = &kLabelsMain;
     dropdownSelAtOpen = 0;
+    dropdownValueAtOpen = 0;
+    numberAtStart = 0;
+    focusPage = 0;
     softKeyHooks = SoftKeyHooks{};
 }
 
@@ -736,26 +755,105 @@ const SoftKeyLabels* GetSoftKeyLabels() {
 int32_t SetSoftKeyState(int32_t state) {
     int32_t old = softKeyState;
     softKeyState = state;
+    UpdateSoftKeyLabels();
     return old;
+}
+
+void EnterSoftKeyState(int32_t state, int32_t sub) {
+    softKeyState = state;
+    editSubState = sub;
+    UpdateSoftKeyLabels();
+}
+
+void LockMenu(bool locked) {
+    menuLock = locked ? 1 : 0;
 }
 
 int32_t GetSoftKeyState() {
     return softKeyState;
 }
 
+const SoftKeyLabels& LabelsOfState(int32_t state, int32_t sub) {
+    if (softKeyHooks.screenLabels) {
+        if (const SoftKeyLabels* own = softKeyHooks.screenLabels(state, sub)) return *own;
+    }
+    const SoftKeyLabels* active = LabelsOfSubState(sub);
+    switch (state) {
+    case kStateMain: return active ? *active : kLabelsMain;
+    case kStateMenu: return active ? *active : kLabelsMenu;
+    case kStateMap: return kLabelsMap;
+    case kStateZoom: return kLabelsZoom;
+    case kStateMapSelection: return kLabelsMapSelection;
+    case kStateKeyboard: return kLabelsKeyboard;
+    case kStateConfirm: return kLabelsConfirm;
+    case kStateMessage: return kLabelsMessage;
+    case kStateTaskManager: return active ? *active : kLabelsTaskManager;
+    default: return kLabelsMain;
+    }
+}
+
+void UpdateSoftKeyLabels() {
+    const SoftKeyLabels& set = LabelsOfState(softKeyState, editSubState);
+    if (&set != currentLabels) SetSoftKeyLabels(set);
+}
+
 void RestoreMainLabels() {
-    SetSoftKeyLabels(TaskMode() ? kLabelsMainTask : kLabelsMain);
+    UpdateSoftKeyLabels();
+}
+
+void SetFocusListFaultHandler(void (*handler)(const char* what)) {
+    focusListFault = handler;
+}
+
+namespace {
+// A page registered records the list cannot hold, or of windows not on it: the list ends before
+// them, and the fault is reported (a debug build stops, a test fails).
+void RefuseFocusList(int start, const char* what) {
+    focusList[std::clamp(start, 0, kFocusListSize)] = nullptr;
+    std::fprintf(stderr, "nx320: focus list refused: %s\n", what);
+    if (focusListFault) {
+        focusListFault(what);
+    } else {
+        assert(!"focus list refused");
+    }
+}
+bool OnFocusPage(WM_HWIN h) {
+    if (!WM_IsWindow(h)) return false;
+    if (!focusPage) return true;
+    for (WM_HWIN w = h; w; w = WM_GetParent(w))
+        if (w == focusPage) return true;
+    return false;
+}
+} // namespace
+
+void BeginFocusList(WM_HWIN page) {
+    focusPage = page;
+    focusList[0] = nullptr;
 }
 
 void RegisterFocusList(int start, FieldRecord* records, int count) {
-    if (start < 0 || count < 0 || !records) return;
-    int i = 0;
-    for (; i < count && start + i < kFocusListSize; ++i) focusList[start + i] = &records[i];
-    focusList[std::min(start + i, kFocusListSize)] = nullptr;
+    if (start < 0 || start > kFocusListSize || count < 0)
+        return RefuseFocusList(start, "bad range");
+    if (count > 0 && !records) return RefuseFocusList(start, "no records");
+    if (start + count > kFocusListSize) return RefuseFocusList(start, "more records than it holds");
+    for (int i = 0; i < count; ++i) {
+        if (!OnFocusPage(records[i].handle))
+            return RefuseFocusList(start, "a record whose window is not on the page");
+    }
+    for (int i = 0; i < count; ++i) focusList[start + i] = &records[i];
+    focusList[start + count] = nullptr;
 }
 
 void SetFocusGroup(int group, int set) {
     focusGroup = group + (set == 1 ? 4 : set == 2 ? 10 : 0);
+}
+
+void SelectFocusGroup(int group) {
+    focusGroup = std::clamp(group, 0, kFocusGroups - 1);
+}
+
+void SetFocusIndex(int group, int index) {
+    IndexOf(group) = index;
 }
 
 FieldRecord* GetFocusedField() {
@@ -770,14 +868,15 @@ void MoveFocus(int delta, int group) {
     if (n == 0) return;
     int& index = IndexOf(group);
     int current = std::clamp(index, 0, n - 1);
-    Unhighlight(focusList[current]);
     int next = ((current + delta) % n + n) % n;
     int step = delta >= 0 ? 1 : -1;
-    // Skip records the focus may not visit; a list of nothing but those keeps
-    // the position reached.
+    // Skip records the focus may not visit; a list of nothing but those keeps the focus where
+    // it is.
     for (int tries = 0; tries < n && !focusList[next]->focusable; ++tries) {
         next = ((next + step) % n + n) % n;
     }
+    if (!focusList[next]->focusable) return;
+    Unhighlight(focusList[current]);
     Highlight(focusList[next]);
     index = next;
 }
@@ -812,6 +911,7 @@ void SaveSoftKeyContext(SoftKeyContext* b) {
     b->focusGroup = focusGroup;
     b->labels = currentLabels;
     std::copy(focusList, focusList + kFocusListSize, b->focusList);
+    b->focusPage = focusPage;
 }
 
 void RestoreSoftKeyContext(const SoftKeyContext* b) {
@@ -819,9 +919,10 @@ void RestoreSoftKeyContext(const SoftKeyContext* b) {
     editSubState = b->editSubState;
     softKeyState = b->softKeyState;
     focusGroup = b->focusGroup;
+    focusPage = b->focusPage;
     std::copy(b->focusList, b->focusList + kFocusListSize, focusList);
     focusList[kFocusListSize] = nullptr;
-    SetSoftKeyLabels(b->labels ? *b->labels : kLabelsMain);
+    UpdateSoftKeyLabels();
 }
 
 WM_HWIN CurrentPageWindow() {
@@ -842,22 +943,39 @@ void NotifyFromWidget(WM_HWIN widget, int code) {
     WM_SendMessage(WM_GetParent(widget), &m);
 }
 
+namespace {
+// Every input ends with the focus on a field that can take it (a page may have made the focused
+// one unreachable, such as the fields of an edit that ended) and with the labels of the state it
+// left the machine in.
+void AfterInput() {
+    const bool fields = softKeyState == kStateMain || softKeyState == kStateMenu ||
+                        softKeyState == kStateTaskManager;
+    FieldRecord* r = GetFocusedField();
+    if (fields && editSubState == kSubNavigate && r && !r->focusable) MoveFocus(0, focusGroup);
+    UpdateSoftKeyLabels();
+}
+} // namespace
+
 void OnSoftKey() {
     const StateRow* row = RowOf(softKeyState);
     if (row && row->softKey) row->softKey(currentSoftKey);
+    AfterInput();
 }
 
 void OnKnobPush() {
     const StateRow* row = RowOf(softKeyState);
     if (row && row->push) row->push();
+    AfterInput();
 }
 
 void OnTurnA(int n) {
     const StateRow* row = RowOf(softKeyState);
     if (row && row->turnA) row->turnA(n);
+    AfterInput();
 }
 
 void OnTurnB(int n) {
     const StateRow* row = RowOf(softKeyState);
     if (row && row->turnB) row->turnB(n);
+    AfterInput();
 }

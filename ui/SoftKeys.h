@@ -110,6 +110,7 @@ struct SoftKeyContext {
     int32_t focusGroup;
     const SoftKeyLabels* labels;
     FieldRecord* focusList[kFocusListSize];
+    WM_HWIN focusPage;
 };
 
 // Page commands, sent with message 0x409 to the page that holds the keys.
@@ -125,6 +126,7 @@ enum PageCommand {
     kCmdListEdit = 9,
     kCmdNumberChanged = 10,
     kCmdNumberEnded = 11,
+    kCmdListCancelled = 12, // "Cancel" on an open list: close it and keep what was chosen
 };
 
 #define MSG_VARIO_NEEDLE 0x400
@@ -143,6 +145,7 @@ struct SoftKeyHooks {
     void (*closeConfirmBox)(int answer) = nullptr; // 1 OK, 0 Cancel
     void (*turnConfirmBox)(int n) = nullptr;
     void (*closeMessage)() = nullptr;
+    void (*scrollBox)(int lines) = nullptr; // a text the box cannot hold
     // Keyboard editor.
     void (*typeKey)() = nullptr;
     void (*moveKeyCursor)(int columns, int rows) = nullptr;
@@ -161,6 +164,8 @@ struct SoftKeyHooks {
     WM_HWIN mainPage = 0;
     void (*registerMainFocusList)() = nullptr;
     int (*navMode)() = nullptr; // 1 = the task is flown
+    // A screen's own label set for a state and sub-state of the machine, null for the machine's.
+    const SoftKeyLabels* (*screenLabels)(int32_t state, int32_t sub) = nullptr;
     // Map.
     void (*showPanBars)() = nullptr;
     void (*hidePanBars)() = nullptr;
@@ -185,15 +190,37 @@ WM_HWIN CreateSoftKeyColumn();
 // Puts the machine back to its start (state 0, sub-state 0, group 14, no fields).
 void ResetSoftKeys();
 
+// The labels are a function of the machine's state: the label set of the soft-key state and
+// its edit sub-state, unless the screen's hook names its own (the main page: "TMan" while the
+// task is flown). The machine shows them
+// after every input and whenever its state changes or a box gives the keys back; a screen that
+// changes what they depend on outside those (the main page's mode) calls UpdateSoftKeyLabels.
+const SoftKeyLabels& LabelsOfState(int32_t state, int32_t sub);
+void UpdateSoftKeyLabels();
+// Draws a label set as it stands; the firmware shows labels only through UpdateSoftKeyLabels.
 void SetSoftKeyLabels(const SoftKeyLabels& set);
 const SoftKeyLabels* GetSoftKeyLabels();
-int32_t SetSoftKeyState(int32_t state); // returns the old state
+int32_t SetSoftKeyState(int32_t state); // returns the old state; shows its labels
 int32_t GetSoftKeyState();
+// Puts the machine into a state and sub-state and shows their labels.
+void EnterSoftKeyState(int32_t state, int32_t sub);
 // The main labels, with "TMan" while the task is flown.
 void RestoreMainLabels();
+// Editors lock the menu's "Main" and "Page" keys while their own dialogs run.
+void LockMenu(bool locked);
 
+// A screen's focus list: BeginFocusList empties it and names the screen's window; each
+// RegisterFocusList then writes `count` records from `start` on and ends the list after them.
+// A call that would run past the list's room, or a record whose widget is not a live window on
+// that screen, is refused: the list ends at `start` and the fault handler is called (a debug
+// build without a handler stops).
+void BeginFocusList(WM_HWIN page);
 void RegisterFocusList(int start, FieldRecord* records, int count);
+void SetFocusListFaultHandler(void (*handler)(const char* what));
 void SetFocusGroup(int group, int set);
+// Makes `group` the focus group; with an index, puts its focus there too.
+void SelectFocusGroup(int group);
+void SetFocusIndex(int group, int index);
 FieldRecord* GetFocusedField();
 void MoveFocus(int delta, int group);
 int ActivateFocused();

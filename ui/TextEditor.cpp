@@ -199,7 +199,7 @@ void OpenEditorForField(const char* text, int mode) {
 bool FinishEditorForField(char* destination, int code, bool isEdit) {
     if (code == 6) {
         CloseTextEditor(nullptr, 0);
-        menuLock = 0;
+        LockMenu(false);
         return false;
     }
     char text[kEditorMaxTaken + 1];

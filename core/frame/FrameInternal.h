@@ -89,6 +89,11 @@ void FinishWindowTools(int lastPass);
 // The number of the pass the application is in (or last ran).
 int CurrentPass();
 
+// The window frame's keyboard: the hardkey an SDL key code with its modifiers stands for, -1 for
+// none, or kShortcutQuit for the shortcut that switches the unit off as closing the window does.
+constexpr int kShortcutQuit = -2;
+int KeyForShortcut(int keycode, int modifiers);
+
 // The desktop window frame. Returns the exit code.
 int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath,
               int snapshotAfterMs);

@@ -141,9 +141,10 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
     c.Disc(kKeyX, kOffY, kOffRadius, isDown(SIM_KEY_OFF) ? Darker(kOffKey) : kOffKey);
 
     c.Text(GUI_Font13_1, "NX320", lx + LCD_XSIZE - 40, 10, kText);
-    c.Text(GUI_Font10_1,
-           "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Esc off",
-           lx, ly + LCD_YSIZE + 12, kText);
+    c.Text(
+        GUI_Font10_1,
+        "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Ctrl+Q off",
+        lx, ly + LCD_YSIZE + 12, kText);
     return p;
 }
 

@@ -22,7 +22,7 @@ bool pictureFresh = false;
 std::atomic<bool> taskDone{false};
 Uint32 wakeEvent = 0;
 const char* const kTitle =
-    "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off, "
+    "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Ctrl+Q off, "
     "F12 screenshot";
 
 void OnPublish(const U8* pixels) {
@@ -36,8 +36,13 @@ void OnPublish(const U8* pixels) {
     SDL_PushEvent(&ev);
 }
 
-int KeyForShortcut(SDL_Keycode k) {
-    switch (k) {
+} // namespace
+
+// Escape is left alone: desktop users press it to dismiss things, and switching the unit off
+// loses everything entered since the start. Ctrl+Q and the window's close button switch off.
+int KeyForShortcut(int keycode, int modifiers) {
+    if (keycode == SDLK_q && (modifiers & KMOD_CTRL)) return kShortcutQuit;
+    switch (keycode) {
     case SDLK_F1: return SIM_KEY_SOFT1;
     case SDLK_F2: return SIM_KEY_SOFT2;
     case SDLK_F3: return SIM_KEY_SOFT3;
@@ -49,10 +54,11 @@ int KeyForShortcut(SDL_Keycode k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE: return SIM_KEY_PUSH;
-    case SDLK_ESCAPE: return SIM_KEY_OFF;
     default: return -1;
     }
 }
+
+namespace {
 
 // Every hardkey change goes to the application's next pass (see WindowTools.cpp).
 void Click(int key) {
@@ -172,7 +178,8 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                         if (!ev.key.repeat) QueueScreenshot();
                         break;
                     }
-                    int key = KeyForShortcut(ev.key.keysym.sym);
+                    int key = KeyForShortcut(ev.key.keysym.sym, ev.key.keysym.mod);
+                    if (key == kShortcutQuit) closing = true;
                     if (key < 0) break;
                     if (ev.key.repeat) {
                         // Holding an arrow keeps turning the knob.
@@ -188,7 +195,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                     break;
                 }
                 case SDL_KEYUP: {
-                    int key = KeyForShortcut(ev.key.keysym.sym);
+                    int key = KeyForShortcut(ev.key.keysym.sym, ev.key.keysym.mod);
                     if (key >= 0) QueueHardkey(key, false);
                     redraw = true;
                     break;

@@ -56,7 +56,9 @@ void Layout(WM_HWIN h, FrameObj& f) {
 
 void Paint(WM_HWIN h, const FrameObj& f) {
     Rect r = WindowRect(h);
-    Frame(r, GUI_BLACK);
+    // The whole border, both pixels: nothing beneath the frame shows along its inside.
+    for (int i = 0; i < kBorder; ++i)
+        Frame(Rect{r.x0 + i, r.y0 + i, r.x1 - i, r.y1 - i}, GUI_BLACK);
     int t = f.TitleHeight();
     Rect bar{kBorder, kBorder, r.x1 - kBorder, kBorder + t - 1};
     GUI_COLOR bg = f.bar[f.active ? 1 : 0];

@@ -331,3 +331,32 @@ int MULTIEDIT_GetCursorCharPos(WM_HWIN h) {
     MultiObj* m = Get(h);
     return m ? m->cursor : 0;
 }
+
+int MULTIEDIT_GetNumLines(WM_HWIN h) {
+    MultiObj* m = Get(h);
+    if (!m) return 0;
+    Rect a = TextArea(h, *m);
+    return static_cast<int>(Wrap(*m, a.x1 - a.x0 + 1).size());
+}
+
+int MULTIEDIT_GetNumVisibleLines(WM_HWIN h) {
+    MultiObj* m = Get(h);
+    return m ? VisibleLines(h, *m) : 0;
+}
+
+int MULTIEDIT_ScrollLines(WM_HWIN h, int n) {
+    MultiObj* m = Get(h);
+    if (!m) return 0;
+    int maxTop = std::max(0, MULTIEDIT_GetNumLines(h) - VisibleLines(h, *m));
+    int top = std::clamp(m->topLine + n, 0, maxTop);
+    if (top != m->topLine) {
+        m->topLine = top;
+        WM_InvalidateWindow(h);
+    }
+    return top;
+}
+
+int MULTIEDIT_GetTopLine(WM_HWIN h) {
+    MultiObj* m = Get(h);
+    return m ? m->topLine : 0;
+}

@@ -40,3 +40,11 @@ void MULTIEDIT_SetBkColor(WM_HWIN h, int index, GUI_COLOR color);
 void MULTIEDIT_SetTextColor(WM_HWIN h, int index, GUI_COLOR color);
 void MULTIEDIT_SetCursorOffset(WM_HWIN h, int offset);
 int MULTIEDIT_GetCursorCharPos(WM_HWIN h);
+// The number of lines the text takes wrapped in the field's present size, and the number of
+// whole lines the field shows.
+int MULTIEDIT_GetNumLines(WM_HWIN h);
+int MULTIEDIT_GetNumVisibleLines(WM_HWIN h);
+// Scrolls the view by n lines (down for n > 0), held so that the last line stays at the bottom;
+// the first line shown.
+int MULTIEDIT_ScrollLines(WM_HWIN h, int n);
+int MULTIEDIT_GetTopLine(WM_HWIN h);

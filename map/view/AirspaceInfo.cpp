@@ -169,7 +169,6 @@ void CloseAirspaceSelection() {
     sel.resultCount = 0;
     EndMapCursor();
     SetSoftKeyState(kStateMap);
-    SetSoftKeyLabels(kLabelsMap);
 }
 
 void BeginAirspaceInfo() {

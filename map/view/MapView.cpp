@@ -78,7 +78,8 @@ void PaintMapWindow(WM_MESSAGE* m) {
         GUI_MEMDEV_CopyToLCDAt(handles.canvas, -view.scrollX * kPanStep, -view.scrollY * kPanStep);
     }
     GUI_SetFont(&GUI_Font13_1);
-    GUI_SetTextMode(GUI_TM_TRANS);
+    // Inverted over what lies beneath, so the label stays readable over a dark fill.
+    GUI_SetTextMode(GUI_TM_XOR);
     GUI_DispStringAt(view.label, 160, 5);
     GUI_SetTextMode(GUI_TM_NORMAL);
 }
@@ -316,7 +317,6 @@ void BeginMapCursor(MapPointCallback onSelect, MapPointCallback onAlternate,
     // The knob moves the cursor and its push picks, whoever started it; EndMapCursor gives the
     // saved state back.
     SetSoftKeyState(kStateMapSelection);
-    SetSoftKeyLabels(kLabelsMapSelection);
     cursor.onSelect = onSelect;
     cursor.onAlternate = onAlternate;
     cursor.onCancel = onCancel;

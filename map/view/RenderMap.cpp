@@ -65,24 +65,106 @@ int PixelRadius(double km, int zoomKm) {
     return TruncToInt32(km * 240.0 / zoomKm);
 }
 
+// --- clipping ------------------------------------------------------------------------------
+// Lines and outlines are clipped against the canvas in floating point before they become 16-bit
+// pixels: a far point keeps its true direction instead of being held at the 16-bit limit, which
+// would move the whole line. The clip box reaches a little beyond the canvas, so the edges it
+// adds to a clipped outline lie outside what is shown.
+
+constexpr double kClipMargin = 8.0;
+constexpr double kClipMin = -kClipMargin;
+constexpr double kClipMax = kCanvasSize - 1 + kClipMargin;
+
+// Clips the segment a-b to the clip box (Liang-Barsky); false when none of it is inside.
+bool ClipSegment(MapPointF& a, MapPointF& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0.0, t1 = 1.0;
+    auto edge = [&](double p, double q) {
+        if (p == 0.0) return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, a.x - kClipMin) || !edge(dx, kClipMax - a.x) || !edge(-dy, a.y - kClipMin) ||
+        !edge(dy, kClipMax - a.y))
+        return false;
+    const MapPointF from = a;
+    if (t1 < 1.0) b = MapPointF{from.x + t1 * dx, from.y + t1 * dy};
+    if (t0 > 0.0) a = MapPointF{from.x + t0 * dx, from.y + t0 * dy};
+    return true;
+}
+
+void DrawClippedLine(MapPointF a, MapPointF b) {
+    if (!ClipSegment(a, b)) return;
+    const MapPixel pa = ToMapPixel(a), pb = ToMapPixel(b);
+    GUI_DrawLine(pa.x, pa.y, pb.x, pb.y);
+}
+
+// Clips a closed outline to the clip box (Sutherland-Hodgman), one side after the other.
+void ClipPolygon(std::vector<MapPointF>& poly) {
+    static std::vector<MapPointF> out;
+    auto side = [&](auto inside, auto cross) {
+        out.clear();
+        const size_t n = poly.size();
+        for (size_t i = 0; i < n; ++i) {
+            const MapPointF& cur = poly[i];
+            const MapPointF& prev = poly[(i + n - 1) % n];
+            const bool curIn = inside(cur), prevIn = inside(prev);
+            if (curIn != prevIn) out.push_back(cross(prev, cur));
+            if (curIn) out.push_back(cur);
+        }
+        poly.swap(out);
+    };
+    auto atX = [](double x) {
+        return [x](const MapPointF& p, const MapPointF& q) {
+            const double t = (x - p.x) / (q.x - p.x);
+            return MapPointF{x, p.y + t * (q.y - p.y)};
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const MapPointF& p, const MapPointF& q) {
+            const double t = (y - p.y) / (q.y - p.y);
+            return MapPointF{p.x + t * (q.x - p.x), y};
+        };
+    };
+    side([](const MapPointF& p) { return p.x >= kClipMin; }, atX(kClipMin));
+    if (poly.empty()) return;
+    side([](const MapPointF& p) { return p.x <= kClipMax; }, atX(kClipMax));
+    if (poly.empty()) return;
+    side([](const MapPointF& p) { return p.y >= kClipMin; }, atY(kClipMin));
+    if (poly.empty()) return;
+    side([](const MapPointF& p) { return p.y <= kClipMax; }, atY(kClipMax));
+}
+
 // --- airspace -------------------------------------------------------------------------------
 
 // Scratch space of the airspace layer, kept between renders only to save allocations.
 std::vector<uint32_t> collected;
 std::array<std::vector<uint32_t>, kAirspaceClassCount> byClass;
 std::vector<Position> outline;
+std::vector<MapPointF> exact;
 std::vector<GUI_POINT> points;
 
-// The outline of a polygon airspace in canvas pixels; repeated pixels are left out (they add
-// nothing to the fill or the outline). False when none of it can reach the canvas.
+// The outline of a polygon airspace in canvas pixels, clipped to the canvas; repeated pixels are
+// left out (they add nothing to the fill or the outline). False when none of it can reach the
+// canvas.
 bool ProjectOutline(const MapView& view, uint32_t offset) {
     outline.clear();
+    exact.clear();
     points.clear();
     AppendAirspaceOutline(RecordBase(), offset, view.projection.zoomKm, outline);
     MapProjector project(view.projection);
+    for (const Position& p : outline) exact.push_back(project.Exact(p.lat, p.lon));
+    ClipPolygon(exact);
     int minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
-    for (const Position& p : outline) {
-        MapPixel px = project(p.lat, p.lon);
+    for (const MapPointF& p : exact) {
+        MapPixel px = ToMapPixel(p);
         if (!points.empty() && points.back().x == px.x && points.back().y == px.y) continue;
         points.push_back(GUI_POINT{px.x, px.y});
         minX = std::min<int>(minX, px.x);
@@ -159,13 +241,20 @@ void PointLayer(const MapView& view, const ViewKeys& keys, bool airfields) {
 
 // --- task -----------------------------------------------------------------------------------
 
-MapPixel Project(const MapView& view, const Position& p) {
-    return ProjectToMap(view.projection, p.lat, p.lon);
+void LineBetween(const MapView& view, const Position& a, const Position& b) {
+    MapProjector project(view.projection);
+    DrawClippedLine(project.Exact(a.lat, a.lon), project.Exact(b.lat, b.lon));
 }
 
-void LineBetween(const MapView& view, const Position& a, const Position& b) {
-    MapPixel pa = Project(view, a), pb = Project(view, b);
-    GUI_DrawLine(pa.x, pa.y, pb.x, pb.y);
+// The centre of a circle of pixel radius r in whole pixels beyond the 16-bit range; false when the
+// circle cannot reach the canvas.
+bool CircleCentre(const MapView& view, const Position& centre, int r, int& x, int& y) {
+    const MapPointF c = MapProjector(view.projection).Exact(centre.lat, centre.lon);
+    if (c.x + r < kClipMin || c.x - r > kClipMax || c.y + r < kClipMin || c.y - r > kClipMax)
+        return false;
+    x = TruncToInt32(c.x);
+    y = TruncToInt32(c.y);
+    return true;
 }
 
 // The pixel radius of a record radius (1/100 km).
@@ -174,13 +263,15 @@ int RecordRadius(const MapView& view, int32_t radius) {
 }
 
 void CircleAround(const MapView& view, const Position& centre, int32_t radius) {
-    MapPixel c = Project(view, centre);
-    GUI_DrawCircle(c.x, c.y, RecordRadius(view, radius));
+    const int r = RecordRadius(view, radius);
+    int x, y;
+    if (CircleCentre(view, centre, r, x, y)) GUI_DrawCircle(x, y, r);
 }
 
 void ArcAround(const MapView& view, const Position& centre, int32_t radius, int b1, int b2) {
-    MapPixel c = Project(view, centre);
-    DrawBearingArc(c.x, c.y, RecordRadius(view, radius), b1, b2);
+    const int r = RecordRadius(view, radius);
+    int x, y;
+    if (CircleCentre(view, centre, r, x, y)) DrawBearingArc(x, y, r, b1, b2);
 }
 
 // Where the course line goes through the points of an area task: the working targets while the
@@ -253,16 +344,14 @@ void TaskLayer(const MapView& view) {
         const FixRecord* fix = GetFix();
         LineBetween(view, Position{fix->latitude, fix->longitude}, ActiveTask().CurrentTarget());
     } else {
-        MapPixel p = Project(view, ZonePosition(task.startZone));
-        GUI_MoveTo(p.x, p.y);
+        Position from = ZonePosition(task.startZone);
         const size_t count = areaTask ? areas.count() : turnpoints.count();
         for (size_t i = 0; i < count; ++i) {
             Position at = areaTask ? AreaCoursePoint(handle, areas, i) : turnpoints.itemPosition(i);
-            MapPixel q = Project(view, at);
-            GUI_DrawLineTo(q.x, q.y);
+            LineBetween(view, from, at);
+            from = at;
         }
-        MapPixel f = Project(view, ZonePosition(task.finishZone));
-        GUI_DrawLineTo(f.x, f.y);
+        LineBetween(view, from, ZonePosition(task.finishZone));
     }
     // The points.
     if (areaTask) {
@@ -352,15 +441,16 @@ void DrawAirspace(const MapView& view, uint32_t offset, uint32_t classCode, bool
     Position centre;
     uint16_t radius = 0;
     if (AirspaceIsCircle(base, offset, &centre, &radius)) {
-        MapPixel c = ProjectToMap(view.projection, centre.lat, centre.lon);
         const int r = PixelRadius(radius * 0.01, view.projection.zoomKm);
+        int cx = 0, cy = 0;
+        const bool shown = CircleCentre(view, centre, r, cx, cy);
         if (fillPass && fill) {
             GUI_SetColor(static_cast<GUI_COLOR>(AirspaceFillColour(classCode)));
-            GUI_FillCircle(c.x, c.y, r);
+            if (shown) GUI_FillCircle(cx, cy, r);
             GUI_SetColor(GUI_BLACK);
             ++stats.filled;
         } else if (!fillPass) {
-            GUI_DrawCircle(c.x, c.y, r);
+            if (shown) GUI_DrawCircle(cx, cy, r);
             ++stats.outlined;
         }
     } else if (fillPass ? fill : true) {
@@ -378,7 +468,8 @@ void DrawAirspace(const MapView& view, uint32_t offset, uint32_t classCode, bool
         }
         GUI_SetColor(GUI_BLACK);
     }
-    if (view.zoomIndex < kAirspaceNameZoom && head.nameLength > 0) {
+    // The name once, over every fill.
+    if (!fillPass && view.zoomIndex < kAirspaceNameZoom && head.nameLength > 0) {
         MapPixel corner = ProjectToMap(view.projection, head.bounds.north, head.bounds.west);
         std::string name = ReadAirspaceName(base, offset);
         GUI_SetFont(&GUI_Font10_1);
@@ -419,7 +510,8 @@ void RenderMap(MapView& view, GUI_MEMDEV_Handle canvas) {
     GUI_SetPenSize(1);
     GUI_SetLineStyle(GUI_LS_SOLID);
     GUI_SetFont(&GUI_Font13_1);
-    GUI_SetTextMode(GUI_TM_TRANS);
+    // Text inverts what lies beneath it: black on white, white over a dark fill or line.
+    GUI_SetTextMode(GUI_TM_XOR);
 
     AirspaceLayer(view, keys, settings.classMask);
     if (settings.showWaypoints && view.zoomIndex <= kWaypointZoomLimit)

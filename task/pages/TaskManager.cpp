@@ -272,12 +272,11 @@ void OpenTaskManager() {
     mgr.savedFocus = focusIndex[std::clamp(focusGroup, 0, kFocusGroups - 1)];
     mgr.window = GUI_CreateDialogBox(kManagerDialog, static_cast<int>(std::size(kManagerDialog)),
                                      Callback, WM_HBKWIN, 45, 30);
+    BeginFocusList(mgr.window);
     RegisterFocusList(0, taskManagerRecords, kTaskManagerRecordCount);
-    focusGroup = kTaskManagerGroup;
-    focusIndex[kTaskManagerGroup] = 0;
-    SetSoftKeyState(kStateTaskManager);
-    editSubState = kSubNavigate;
-    SetSoftKeyLabels(kLabelsTaskManager);
+    SelectFocusGroup(kTaskManagerGroup);
+    SetFocusIndex(kTaskManagerGroup, 0);
+    EnterSoftKeyState(kStateTaskManager, kSubNavigate);
     MoveFocus(0, kTaskManagerGroup);
 }
 

@@ -192,7 +192,7 @@ void FocusRecord(int i) {
 // Ends an open list or drop-down of the page before the page moves the focus itself.
 void EndActiveField() {
     if (editSubState != kSubNavigate) ActivateFocused();
-    if (softKeyState == kStateMenu) SetSoftKeyLabels(kLabelsMenu);
+    UpdateSoftKeyLabels();
 }
 
 std::string ItemText(WM_HWIN list, int i) {
@@ -437,7 +437,7 @@ void HideAddList() {
 void LeaveEditState() {
     st.editing = false;
     st.pointEditing = false;
-    menuLock = 0;
+    LockMenu(false);
     ViewingFocus();
     HideAddList();
     Show(kTpOk, false);
@@ -462,7 +462,7 @@ void StartEditMode() {
     if (st.editing) return;
     st.editing = true;
     st.pointEditing = false;
-    menuLock = 1;
+    LockMenu(true);
     for (int i = 0; i < kTaskRecordCount; ++i) {
         if (i >= kTpType && i <= kTpPoints) SetFocusable(i, true);
         if (i == kTpTask || (i >= kTpAddList && i <= kTpOk)) SetFocusable(i, false);
@@ -557,7 +557,7 @@ void AddPoint() {
     LISTBOX_SetSel(H(kTpPoints), at);
     HideAddList();
     // The focus goes back to the point list, from where the point is edited.
-    focusIndex[kTaskGroup] = kTpPoints;
+    SetFocusIndex(kTaskGroup, kTpPoints);
     EditPointFields();
 }
 
@@ -815,7 +815,7 @@ void Save() {
     }
     LeaveEditState();
     MoveFocus(-1, kTaskGroup);
-    menuLock = 1; // until the answer
+    LockMenu(true); // until the answer
     if (!st.editingExisting) {
         ShowConfirmBox("Save new data to memory?", AnswerSaveNew, 0);
     } else {
@@ -907,7 +907,6 @@ void AnswerDeletePoint(int answer, uint8_t) {
 // the menu.
 void RefuseRename() {
     SetSoftKeyState(kStateMenu);
-    SetSoftKeyLabels(kLabelsMenu);
     if (editSubState != kSubNavigate) ActivateFocused();
     ShowMessage("Nothing to edit!");
 }
@@ -1051,7 +1050,7 @@ void TaskPageCallback(WM_MESSAGE* m) {
     case WM_DELETE:
         if (m->hWin == st.page) {
             // The frame goes: an unfinished edit is given up, the menu keys are free again.
-            if (st.editing) menuLock = 0;
+            if (st.editing) LockMenu(false);
             st.page = 0;
             st.editing = false;
             st.pointEditing = false;

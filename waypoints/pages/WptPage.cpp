@@ -293,7 +293,6 @@ void InitFrame(WM_HWIN frame) {
             RADIO_SetText(records[kAfKind].handle, AirfieldKindLabel(k), static_cast<unsigned>(k));
         EDIT_SetMaxLen(records[kAfFrq].handle, 12);
     }
-    RegisterFocusList(kWptPageRecordCount, records, count);
     if (!NamesOf(ed.kind).entries.empty()) {
         int32_t& sel = SelectionOf(ed.kind);
         sel =
@@ -319,6 +318,10 @@ void ChangeKind(int value) {
     ed.frame = 0;
     EditorKind kind = value == 1 ? EditorKind::Waypoint : EditorKind::Airfield;
     CreateFrame(kind);
+    // The page is shown: the new frame's fields join its focus list.
+    int count = 0;
+    FieldRecord* records = FrameRecords(kind, count);
+    RegisterFocusList(kWptPageRecordCount, records, count);
     ListNames(kind, SelectionOf(kind));
 }
 
@@ -352,7 +355,7 @@ void EditDataClicked() {
         return;
     }
     if (menuLock) return;
-    menuLock = 1;
+    LockMenu(true);
     SetDataFocusable(true);
     MoveFocus(1, kGroup);
 }
@@ -425,7 +428,7 @@ void SaveNewPoint(int answer, uint8_t) {
             ListNames(ed.kind, 0);
         }
     }
-    menuLock = 0;
+    LockMenu(false);
     ed.existingPoint = true;
 }
 
@@ -456,12 +459,12 @@ void SelectAfterDelete(int index, EditorKind kind, bool apply) {
 // a full store keeps the point as it was.
 void SaveEditedPoint(int answer, uint8_t) {
     if (!PageAlive()) {
-        menuLock = 0;
+        LockMenu(false);
         return;
     }
     int sel = DROPDOWN_GetSel(NameBox());
     if (answer != 1) {
-        menuLock = 0;
+        LockMenu(false);
         FillFields(ed.kind, sel);
         return;
     }
@@ -474,7 +477,7 @@ void SaveEditedPoint(int answer, uint8_t) {
         if (old != kNoRecord) DeleteStored(ed.kind, old);
         ListNewPoint(offset);
     }
-    menuLock = 0;
+    LockMenu(false);
     ed.existingPoint = true;
 }
 
@@ -491,7 +494,7 @@ void DeletePoint(int answer, uint8_t reselect) {
             }
         }
     }
-    menuLock = 0;
+    LockMenu(false);
 }
 
 // --- page commands ------------------------------------------------------------------------
@@ -519,7 +522,6 @@ void EditCommand() {
     }
     if (DROPDOWN_GetNumItems(NameBox()) == 0) {
         SetSoftKeyState(kStateMenu);
-        SetSoftKeyLabels(kLabelsMenu);
         ActivateFocused();
         ShowMessage("Nothing to edit!");
         return;
@@ -627,7 +629,7 @@ void WptPageCallback(WM_MESSAGE* m) {
     case WM_DELETE:
         if (m->hWin == ed.page) {
             // The frame goes: an unfinished data edit is given up and the menu keys are free.
-            if (menuLock) menuLock = 0;
+            LockMenu(false);
             ed.page = 0;
             ed.frame = 0;
             ed.existingPoint = true;
