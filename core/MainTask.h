@@ -1,14 +1,10 @@
 // The application task: splash screen, start-up and the pass loop.
 #pragma once
 
+#include "core/DemoSource.h"
+
 // Runs the unit until the off key; returns 0.
 int MainTask();
-
-// The demo climb value of a wave phase (1..100): 22 sin(2 pi phase / 100) + 15,
-// with the wave's own truncated constant.
-double DemoClimb(int wavePhase);
-// The needle value sent to the variometer for a wave phase (truncated toward zero).
-int DemoNeedle(int wavePhase);
 
 // Counters of the pass loop, kept by MainTask; exposed for tests and benchmarks.
 struct PassCounters {
@@ -24,5 +20,5 @@ struct PassCounters {
 bool StartUnit();
 // One pass of the loop with the kit running for `delayMs` (100 in the unit).
 void RunPass(PassCounters& c, int delayMs);
-// Releases what the start-up took, as MainTask does at its end.
+// Releases what the start-up took (and the flight source's reader), as MainTask does at its end.
 void StopUnit();

@@ -51,6 +51,19 @@ int KeyForShortcut(SDL_Keycode k) {
     }
 }
 
+// The replay keys: frame keys that the unit does not use.
+int ReplayKeyFor(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_LEFTBRACKET: return SIM_REPLAY_SLOWER;
+    case SDLK_RIGHTBRACKET: return SIM_REPLAY_FASTER;
+    case SDLK_p: return SIM_REPLAY_PAUSE;
+    default: return SIM_REPLAY_NONE;
+    }
+}
+
+constexpr const char* kTitle =
+    "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off";
+
 void Click(int key) {
     PressHardkey(key);
     ReleaseHardkey(key);
@@ -74,10 +87,8 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 ++scale;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(
-        "NX320  -  F1-F4 soft keys, Up/Down and Left/Right turn the knob, Enter push, Esc off",
-        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPanelWidth * scale, kPanelHeight * scale,
-        0);
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kPanelWidth * scale, kPanelHeight * scale, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* texture =
@@ -114,6 +125,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     int mouseKey = -1;
     bool redraw = true;
     Picture shown;
+    std::string titleStatus;
     while (!taskDone) {
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, 20)) {
@@ -147,6 +159,10 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                     break;
                 }
                 case SDL_KEYDOWN: {
+                    if (int replay = ReplayKeyFor(ev.key.keysym.sym)) {
+                        if (!ev.key.repeat) SIM_LatchReplayKey(replay);
+                        break;
+                    }
                     int key = KeyForShortcut(ev.key.keysym.sym);
                     if (key < 0) break;
                     if (ev.key.repeat) {
@@ -184,6 +200,15 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 pictureFresh = false;
                 redraw = true;
             }
+        }
+        if (std::string status = SIM_GetStatus(); status != titleStatus) {
+            // A replay shows its time and speed, and its keys, in the title.
+            titleStatus = status;
+            std::string title = status.empty() ? std::string(kTitle)
+                                               : "NX320  -  " + status +
+                                                     "  -  [ ] speed, P pause  -  F1-F4 soft "
+                                                     "keys, arrows turn, Enter push, Esc off";
+            SDL_SetWindowTitle(window, title.c_str());
         }
         if (redraw) {
             bool pressed[10];
