@@ -32,7 +32,8 @@ bool ReadPosition(std::string_view s, size_t at, Position& p) {
     if (latDeg < 0 || latMin < 0 || lonDeg < 0 || lonMin < 0 || s.size() < at + 17) return false;
     const char ns = s[at + 7], ew = s[at + 16];
     if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W')) return false;
-    if (latDeg > 90 || lonDeg > 180 || latMin >= 60000 || lonMin >= 60000) return false;
+    // Loggers round 59.9996 minutes up to "60000"; that is the next whole degree.
+    if (latDeg > 90 || lonDeg > 180 || latMin > 60000 || lonMin > 60000) return false;
     p.lat = IgcCoordinate(latDeg, latMin, ns == 'S');
     p.lon = IgcCoordinate(lonDeg, lonMin, ew == 'W');
     return p.lat >= -90 * 36000 && p.lat <= 90 * 36000 && p.lon >= -180 * 36000 &&

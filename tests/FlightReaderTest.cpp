@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         IgcCase{"short fix", "B0208373632997S14600455EA00174", IgcLine::Bad},
         IgcCase{"bad hour", "B2508373632997S14600455EA0017400180", IgcLine::Bad},
         IgcCase{"bad minutes of latitude", "B0208373660997S14600455EA0017400180", IgcLine::Bad},
+        IgcCase{"sixty minutes rounded up", "B0224073630099S14560000EA0133901401", IgcLine::Fix},
         IgcCase{"bad hemisphere", "B0208373632997X14600455EA0017400180", IgcLine::Bad},
         IgcCase{"bad validity", "B0208373632997S14600455EX0017400180", IgcLine::Bad},
         IgcCase{"letters in altitude", "B0208373632997S14600455EA00I7400180", IgcLine::Bad},
