@@ -112,6 +112,13 @@ void LiveSource::Pass(FixRecord& fix, int) {
         climb_ = values_.climb * 10.0;
         return;
     }
+    if (serial_ != 0) {
+        // The aircraft stays where the stream left it, whatever else moved the fix (the menus
+        // start the demo flight on a newly chosen task).
+        fix.latitude = values_.position.lat;
+        fix.longitude = values_.position.lon;
+        fix.track = values_.track;
+    }
     if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
