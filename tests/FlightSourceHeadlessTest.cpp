@@ -150,7 +150,7 @@ void RecordingHook(int unitPass) {
 }
 
 // The unit with the Australian airspace as its airspace file and the demo data set's points.
-class BenallaReplay : public ScriptedUnit {
+class BenallaReplayHeadless : public ScriptedUnit {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(kTestData + kBenalla))
@@ -191,7 +191,7 @@ int64_t TimeAt(const std::vector<BRecord>& b, int unitPass, int speed) {
     return b.front().ms + static_cast<int64_t>(unitPass - 1) * 100 * speed;
 }
 
-TEST_F(BenallaReplay, MainAndInfoPagesShowWhatTheBRecordsGive) {
+TEST_F(BenallaReplayHeadless, MainAndInfoPagesShowWhatTheBRecordsGive) {
     Open(1);
     const std::vector<BRecord>& b = records;
     checks[1] = [] {
@@ -232,7 +232,7 @@ TEST_F(BenallaReplay, MainAndInfoPagesShowWhatTheBRecordsGive) {
 }
 
 // At ten times the speed the unit reaches each fix ten times sooner; the infoboxes follow.
-TEST_F(BenallaReplay, TenTimesFasterReachesTheSameFixesTenTimesSooner) {
+TEST_F(BenallaReplayHeadless, TenTimesFasterReachesTheSameFixesTenTimesSooner) {
     Open(1);
     RunRecording("1000 off\n");
     const std::vector<Position> slow = fixes;
