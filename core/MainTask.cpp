@@ -3,6 +3,7 @@
 #include "config/InfoPage.h"
 #include "config/Settings.h"
 #include "core/DemoData.h"
+#include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
 #include "core/UnitOptions.h"
@@ -17,7 +18,6 @@
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
-#include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "ui/EmergencyList.h"
@@ -30,8 +30,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
+
+static_assert(int{SIM_REPLAY_SLOWER} == int{kReplaySlower} &&
+              int{SIM_REPLAY_FASTER} == int{kReplayFaster} &&
+              int{SIM_REPLAY_PAUSE} == int{kReplayPause});
 
 // Texts of the splash screen.
 constexpr const char* kTitle = "NX300";
@@ -59,9 +64,8 @@ void ShowSplash() {
     GUI_Delay(100);
 }
 
-// Demo start position.
-constexpr int32_t kStartLatitude = 1793000;
-constexpr int32_t kStartLongitude = 426250;
+constexpr int32_t kStartLatitude = kDemoStartLatitude;
+constexpr int32_t kStartLongitude = kDemoStartLongitude;
 
 bool StartUp() {
     // 1.
@@ -91,6 +95,7 @@ bool StartUp() {
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
     RebuildPointLists();
     BuildTaskNameList();
+    CurrentFlightSource().AddData();
     // 9. The sample pilots; the first is the current one.
     CreateSamplePilots();
     // 10.
@@ -112,23 +117,15 @@ bool StartUp() {
     MonitorInit(kStartLatitude, kStartLongitude);
     ResumeKeptState();
     RedrawMap();
-    // 13. The demo aircraft flies the current task when there is one.
-    bool followTask = !TaskNames().entries.empty() && DemoTaskStart();
+    // 13. The flight source places the aircraft (the demo aircraft flies the current task
+    // when there is one).
+    bool followTask = CurrentFlightSource().Start(*GetFix());
     // 14.
     InvalidateVario();
     return followTask;
 }
 
 } // namespace
-
-double DemoClimb(int wavePhase) {
-    double s = std::sin(6.2831853072 * 0.01 * wavePhase);
-    return (20.0 * s + 15.0) + 2.0 * s;
-}
-
-int DemoNeedle(int wavePhase) {
-    return static_cast<int>(DemoClimb(wavePhase));
-}
 
 // The dump's first line after its heading: the soft-key state and the labels of the four soft
 // keys and the knob, as the soft-key column shows them.
@@ -154,10 +151,13 @@ void RunPass(PassCounters& c, int delayMs) {
     ++c.stepCounter;
     ++c.refreshCounter;
     ++c.wavePhase;
-    double v = DemoClimb(c.wavePhase);
+    FlightSource& source = CurrentFlightSource();
+    FixRecord* fix = GetFix();
+    if (int key = SIM_TakeReplayKey()) source.ReplayKey(key);
+    source.Pass(*fix, c.wavePhase);
+    double v = source.Climb();
     SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
-    FixRecord* fix = GetFix();
     if (c.stepCounter > 5) {
         // The average in hundredths of m/s, the unit the vario's average input takes (the
         // smoothed climb is in tenths, as the needle's).
@@ -168,7 +168,7 @@ void RunPass(PassCounters& c, int delayMs) {
             MarkMapDirty(false);
         }
         if (c.followTask) {
-            DemoTaskStep(fix);
+            source.Step(*fix);
             NavTarget t = NavigationTarget(fix);
             if (t.none) {
                 ClearNavLine();
@@ -182,8 +182,10 @@ void RunPass(PassCounters& c, int delayMs) {
             }
             if (focusGroup == kInfoPageGroup) ShowFixOnInfoPage(fix->latitude, fix->longitude);
         } else if (PanBarsHidden()) {
-            FollowAircraft(kStartLatitude, kStartLongitude, 0);
+            const Position rest = source.RestPosition();
+            FollowAircraft(rest.lat, rest.lon, 0);
         }
+        SIM_SetStatus(source.Status());
         c.stepCounter = 0;
     }
     if (c.refreshCounter > 20) {
@@ -209,6 +211,7 @@ int ExportKeptWaypoints(const std::string& file) {
 
 void StopUnit() {
     SaveKeptState();
+    CurrentFlightSource().Stop();
     FreeMemoryBlock();
 }
 
@@ -220,5 +223,8 @@ int MainTask() {
         RunPass(c, 100);
     }
     StopUnit();
+    // What the flight source skipped of its input.
+    if (std::string summary = CurrentFlightSource().Summary(); !summary.empty())
+        std::fprintf(stderr, "nx320: %s\n", summary.c_str());
     return 0;
 }

@@ -1,16 +1,12 @@
 // The application task: splash screen, start-up and the pass loop.
 #pragma once
 
+#include "core/DemoSource.h"
+
 #include <string>
 
 // Runs the unit until the off key; returns 0.
 int MainTask();
-
-// The demo climb value of a wave phase (1..100): 22 sin(2 pi phase / 100) + 15,
-// with the wave's own truncated constant.
-double DemoClimb(int wavePhase);
-// The needle value sent to the variometer for a wave phase (truncated toward zero).
-int DemoNeedle(int wavePhase);
 
 // Counters of the pass loop, kept by MainTask; exposed for tests and benchmarks.
 struct PassCounters {
@@ -29,5 +25,6 @@ void RunPass(PassCounters& c, int delayMs);
 // Writes the kept points as a CUP file without a window: the waypoint file of the start is read
 // and the kept state applied, as a run would. Answers the program's exit code.
 int ExportKeptWaypoints(const std::string& file);
-// Releases what the start-up took, as MainTask does at its end (the kept state is written).
+// Releases what the start-up took (and the flight source's reader), as MainTask does at its end
+// (the kept state is written).
 void StopUnit();

@@ -1,4 +1,5 @@
 // The nx320 program: the firmware inside the device frame.
+#include "core/FlightSources.h"
 #include "core/MainTask.h"
 #include "core/UnitOptions.h"
 #include "core/UnitState.h"
@@ -8,6 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+namespace {
+
+// The flight source of the command line is opened before the frame starts, so that a file that
+// cannot be flown is an error at once.
+bool OpenCommandLineSource(const SIM_FLIGHT_SOURCE& source, std::string* error) {
+    return OpenFlightSource(source.kind, source.value, source.speed, error);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The unit's own options; the frame reads the rest.
@@ -32,6 +43,7 @@ int main(int argc, char** argv) {
         }
         return ExportKeptWaypoints(Options().exportWaypoints);
     }
+    SIM_SetSourceCheck(OpenCommandLineSource);
     const int rc = SIM_Main(argc, argv, MainTask);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -8,8 +8,9 @@
 #
 # Seeds: fuzz/corpus/<target>, and from the data files (data/ and the shared
 # real-world files): whole files for the file target, short pieces for the line
-# targets (one airspace block, four waypoint lines, or a CUP header and three
-# points, per seed), so that a line target's run costs what a few lines cost.
+# targets (one airspace block, four waypoint lines, a CUP header and three points, or eight
+# lines of a flight log or an NMEA stream, per seed), so that a line target's run costs what a
+# few lines cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -25,6 +26,8 @@ data_dirs=(data)
 [ -d ../shared/testdata ] && data_dirs+=(../shared/testdata)
 data_files=()
 for d in "${data_dirs[@]}"; do data_files+=("$d"/*); done
+flight_files=()
+[ -d ../shared/testdata ] && flight_files+=(../shared/testdata/flights/* ../shared/testdata/nmea/*)
 
 # split_airspace OUT FILE...: one seed per airspace block (from an AC, TO or TC line to the
 # next), cut to its first twelve lines; the lines before the first block are left out.
@@ -40,6 +43,16 @@ split_airspace() {
                 lines = 0
             }
             file && lines++ < 12 { print > file }' "$f"
+    done
+}
+
+# split_lines OUT EXT FILE...: one seed per eight lines of the flight files ending in EXT
+# (the flight logs and NMEA streams beside the project).
+split_lines() {
+    local out=$1 ext=$2
+    shift 2
+    for f in "$@"; do
+        case "$f" in *."$ext") split -l 8 -a 5 -d "$f" "$out/$(basename "$f")-" ;; esac
     done
 }
 
@@ -103,6 +116,14 @@ for target in "$dir"/fuzz/fuzz_*; do
             max_len=1024
             mkdir -p "$pieces"
             split_cup "$pieces" "${data_files[@]}" "${cup_files[@]}"
+            extra+=("$pieces")
+            ;;
+        fuzz_igc* | fuzz_nmea*)
+            max_len=1024
+            mkdir -p "$pieces"
+            ext=igc
+            [ "$name" = fuzz_nmea_line ] && ext=nmea
+            split_lines "$pieces" "$ext" "${flight_files[@]}"
             extra+=("$pieces")
             ;;
         fuzz_waypoint*)

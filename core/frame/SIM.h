@@ -59,3 +59,27 @@ void SIM_SetPassHook(SIM_PASS_HOOK* hook);
 // ending in a newline; called on the application's thread.
 typedef std::string SIM_DUMP_HEADER(void);
 void SIM_SetDumpHeader(SIM_DUMP_HEADER* header);
+
+// The flight source chosen on the command line: the option's name without its dashes ("igc",
+// "nmea") and its value, or an empty kind for the built-in demo flight; and the replay speed
+// (--speed, 1..100).
+struct SIM_FLIGHT_SOURCE {
+    std::string kind;
+    std::string value;
+    int speed = 1;
+};
+// The application's check of a chosen source, called by SIM_Main before the frame starts (and
+// before --data changes the directory; a file name is already absolute then). It answers false
+// with a message naming the file when the source cannot be used; the program then exits with 2.
+typedef bool SIM_SOURCE_CHECK(const SIM_FLIGHT_SOURCE& source, std::string* error);
+void SIM_SetSourceCheck(SIM_SOURCE_CHECK* check);
+
+// Keys of the window that the unit does not use, for a replay: `[` slower, `]` faster, `P`
+// pause or go on. The window latches the last one; the application takes it once a pass.
+enum SimReplayKey { SIM_REPLAY_NONE = 0, SIM_REPLAY_SLOWER, SIM_REPLAY_FASTER, SIM_REPLAY_PAUSE };
+void SIM_LatchReplayKey(int key);
+int SIM_TakeReplayKey(void);
+// A short status of the application (a replay's time and speed) for the window's title; the
+// window shows it beside its own hint. "" for none.
+void SIM_SetStatus(const std::string& status);
+std::string SIM_GetStatus(void);

@@ -12,8 +12,9 @@ namespace {
 void Usage() {
     std::printf(
         "usage: nx320 [--data DIR] [--scale N] [--snapshot FILE [--snapshot-after MS]]\n"
-        "             [--record FILE]\n"
-        "       nx320 --headless --script FILE [--data DIR]\n"
+        "             [--record FILE] [--igc FILE [--speed N] | --nmea SOURCE]\n"
+        "       nx320 --headless --script FILE [--data DIR] [--igc FILE [--speed N] | --nmea "
+        "FILE]\n"
         "\n"
         "  --data DIR        read the data files from DIR (default: the working directory)\n"
         "  --scale N         window magnification 1..8 (default: what fits the screen)\n"
@@ -22,7 +23,11 @@ void Usage() {
         "  --headless        run without a window, in virtual time, driven by --script\n"
         "  --script FILE     key script for the headless run (see README)\n"
         "  --record FILE     write the window's keys as a key script that replays the run\n"
-        "                    headless; F12 or PrintScreen takes a screenshot\n");
+        "                    headless; F12 or PrintScreen takes a screenshot\n"
+        "  --igc FILE        fly the flight of an IGC flight log instead of the demo flight\n"
+        "  --speed N         replay N times faster, 1..100 (default 1)\n"
+        "  --nmea SOURCE     fly an NMEA 0183 stream: a FILE (replayed), - (standard input),\n"
+        "                    tcp:HOST:PORT (connect) or udp:PORT (listen)\n");
 }
 
 std::string Absolute(const std::string& path) {
@@ -31,10 +36,44 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
+SIM_SOURCE_CHECK* sourceCheck = nullptr;
+
+// The flight source options: --igc FILE, --nmea SOURCE and --speed N. Answers 1 when the option
+// was one of them, 0 when not, -1 (message printed) on a bad value.
+int FlightSourceOption(const std::string& a, const char* v, SIM_FLIGHT_SOURCE& source) {
+    if (a != "--igc" && a != "--nmea" && a != "--speed") return 0;
+    if (v == nullptr) {
+        std::fprintf(stderr, "nx320: %s needs a value\n", a.c_str());
+        return -1;
+    }
+    if (a == "--speed") {
+        char* end = nullptr;
+        long n = std::strtol(v, &end, 10);
+        if (end == v || *end || n < 1 || n > 100) {
+            std::fprintf(stderr, "nx320: bad value for --speed: %s (1 to 100)\n", v);
+            return -1;
+        }
+        source.speed = static_cast<int>(n);
+        return 1;
+    }
+    if (!source.kind.empty()) {
+        std::fprintf(stderr, "nx320: only one flight source, --igc or --nmea\n");
+        return -1;
+    }
+    source.kind = a.substr(2);
+    source.value = v;
+    return 1;
+}
+
 } // namespace
+
+void SIM_SetSourceCheck(SIM_SOURCE_CHECK* check) {
+    sourceCheck = check;
+}
 
 int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
     bool headless = false;
+    SIM_FLIGHT_SOURCE source;
     std::string script, data, snapshot;
     int scale = 0, snapshotAfter = 2000;
     std::string record; // the engineer's tools: --record FILE
@@ -53,7 +92,10 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
             if (!value(record)) return 2;
             continue;
         }
-        if (a == "--help" || a == "-h") {
+        if (int r = FlightSourceOption(a, i + 1 < argc ? argv[i + 1] : nullptr, source)) {
+            if (r < 0) return 2;
+            ++i;
+        } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
         } else if (a == "--headless") {
@@ -120,6 +162,17 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
         !frame::SetWindowTools(record.empty() ? "" : Absolute(record), Absolute("."))) {
         std::fprintf(stderr, "nx320: cannot write the recording %s\n", record.c_str());
         return 2;
+    }
+    if (!source.kind.empty() && sourceCheck) {
+        // A file is named from where the program was started, not from the data directory.
+        bool file = source.value != "-" && source.value.rfind("tcp:", 0) != 0 &&
+                    source.value.rfind("udp:", 0) != 0;
+        if (file) source.value = Absolute(source.value);
+        std::string error;
+        if (!sourceCheck(source, &error)) {
+            std::fprintf(stderr, "nx320: %s\n", error.c_str());
+            return 2;
+        }
     }
     if (!data.empty()) {
         std::error_code ec;

@@ -60,6 +60,23 @@ int KeyForShortcut(int keycode, int modifiers) {
 
 namespace {
 
+// The replay keys: frame keys that the unit does not use.
+int ReplayKeyFor(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_LEFTBRACKET: return SIM_REPLAY_SLOWER;
+    case SDLK_RIGHTBRACKET: return SIM_REPLAY_FASTER;
+    case SDLK_p: return SIM_REPLAY_PAUSE;
+    default: return SIM_REPLAY_NONE;
+    }
+}
+
+// The window's title: the hint, or a replay's time and speed with its keys.
+std::string TitleFor(const std::string& status) {
+    if (status.empty()) return kTitle;
+    return "NX320  -  " + status +
+           "  -  [ ] speed, P pause  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+}
+
 // Every hardkey change goes to the application's next pass (see WindowTools.cpp).
 void Click(int key) {
     QueueHardkey(key, true);
@@ -140,6 +157,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     bool redraw = true;
     Picture shown;
     Uint32 titleShownAt = 0; // when a screenshot's path went into the title
+    std::string titleStatus;
     while (!taskDone) {
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, 20)) {
@@ -176,6 +194,10 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                     // F12 and PrintScreen take screenshots.
                     if (ev.key.keysym.sym == SDLK_F12 || ev.key.keysym.sym == SDLK_PRINTSCREEN) {
                         if (!ev.key.repeat) QueueScreenshot();
+                        break;
+                    }
+                    if (int replay = ReplayKeyFor(ev.key.keysym.sym)) {
+                        if (!ev.key.repeat) SIM_LatchReplayKey(replay);
                         break;
                     }
                     int key = KeyForShortcut(ev.key.keysym.sym, ev.key.keysym.mod);
@@ -217,6 +239,11 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 redraw = true;
             }
         }
+        if (std::string status = SIM_GetStatus(); status != titleStatus) {
+            // A replay shows its time and speed, and its keys, in the title.
+            titleStatus = status;
+            if (!titleShownAt) SDL_SetWindowTitle(window, TitleFor(titleStatus).c_str());
+        }
         if (redraw) {
             bool pressed[10];
             for (int k = 0; k < 10; ++k) pressed[k] = SIM_HARDKEY_GetState(k) != 0;
@@ -231,7 +258,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
             SDL_SetWindowTitle(window, ("NX320  -  " + shot).c_str());
             titleShownAt = SDL_GetTicks() | 1;
         } else if (titleShownAt && SDL_GetTicks() - titleShownAt >= 4000) {
-            SDL_SetWindowTitle(window, kTitle);
+            SDL_SetWindowTitle(window, TitleFor(titleStatus).c_str());
             titleShownAt = 0;
         }
         if (!snapshotTaken && SDL_GetTicks() - start >= static_cast<Uint32>(snapshotAfterMs)) {

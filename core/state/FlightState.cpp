@@ -45,6 +45,8 @@ struct InfoboxSlot {
     int32_t value = 0;
 };
 std::array<InfoboxSlot, kInfoboxCount> gSlots;
+// The live values, by catalogue entry.
+std::array<int32_t, kInfoboxValueCount> gValues = kDemoInfoboxValues;
 
 bool ValidBox(int32_t box) {
     return box >= 1 && box <= kInfoboxCount;
@@ -83,12 +85,24 @@ int32_t DemoInfoboxValue(int32_t entry) {
     return kDemoInfoboxValues[static_cast<size_t>(entry)];
 }
 
+void SetInfoboxValue(int32_t entry, int32_t value) {
+    if (entry < 0 || entry >= kInfoboxValueCount) return;
+    gValues[static_cast<size_t>(entry)] = value;
+    for (InfoboxSlot& slot : gSlots)
+        if (slot.entry == entry) slot.value = value;
+}
+
+int32_t InfoboxValue(int32_t entry) {
+    if (entry < 0 || entry >= kInfoboxValueCount) return 0;
+    return gValues[static_cast<size_t>(entry)];
+}
+
 int32_t LoadInfoboxSlot(int32_t box, int32_t entry) {
     if (!ValidBox(box)) return 0;
     if (entry < 0 || entry > kInfoboxLastEntry) entry = 0;
     InfoboxSlot& slot = gSlots[static_cast<size_t>(box - 1)];
     slot.entry = entry;
-    slot.value = DemoInfoboxValue(entry);
+    slot.value = InfoboxValue(entry);
     return entry;
 }
 
@@ -105,4 +119,5 @@ void ResetFlightState() {
     gWind = WindRecord{};
     gPolar = GliderPolar{};
     gSlots = {};
+    gValues = kDemoInfoboxValues;
 }

@@ -52,9 +52,15 @@ inline constexpr int32_t kInfoboxCount = 6;
 // Demo value of a catalogue entry; entries outside 0..25 give 0.
 int32_t DemoInfoboxValue(int32_t entry);
 
-// Loads the value slot of infobox `box` (1..6) for catalogue `entry`. An entry outside 0..24
-// is taken as entry 0 (empty box). Returns the entry actually used; a box outside 1..6 is
-// ignored and 0 returned.
+// The live value of a catalogue entry: the demo value until a flight source sets what it
+// measures. Setting one updates every slot that shows the entry; entries outside 0..25 are
+// ignored (and read as 0).
+void SetInfoboxValue(int32_t entry, int32_t value);
+int32_t InfoboxValue(int32_t entry);
+
+// Loads the value slot of infobox `box` (1..6) with the live value of catalogue `entry`. An entry
+// outside 0..24 is taken as entry 0 (empty box). Returns the entry actually used; a box
+// outside 1..6 is ignored and 0 returned.
 int32_t LoadInfoboxSlot(int32_t box, int32_t entry);
 
 // Current value of infobox `box` (1..6); 0 for any other box number.

@@ -1,0 +1,47 @@
+// A flight source: what moves the aircraft and stands in for the sensors. One source is chosen
+// when the unit starts (the built-in demo flight, a replayed flight log, a live NMEA stream);
+// the pass loop asks it for the fix and the climb and names none of them.
+//
+// Each pass the loop calls Pass (after the kit's delay, before anything reads the fix), then
+// reads Climb for the variometer; on the navigation step (every sixth pass) it calls Step while
+// the aircraft moves. A source writes what it measures into the fix record and the live infobox
+// values (SetInfoboxValue); entries it does not know keep the demo values.
+#pragma once
+
+#include "core/state/FlightState.h"
+#include "nav/Position.h"
+
+#include <cstdint>
+#include <string>
+
+// The keys of a replay: slower, faster, pause or go on.
+enum ReplayKeyCode { kReplaySlower = 1, kReplayFaster = 2, kReplayPause = 3 };
+
+class FlightSource {
+public:
+    virtual ~FlightSource() = default;
+
+    // Start-up, once the name lists are built: adds what the source brings (a declared task).
+    virtual void AddData() {}
+    // Start-up, after the data is loaded and the aircraft stands at the demo start position:
+    // places the aircraft. Answers whether it moves (the navigation step runs on its fix).
+    virtual bool Start(FixRecord& fix) = 0;
+    // One pass: 100 ms of the unit's time. `wavePhase` is the pass loop's wave phase (1..100).
+    virtual void Pass(FixRecord& fix, int wavePhase) = 0;
+    // The climb of the current pass in tenths of m/s (the variometer needle's unit).
+    virtual double Climb() const = 0;
+    // The navigation step while the aircraft moves.
+    virtual void Step(FixRecord& fix) = 0;
+    // Where the map stays while the aircraft does not move.
+    virtual Position RestPosition() const = 0;
+
+    // The unit stops: let go of what Start took (a reader thread, a socket).
+    virtual void Stop() {}
+
+    // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
+    virtual void ReplayKey(int /*key*/) {}
+    // A short status for the window title ("" for none).
+    virtual std::string Status() const { return ""; }
+    // What the source skipped, printed when the unit stops ("" when there is nothing to say).
+    virtual std::string Summary() const { return ""; }
+};

@@ -1,0 +1,60 @@
+// A live NMEA stream read on a thread of its own: standard input, a TCP connection (made again
+// by itself when it fails or ends) or UDP datagrams on a port. The thread assembles the fixes
+// and keeps the newest under a lock; the pass takes it without waiting.
+#pragma once
+
+#include "flight/NmeaReader.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// How long a live stream may stay silent before its fix counts as lost (3 s unless set).
+void SetLiveFixTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds LiveFixTimeout();
+
+class NmeaLink {
+public:
+    // "-" (standard input), "tcp:HOST:PORT" or "udp:PORT". A UDP port is bound here, so that a
+    // port in use is an error at start; null with a message when the stream cannot be used.
+    static std::unique_ptr<NmeaLink> Open(const std::string& spec, std::string* error);
+    ~NmeaLink();
+
+    void Start();
+    void Stop();
+
+    struct Newest {
+        uint64_t serial = 0; // counts the fixes taken; 0 before the first
+        TrackFix fix;
+        std::chrono::steady_clock::time_point at; // when it was taken
+        InputCounts counts;
+        bool connected = false;
+    };
+    Newest Take() const;
+
+private:
+    enum class Kind { Stdin, Tcp, Udp };
+    NmeaLink(Kind kind, std::string host, std::string port, int fd);
+    void Run();
+    void Feed(const char* data, size_t n);
+    bool Connect();
+    void CloseStream();
+    bool Wait(std::chrono::milliseconds ms); // false when asked to stop
+
+    Kind kind_;
+    std::string host_, port_;
+    int fd_ = -1; // stdin, the bound UDP socket or the TCP connection
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    Newest newest_;
+    // Thread side.
+    NmeaAssembler assembler_;
+    std::string partial_;
+    std::chrono::steady_clock::time_point lastFix_;
+    bool haveFix_ = false;
+};

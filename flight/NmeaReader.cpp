@@ -1,0 +1,241 @@
+#include "flight/NmeaReader.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxSentence = 200; // far above the standard's 82 characters
+constexpr int kMaxFields = 24;
+constexpr double kKmhPerKnot = 1.852;
+constexpr double kMetresPerFoot = 0.3048;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A decimal number without exponent; false when the field is empty or does not read.
+bool Number(std::string_view f, double& out) {
+    if (f.empty() || f.size() > 20) return false;
+    for (char c : f)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+')
+            return false;
+    std::string text(f);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+// hhmmss(.ss) as ms of the day.
+bool Time(std::string_view f, int64_t& ms) {
+    double v;
+    if (f.size() < 6 || !Number(f, v) || v < 0.0) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(f[i]))) return false;
+    const int hh = (f[0] - '0') * 10 + (f[1] - '0');
+    const int mm = (f[2] - '0') * 10 + (f[3] - '0');
+    const int ss = (f[4] - '0') * 10 + (f[5] - '0');
+    if (hh > 23 || mm > 59 || ss > 60) return false;
+    const double fraction = v - std::floor(v / 1.0);
+    ms = (hh * 3600 + mm * 60 + ss) * 1000LL + std::lround(fraction * 1000.0) % 1000;
+    return true;
+}
+
+// (d)ddmm.mmmm with its hemisphere letter, in 1/36000 degree (truncated toward zero).
+bool Coordinate(std::string_view f, std::string_view hemisphere, int degreeDigits, char positive,
+                char negative, int32_t& out) {
+    double v;
+    if (hemisphere.size() != 1 || (hemisphere[0] != positive && hemisphere[0] != negative))
+        return false;
+    if (f.size() < static_cast<size_t>(degreeDigits) + 2 || !Number(f, v) || v < 0.0) return false;
+    const double degrees = std::floor(v / 100.0);
+    const double minutes = v - degrees * 100.0;
+    if (minutes >= 60.0 || degrees > (degreeDigits == 2 ? 90.0 : 180.0)) return false;
+    const double units = std::trunc(degrees * 36000.0 + minutes * 600.0);
+    if (units > (degreeDigits == 2 ? 90.0 : 180.0) * 36000.0) return false;
+    out = static_cast<int32_t>(hemisphere[0] == negative ? -units : units);
+    return true;
+}
+
+std::vector<std::string_view> Fields(std::string_view body) {
+    std::vector<std::string_view> fields;
+    while (fields.size() < kMaxFields) {
+        const size_t comma = body.find(',');
+        fields.push_back(body.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        body.remove_prefix(comma + 1);
+    }
+    return fields;
+}
+
+NmeaSentence ReadRmc(const std::vector<std::string_view>& f) {
+    NmeaSentence s;
+    s.kind = NmeaSentence::Bad;
+    if (f.size() < 10 || !Time(f[1], s.timeOfDayMs)) return s;
+    if (f[2] != "A" && f[2] != "V") return s;
+    s.valid = f[2] == "A";
+    s.kind = NmeaSentence::Rmc;
+    if (!s.valid) return s;
+    if (!Coordinate(f[3], f[4], 2, 'N', 'S', s.position.lat) ||
+        !Coordinate(f[5], f[6], 3, 'E', 'W', s.position.lon)) {
+        s.kind = NmeaSentence::Bad;
+        return s;
+    }
+    double knots, track;
+    if (Number(f[7], knots) && knots >= 0.0 && knots < 10000.0) s.groundKmh = knots * kKmhPerKnot;
+    if (Number(f[8], track) && track >= 0.0 && track <= 360.0) s.track = std::fmod(track, 360.0);
+    return s;
+}
+
+NmeaSentence ReadGga(const std::vector<std::string_view>& f) {
+    NmeaSentence s;
+    s.kind = NmeaSentence::Bad;
+    double quality;
+    if (f.size() < 10 || !Time(f[1], s.timeOfDayMs) || !Number(f[6], quality)) return s;
+    s.valid = quality > 0.0;
+    s.kind = NmeaSentence::Gga;
+    if (!s.valid) return s;
+    if (!Coordinate(f[2], f[3], 2, 'N', 'S', s.position.lat) ||
+        !Coordinate(f[4], f[5], 3, 'E', 'W', s.position.lon)) {
+        s.kind = NmeaSentence::Bad;
+        return s;
+    }
+    double satellites, altitude;
+    if (Number(f[7], satellites) && satellites >= 0.0 && satellites < 100.0)
+        s.satellites = static_cast<int>(satellites);
+    if (Number(f[9], altitude) && std::fabs(altitude) < 100000.0) {
+        s.altitude = altitude;
+        s.hasAltitude = true;
+    }
+    return s;
+}
+
+NmeaSentence ReadPressure(const std::vector<std::string_view>& f) {
+    NmeaSentence s;
+    s.kind = NmeaSentence::Bad;
+    double altitude;
+    if (f.size() < 3 || !Number(f[1], altitude) || std::fabs(altitude) > 100000.0) return s;
+    if (f[2] != "f" && f[2] != "F" && f[2] != "m" && f[2] != "M") return s;
+    s.altitude = (f[2] == "f" || f[2] == "F") ? altitude * kMetresPerFoot : altitude;
+    s.hasAltitude = true;
+    s.valid = true;
+    s.kind = NmeaSentence::Pressure;
+    return s;
+}
+
+} // namespace
+
+NmeaSentence ReadNmeaLine(std::string_view line) {
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+        line.remove_suffix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
+        line.remove_prefix(1);
+    NmeaSentence bad;
+    bad.kind = NmeaSentence::Bad;
+    if (line.empty()) return NmeaSentence{};
+    if (line.size() > kMaxSentence || line[0] != '$') return bad;
+    const size_t star = line.rfind('*');
+    if (star == std::string_view::npos || star + 3 != line.size()) return bad;
+    const int hi = HexDigit(line[star + 1]), lo = HexDigit(line[star + 2]);
+    if (hi < 0 || lo < 0) return bad;
+    unsigned sum = 0;
+    for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+    if (sum != static_cast<unsigned>(hi * 16 + lo)) return bad;
+    const std::vector<std::string_view> f = Fields(line.substr(1, star - 1));
+    const std::string_view address = f[0];
+    if (address == "PGRMZ") return ReadPressure(f);
+    if (address.size() != 5 || address[0] == 'P') return NmeaSentence{};
+    const std::string_view type = address.substr(2);
+    if (type == "RMC") return ReadRmc(f);
+    if (type == "GGA") return ReadGga(f);
+    return NmeaSentence{};
+}
+
+bool NmeaAssembler::Complete(TrackFix& fix) {
+    const bool had = pendingTime_ >= 0;
+    const bool position = pendingPosition_, invalid = pendingInvalid_;
+    TrackFix f = pending_;
+    pending_ = TrackFix{};
+    pendingPosition_ = pendingInvalid_ = false;
+    pendingTime_ = -1;
+    if (!had) return false;
+    if (invalid || !position) {
+        ++counts_.invalid;
+        return false;
+    }
+    if (hasPressure_) {
+        f.pressureAltitude = pressure_;
+        f.hasPressure = true;
+    }
+    if (!clock_.Accept(f.timeMs, counts_, f.timeMs)) return false;
+    ++counts_.fixes;
+    fix = f;
+    return true;
+}
+
+bool NmeaAssembler::Line(std::string_view line, TrackFix& fix) {
+    const NmeaSentence s = ReadNmeaLine(line);
+    switch (s.kind) {
+    case NmeaSentence::Other: return false;
+    case NmeaSentence::Bad: ++counts_.bad; return false;
+    case NmeaSentence::Pressure:
+        pressure_ = s.altitude;
+        hasPressure_ = true;
+        return false;
+    default: break;
+    }
+    bool completed = false;
+    if (pendingTime_ >= 0 && s.timeOfDayMs != pendingTime_) completed = Complete(fix);
+    pendingTime_ = s.timeOfDayMs;
+    pending_.timeMs = s.timeOfDayMs;
+    if (!s.valid) {
+        pendingInvalid_ = true;
+        return completed;
+    }
+    pending_.position = s.position;
+    pendingPosition_ = true;
+    if (s.kind == NmeaSentence::Rmc) {
+        pending_.groundKmh = s.groundKmh;
+        pending_.track = s.track;
+    } else {
+        pending_.satellites = s.satellites;
+        if (s.hasAltitude) {
+            pending_.gnssAltitude = s.altitude;
+            pending_.hasGnss = true;
+        }
+    }
+    return completed;
+}
+
+bool NmeaAssembler::Finish(TrackFix& fix) {
+    return Complete(fix);
+}
+
+void NmeaAssembler::Restart() {
+    pending_ = TrackFix{};
+    pendingPosition_ = pendingInvalid_ = false;
+    pendingTime_ = -1;
+    clock_.Reset();
+}
+
+NmeaFlight ReadNmeaFlight(std::string_view text) {
+    NmeaFlight flight;
+    NmeaAssembler assembler;
+    TrackFix fix;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (assembler.Line(line, fix)) flight.fixes.push_back(fix);
+    }
+    if (assembler.Finish(fix)) flight.fixes.push_back(fix);
+    flight.counts = assembler.Counts();
+    return flight;
+}

@@ -1,0 +1,140 @@
+#include "flight/NmeaSource.h"
+
+#include "flight/NmeaReader.h"
+#include "flight/ReplaySource.h"
+#include "flight/SourceFile.h"
+#include "nav/Geodesy.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int64_t kClimbSpanMs = 2000;
+constexpr int64_t kRecentMs = 10000;
+
+bool IsStream(const std::string& source) {
+    return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
+}
+
+double StdAltitude(const TrackFix& f) {
+    return f.hasPressure ? f.pressureAltitude : f.gnssAltitude;
+}
+
+} // namespace
+
+std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int speed,
+                                             std::string* error) {
+    if (IsStream(source)) {
+        std::unique_ptr<NmeaLink> link = NmeaLink::Open(source, error);
+        if (!link) return nullptr;
+        return std::make_unique<LiveSource>(source, std::move(link));
+    }
+    std::string text;
+    if (!ReadSourceFile(source, text, error)) return nullptr;
+    NmeaFlight flight = ReadNmeaFlight(text);
+    if (flight.fixes.empty()) {
+        if (error) *error = source + ": no valid fix in the NMEA file";
+        return nullptr;
+    }
+    return std::make_unique<ReplaySource>(SourceFileName(source), std::move(flight.fixes),
+                                          flight.counts, speed);
+}
+
+LiveSource::LiveSource(std::string label, std::unique_ptr<NmeaLink> link)
+    : label_(std::move(label)), link_(std::move(link)) {}
+
+bool LiveSource::Start(FixRecord& fix) {
+    serial_ = 0;
+    lost_ = true;
+    haveFirst_ = false;
+    climb_ = 0.0;
+    recent_.clear();
+    values_ = FlightValues{};
+    values_.position = Position{fix.latitude, fix.longitude};
+    SetInfoboxValue(18, 0); // no satellites until the stream brings a fix
+    link_->Start();
+    return true;
+}
+
+void LiveSource::Stop() {
+    counts_ = link_->Take().counts;
+    link_->Stop();
+}
+
+FlightValues LiveSource::ValuesOf(const TrackFix& f) {
+    if (!haveFirst_) {
+        // The first fix of the stream: where the flight time and the QFE altitude count from.
+        haveFirst_ = true;
+        firstAltitude_ = StdAltitude(f);
+        firstTime_ = f.timeMs;
+    }
+    FlightValues v;
+    v.position = f.position;
+    v.timeMs = f.timeMs;
+    v.flightMs = f.timeMs >= firstTime_ ? f.timeMs - firstTime_ : 0;
+    v.satellites = f.satellites;
+    v.tasKmh = f.tasKmh;
+    v.stdAltitude = StdAltitude(f);
+    v.qnhAltitude = f.hasGnss ? f.gnssAltitude : f.pressureAltitude;
+    v.qfeAltitude = v.stdAltitude - firstAltitude_;
+    const TrackFix* before = recent_.empty() ? nullptr : &recent_.back();
+    double km = before ? Distance(before->position, f.position) : 0.0;
+    const double dtMs = before ? static_cast<double>(f.timeMs - before->timeMs) : 0.0;
+    v.groundKmh = f.groundKmh >= 0.0 ? f.groundKmh : (dtMs > 0.0 ? km / dtMs * 3600000.0 : 0.0);
+    double track = f.track;
+    if (track < 0.0)
+        track = km > 0.0 ? Bearing(f.position, before->position) * kRadianToDegree : values_.track;
+    int32_t whole = static_cast<int32_t>(std::lround(track)) % 360;
+    v.track = whole < 0 ? whole + 360 : whole;
+    // The climb over about two seconds: from the newest fix at least that much older.
+    const TrackFix* from = nullptr;
+    for (const TrackFix& r : recent_)
+        if (f.timeMs - r.timeMs >= kClimbSpanMs) from = &r;
+    if (!from && before) from = &recent_.front();
+    if (from && f.timeMs > from->timeMs)
+        v.climb = (StdAltitude(f) - StdAltitude(*from)) * 1000.0 /
+                  static_cast<double>(f.timeMs - from->timeMs);
+    recent_.push_back(f);
+    while (!recent_.empty() && f.timeMs - recent_.front().timeMs > kRecentMs) recent_.pop_front();
+    return v;
+}
+
+void LiveSource::Pass(FixRecord& fix, int) {
+    const NmeaLink::Newest newest = link_->Take();
+    counts_ = newest.counts;
+    if (newest.serial != serial_) {
+        serial_ = newest.serial;
+        if (lost_) recent_.clear();
+        values_ = ValuesOf(newest.fix);
+        lost_ = false;
+        ApplyFlightValues(values_, fix, *GetPolar());
+        climb_ = values_.climb * 10.0;
+        return;
+    }
+    if (serial_ != 0) {
+        // The aircraft stays where the stream left it, whatever else moved the fix (the menus
+        // start the demo flight on a newly chosen task).
+        fix.latitude = values_.position.lat;
+        fix.longitude = values_.position.lon;
+        fix.track = values_.track;
+    }
+    if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
+        // The stream fell silent: the fix is lost, the values and the aircraft stay.
+        lost_ = true;
+        SetInfoboxValue(18, 0);
+    }
+}
+
+std::string LiveSource::Status() const {
+    if (lost_) return "NMEA " + label_ + " no fix";
+    const int32_t t = Hhmmss(values_.timeMs, true);
+    char text[128];
+    std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,
+                  t / 100 % 100, t % 100);
+    return text;
+}
+
+std::string LiveSource::Summary() const {
+    return label_ + ": " + counts_.Text();
+}

@@ -1,0 +1,46 @@
+// An NMEA 0183 stream as a flight source (`--nmea SOURCE`). A file is replayed by the sentences'
+// own times at the pass clock, as a flight log is; standard input ("-"), "tcp:HOST:PORT" and
+// "udp:PORT" are live: each pass takes the newest fix, and a stream silent for longer than the
+// live timeout shows the fix as lost (satellites 0, the values and the aircraft held) until it
+// comes back.
+#pragma once
+
+#include "flight/FlightSource.h"
+#include "flight/NmeaLink.h"
+#include "flight/Track.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+
+std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int speed,
+                                             std::string* error);
+
+class LiveSource : public FlightSource {
+public:
+    LiveSource(std::string label, std::unique_ptr<NmeaLink> link);
+    bool Start(FixRecord& fix) override;
+    void Pass(FixRecord& fix, int wavePhase) override;
+    double Climb() const override { return climb_; }
+    void Step(FixRecord&) override {}
+    Position RestPosition() const override { return values_.position; }
+    void Stop() override;
+    std::string Status() const override;
+    std::string Summary() const override;
+
+    bool Lost() const { return lost_; }
+
+private:
+    FlightValues ValuesOf(const TrackFix& fix);
+    std::string label_;
+    std::unique_ptr<NmeaLink> link_;
+    uint64_t serial_ = 0;
+    bool lost_ = true;
+    double climb_ = 0.0;
+    FlightValues values_;
+    std::deque<TrackFix> recent_; // the fixes of the last seconds, for climb, speed and track
+    bool haveFirst_ = false;
+    double firstAltitude_ = 0.0;
+    int64_t firstTime_ = 0;
+    InputCounts counts_;
+};

@@ -1,0 +1,57 @@
+// A recorded flight replayed as a flight source: it starts at the first fix in the first pass,
+// and every further pass moves its clock 100 ms x the speed on (1..100); at the last fix the
+// aircraft stays. The speed and pause keys change the speed and stop the clock. A declared task
+// (the flight log's) is offered as a stored task named after the file.
+#pragma once
+
+#include "flight/FlightSource.h"
+#include "flight/Track.h"
+
+#include <string>
+#include <vector>
+
+struct DeclaredPoint {
+    std::string name;
+    Position position;
+};
+
+class ReplaySource : public FlightSource {
+public:
+    // `label` names the source in the status and the summary (the file's name).
+    ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts, int speed,
+                 std::vector<DeclaredPoint> task = {});
+
+    void AddData() override;
+    bool Start(FixRecord& fix) override;
+    void Pass(FixRecord& fix, int wavePhase) override;
+    double Climb() const override { return climb_; }
+    void Step(FixRecord&) override {}
+    Position RestPosition() const override;
+    void ReplayKey(int key) override;
+    std::string Status() const override;
+    std::string Summary() const override;
+
+    int Speed() const { return speed_; }
+    bool Paused() const { return paused_; }
+    const TrackReplay& Replay() const { return replay_; }
+
+private:
+    std::string label_;
+    TrackReplay replay_;
+    InputCounts counts_;
+    int speed_;
+    bool paused_ = false;
+    bool started_ = false; // the first pass has shown the first fix
+    double climb_ = 0.0;
+    std::vector<DeclaredPoint> task_;
+};
+
+// The speeds the slower and faster keys step through.
+int SlowerSpeed(int speed);
+int FasterSpeed(int speed);
+
+// Stores a declared task: each point as a waypoint unless a stored point has its name and
+// position, a circle start and finish on the first and last point and racing turnpoints on the
+// others, and the task under `name` in the task name list. Answers whether the task was stored;
+// fewer than three points make no task.
+bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points);
