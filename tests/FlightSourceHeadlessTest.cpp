@@ -11,7 +11,7 @@
 #include "store/NameList.h"
 #include "task/TaskData.h"
 #include "tests/CaseName.h"
-#include "tests/ScriptTestUtil.h"
+#include "tests/KeyScript.h"
 #include "ui/Format.h"
 #include "ui/MainPage.h"
 #include "waypoints/Waypoint.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-using namespace scripttest;
+using namespace keyscript;
 
 const std::string kTestData = "../shared/testdata/";
 const std::string kBenalla = "flights/benalla-2009-12-27.igc";
@@ -177,9 +177,10 @@ protected:
     }
     void RunRecording(const std::string& script) {
         checks.emplace(0, [] {}); // keeps Run from adding its own off
+        current = &drive;
         SIM_SetPassHook(RecordingHook);
         std::string error;
-        ASSERT_EQ(SIM_RunHeadless(Settled(script), MainTask, &error), 0) << error;
+        ASSERT_EQ(SIM_RunHeadless(Shifted(script, kSettled), MainTask, &error), 0) << error;
     }
     std::string igc;
     std::filesystem::path dir;
@@ -251,11 +252,12 @@ TEST_F(BenallaReplayHeadless, TenTimesFasterReachesTheSameFixesTenTimesSooner) {
         for (int box = 1; box <= kInfoboxCount; ++box)
             SetInfoboxSelection(box, kBoxEntries[box - 1]);
     };
+    current = &drive;
     SIM_SetPassHook(RecordingHook);
     std::string error;
-    ASSERT_EQ(
-        SIM_RunHeadless(Settled(std::to_string(2100 + 2 - kSettled) + " off\n"), MainTask, &error),
-        0)
+    ASSERT_EQ(SIM_RunHeadless(Shifted(std::to_string(2100 + 2 - kSettled) + " off\n", kSettled),
+                              MainTask, &error),
+              0)
         << error;
     // Unit pass U + 1 shows the fix of pass U.
     for (int k = 1; k <= 100; ++k)
@@ -440,9 +442,10 @@ protected:
     void RunLive(const std::string& source) {
         std::string error;
         ASSERT_TRUE(OpenFlightSource("nmea", source, 1, &error)) << error;
+        current = &drive;
         SIM_SetPassHook(LiveHook);
         // Far enough for every phase; the hook switches the unit off when it is done.
-        ASSERT_EQ(SIM_RunHeadless(Settled("30000 off\n"), MainTask, &error), 0) << error;
+        ASSERT_EQ(SIM_RunHeadless(Shifted("30000 off\n", kSettled), MainTask, &error), 0) << error;
         EXPECT_FALSE(failed.load()) << failure;
         EXPECT_EQ(phase.load(), Phase::Done);
     }

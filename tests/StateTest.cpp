@@ -33,7 +33,6 @@
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "tests/KeyScript.h"
-#include "tests/ScriptTestUtil.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/pages/WptPage.h"
 #include "ui/MessageBox.h"
@@ -42,9 +41,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using scripttest::Key;
-using scripttest::Push;
-using scripttest::Turn;
+using keyscript::Key;
+using keyscript::Push;
+using keyscript::Turn;
 
 // A fresh folder for one test's state.
 std::string StateDir(const std::string& name) {
