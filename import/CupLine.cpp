@@ -34,71 +34,6 @@ bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
     return t.size() >= prefix.size() && EqualsNoCase(t.substr(0, prefix.size()), prefix);
 }
 
-// Latin Extended-A (U+0100 ... U+017F) by its base letter.
-constexpr std::string_view kExtendedA = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkk"
-                                        "LlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUu"
-                                        "UuWwYyYZzZzZzs";
-static_assert(kExtendedA.size() == 0x80);
-
-// Decodes the UTF-8 sequence at t[i]; answers its length (0 when it is not valid UTF-8).
-size_t DecodeUtf8(std::string_view t, size_t i, uint32_t& cp) {
-    const auto b = static_cast<unsigned char>(t[i]);
-    size_t n = 0;
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    } else if ((b & 0xE0) == 0xC0) {
-        cp = b & 0x1F;
-        n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-        cp = b & 0x0F;
-        n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-        cp = b & 0x07;
-        n = 4;
-    } else {
-        return 0;
-    }
-    if (i + n > t.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(t[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
-bool IsUtf8(std::string_view t) {
-    uint32_t cp = 0;
-    for (size_t i = 0; i < t.size();) {
-        const size_t n = DecodeUtf8(t, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
-// The closest ASCII letter of a character beyond Latin-1, or '?'.
-char NearestAscii(uint32_t cp) {
-    if (cp >= 0x100 && cp < 0x180) return kExtendedA[cp - 0x100];
-    switch (cp) {
-    case 0x0218:
-    case 0x015E: return 'S'; // S with comma below
-    case 0x0219: return 's';
-    case 0x021A: return 'T';
-    case 0x021B: return 't';
-    case 0x2018:
-    case 0x2019: return '\'';
-    case 0x201C:
-    case 0x201D: return '"';
-    case 0x2013:
-    case 0x2014: return '-';
-    default: return '?';
-    }
-}
-
 // Cuts a Latin-1 text to `length` characters.
 std::string Cut(std::string text, size_t length) {
     if (text.size() > length) text.resize(length);
@@ -296,18 +231,8 @@ std::vector<std::string> SplitCupLine(std::string_view line) {
 }
 
 std::string CupText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    if (!IsUtf8(text)) {
-        out.assign(text); // Latin-1 as it stands
-        return out;
-    }
-    uint32_t cp = 0;
-    for (size_t i = 0; i < text.size();) {
-        i += DecodeUtf8(text, i, cp);
-        out += cp < 0x100 ? static_cast<char>(cp) : NearestAscii(cp);
-    }
-    return out;
+    if (!IsUtf8(text)) return std::string(text); // Latin-1 as it stands
+    return Utf8ToLatin1(text);
 }
 
 CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& c, int32_t id) {

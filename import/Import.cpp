@@ -1,4 +1,5 @@
 #include "import/Import.h"
+#include "import/ImportText.h"
 
 #include <array>
 #include <cstdio>
@@ -86,25 +87,9 @@ struct Utf8Scan {
     bool Utf8() const { return pending == 0 && wide; }
 };
 
-// A UTF-8 line in the unit's character set (Latin-1); a character beyond it becomes '?'.
+// A UTF-8 line in the unit's character set (Latin-1).
 void Utf8ToLatin1(std::string& line) {
-    std::string out;
-    out.reserve(line.size());
-    for (size_t i = 0; i < line.size();) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (line.compare(i, 3, "\xEF\xBB\xBF") == 0) {
-            // A byte-order mark inside the text is invisible; it has no Latin-1 character.
-        } else if (len == 2 && i + 1 < line.size()) {
-            const unsigned cp =
-                ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(line[i + 1]) & 0x3Fu);
-            out += cp < 0x100 ? static_cast<char>(cp) : '?';
-        } else {
-            out += len == 1 ? static_cast<char>(c) : '?';
-        }
-        i += len;
-    }
-    line.swap(out);
+    line = importtext::Utf8ToLatin1(line);
 }
 
 // Length of a UTF-8 byte-order mark at the start of the bytes (0 when there is none). Editors

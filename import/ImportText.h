@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace importtext {
@@ -24,5 +25,12 @@ int64_t ReadDigits(std::string_view t);
 int32_t ReadSignedInteger(std::string_view t);
 // Half away from zero, held at the int32 range; NaN gives 0.
 int32_t RoundToInt32(double v);
+
+// Whether the text is UTF-8 throughout (plain ASCII is).
+bool IsUtf8(std::string_view t);
+// A UTF-8 text in the unit's character set, Latin-1: Latin-1 characters are kept, letters beyond
+// it (Latin Extended-A, S and T with comma below) become their closest ASCII letter, typographic
+// quotes and dashes their ASCII forms, anything else '?'; a byte-order mark is dropped.
+std::string Utf8ToLatin1(std::string_view text);
 
 } // namespace importtext
