@@ -259,6 +259,11 @@ TEST(EditorSoak, LongRun) {
         const Home home = static_cast<Home>(seed % 3);
         std::string broken = RunOnce(EditorRun{seed, home, 5000}, totals);
         ++runs;
+        // One line per run, so that a long run shows how far it got.
+        std::printf("editor soak run %d: seed %u on %s, %ld events so far%s%s\n", runs, seed,
+                    HomeName(home), totals.events,
+                    broken.empty() ? "" : ", broken: ", broken.c_str());
+        std::fflush(stdout);
         if (!broken.empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << seed << " on " << HomeName(home) << ": " << broken;
