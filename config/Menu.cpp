@@ -5,11 +5,7 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/GUI.h"
 #include "logger/pages/LoggerPage.h"
-#include "task/DemoFlight.h"
-#include "task/TaskMonitor.h"
-#include "task/TaskStore.h"
 #include "task/pages/TaskPage.h"
-#include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/pages/WptPage.h"
@@ -34,14 +30,16 @@ const std::array<MenuSetDef, kMenuSetCount>& Sets() {
     static const std::array<MenuSetDef, kMenuSetCount> sets = {{
         {"Menu1",
          0,
-         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus},
+         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus,
+           TaskPageMenuClosed},
           DisplayPage(),
           MapPage(),
           Nx310Page()}},
         {"Menu2",
          4,
          {PilotPage(),
-          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus},
+          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus,
+           WptPageMenuClosed},
           {"Logger", LoggerDialog(), LoggerDialogRows(), LoggerPageCallback, RegisterLoggerFocus},
           Config1Page(),
           Config2Page(),
@@ -168,22 +166,10 @@ void (*gMenusClosed)() = nullptr;
 } // namespace
 
 void CloseMenu() {
-    // A task chosen, replaced or deleted on the "Task" page: the map, the task's target list and
-    // the demo flight start on it.
-    if (ActiveRefs().taskHandle != kNoRecord && TaskChanged()) {
-        settingsFlags.mapRedraw = 1;
-        if (MainNavMode() == kNavTask) {
-            FillTargetList(kNavTask);
-            SetSelectionWord(kNavModeTask, 0);
-        }
-        DemoTaskStart();
-        SetTaskChanged(false);
-    }
-    // Points added or deleted on the "Wpt" page: the map and the go-to list show them.
-    if (TakeWaypointsEdited()) {
-        settingsFlags.mapRedraw = 1;
-        if (MainNavMode() == kNavGoto) FillTargetList(kNavGoto);
-    }
+    // What the pages changed reaches the flight pages (the map, the target lists, the demo flight).
+    for (const MenuSetDef& set : Sets())
+        for (const MenuPageDef& page : set.pages)
+            if (page.menuClosed) page.menuClosed();
     if (settingsFlags.mapRedraw) {
         map_hook::RedrawMap();
         settingsFlags.mapRedraw = 0;

@@ -145,6 +145,16 @@ uint8_t StoreTargets(const AreaTargets& targets) {
     return gTable.foundSlot;
 }
 
+uint8_t MoveTargets(uint32_t from, uint32_t to) {
+    if (to == kFreeTargetTask) return kNoTargetSlot;
+    const uint8_t slot = FindTargets(from);
+    if (slot == kNoTargetSlot) return slot;
+    AreaTargets t = ReadTargets(slot);
+    t.task = to;
+    WriteEntry(slot, t);
+    return slot;
+}
+
 namespace {
 AreaTargets gWorkingTargets;
 bool gWorkingTargetsShown = false;

@@ -56,6 +56,10 @@ AreaTargets ReadTargets(int slot);
 // has none, into the next ring slot, which moves the ring on. Returns the entry written, or 255
 // when there is no block or the handle is the free mark.
 uint8_t StoreTargets(const AreaTargets& targets);
+// Hands the entry of task `from` to task `to` (a task stored anew with the same areas keeps the
+// targets the pilot picked); the ring does not move. Returns the entry, or 255 when `from` has
+// none.
+uint8_t MoveTargets(uint32_t from, uint32_t to);
 
 // The task manager's working targets: the targets of the current area task while the manager
 // shows them (filled from the task's entry, or from the areas' reference points when it has none),

@@ -49,6 +49,12 @@ const DemoFlightState& GetDemoFlight() {
     return gDemo;
 }
 
+void DemoTaskFollow(uint32_t from, uint32_t to) {
+    if (!gDemo.active || gDemo.demoHandle != from || !RecordBase() || !IsStoredOffset(to)) return;
+    gDemo.demoTask = ReadTask(RecordBase(), to);
+    gDemo.demoHandle = to;
+}
+
 bool DemoTaskStart() {
     const uint32_t handle = TaskHandleAt(CurrentTaskIndex());
     if (handle == kNoRecord) {

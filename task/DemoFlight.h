@@ -63,5 +63,9 @@ bool DemoTaskStart();
 // for a null fix or when DemoTaskStart found no task.
 void DemoTaskStep(FixRecord* fix);
 
+// The task flown was stored anew with the same zones (renamed, or its limits changed): the flight
+// goes on in the record `to` where it flies `from`, without starting again.
+void DemoTaskFollow(uint32_t from, uint32_t to);
+
 // Stops the flight and forgets its task.
 void ResetDemoFlight();

@@ -83,6 +83,20 @@ uint32_t TaskOfSlot(uint32_t slot) {
     return slot < static_cast<uint32_t>(kSlotCount) ? TaskTable().slots[slot] : kNoRecord;
 }
 
+// The current task index follows the task `handle` through insertions and erasures of the name
+// list (unchanged when the task is no longer listed).
+void KeepCurrentTask(uint32_t handle) {
+    if (handle == kNoRecord) return;
+    const NameList& names = TaskNames();
+    for (size_t i = 0; i < names.entries.size(); ++i) {
+        const uint32_t slot = names.entries[i].value;
+        if (slot < static_cast<uint32_t>(kSlotCount) && TaskTable().slots[slot] == handle) {
+            gCurrentTaskIndex = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
 [[maybe_unused]] const bool gNamesDeclared = [] {
     RegisterNameKind(kTaskNamesKind, NameKind{TaskName, CollectTasks, TaskOfSlot});
     return true;
@@ -219,14 +233,46 @@ TaskStoreOutcome SaveTask(const Task& task) {
     NameList& names = TaskNames();
     const std::string stored = task.name.substr(0, kMaxStoredText);
     if (names.names.count(stored) != 0) return TaskStoreOutcome{TaskResult::NameTaken};
+    const uint32_t current = TaskHandleAt(gCurrentTaskIndex);
     TaskStoreOutcome out = StoreTask(task);
     if (out.result == TaskResult::Ok) out.nameIndex = InsertName(names, out.slot).index;
+    KeepCurrentTask(current);
+    return out;
+}
+
+TaskStoreOutcome ReplaceTask(const Task& task, int index) {
+    InstallTaskNameReader();
+    NameList& names = TaskNames();
+    if (index < 0 || static_cast<size_t>(index) >= names.entries.size())
+        return TaskStoreOutcome{TaskResult::NotATask};
+    const std::string stored = task.name.substr(0, kMaxStoredText);
+    auto taken = names.names.find(stored);
+    if (taken != names.names.end() && taken->second != names.entries[index].value)
+        return TaskStoreOutcome{TaskResult::NameTaken};
+    TaskStoreOutcome out{CheckTask(task)};
+    if (out.result != TaskResult::Ok) return out;
+    const uint32_t old = TaskHandleAt(index);
+    uint32_t current = TaskHandleAt(gCurrentTaskIndex);
+    if (!HasFreeSlot(TaskTable())) {
+        // The old task's slot is the only one: it is given up first, so the caller must have made
+        // sure that the new record fits.
+        DeleteTask(index);
+        out = StoreTask(task);
+    } else {
+        out = StoreTask(task);
+        if (out.result != TaskResult::Ok) return out;
+        DeleteTask(index);
+    }
+    if (out.result != TaskResult::Ok) return out;
+    out.nameIndex = InsertName(names, out.slot).index;
+    KeepCurrentTask(current == old ? out.handle : current);
     return out;
 }
 
 bool DeleteTask(int index) {
     NameList& names = TaskNames();
     if (index < 0 || static_cast<size_t>(index) >= names.entries.size()) return false;
+    const uint32_t current = TaskHandleAt(gCurrentTaskIndex);
     const uint32_t slot = names.entries[index].value;
     SlotTable& table = TaskTable();
     const uint8_t* base = RecordBase();
@@ -245,6 +291,9 @@ bool DeleteTask(int index) {
         table.slots[slot] = kFreeSlot;
     }
     EraseEntry(names, index);
+    // The current task stays current; when it was the one deleted, the entry that took its place
+    // (the last one when it was last).
+    if (index != gCurrentTaskIndex) KeepCurrentTask(current);
     const int count = static_cast<int>(names.entries.size());
     if (gCurrentTaskIndex >= count) gCurrentTaskIndex = count > 0 ? count - 1 : 0;
     return true;
@@ -261,6 +310,17 @@ int CurrentTaskIndex() {
 
 void SetCurrentTaskIndex(int index) {
     gCurrentTaskIndex = index < 0 ? 0 : index;
+}
+
+bool FreeTaskSlot() {
+    return HasFreeSlot(TaskTable());
+}
+
+int TaskIndexOf(uint32_t handle) {
+    const NameList& names = TaskNames();
+    for (size_t i = 0; i < names.entries.size(); ++i)
+        if (TaskHandleAt(static_cast<int>(i)) == handle) return static_cast<int>(i);
+    return -1;
 }
 
 uint32_t TaskHandleAt(int index) {

@@ -151,6 +151,12 @@ TaskStoreOutcome StoreTask(const Task& task);
 // refused before anything is written, so every stored task stays reachable by name; a refused
 // task leaves no name-list entry.
 TaskStoreOutcome SaveTask(const Task& task);
+// Stores `task` in place of the task of entry `index`: the new task is written first and the old
+// one deleted after it (when no slot is free, the old slot is given up first, so the caller checks
+// that the records fit); the name may be the old task's own. A name of another task is refused
+// before anything is written. The current task index follows the task it named (the new one when
+// the old task was current).
+TaskStoreOutcome ReplaceTask(const Task& task, int index);
 // Removes the task of entry `index` of the task name list: its point list leaves the list grid
 // and its bytes are given back (unless another stored task uses the same list), the task leaves
 // the task grid and its slot, its bytes are given back and the entry is erased. The zones,
@@ -162,8 +168,14 @@ bool DeleteTask(int index);
 void BuildTaskNameList();
 
 // The current task index: the entry of the task name list the pilot has chosen; 0 after start-up.
+// Saving and deleting tasks keep it on the same task (when the current task itself is deleted, on
+// the entry that takes its place).
 int CurrentTaskIndex();
 void SetCurrentTaskIndex(int index);
+// A task slot is free.
+bool FreeTaskSlot();
+// The entry of the task name list that holds the task `handle`, or -1.
+int TaskIndexOf(uint32_t handle);
 // The handle of the task of entry `index` of the task name list, or kNoRecord.
 uint32_t TaskHandleAt(int index);
 

@@ -235,9 +235,11 @@ TEST_F(TaskEditorHeadless, ReplacingATaskKeepsItsName) {
         EXPECT_NE(TaskHandleAt(0), oldHandle);
         EXPECT_EQ(ReadTask(RecordBase(), TaskHandleAt(0)).startMaxHeight, oldHeight + 100);
         EXPECT_EQ(CurrentTaskIndex(), 0);
-        // The task was the one flown: the active task is the new record.
+        // The task was the one flown: the active task is the new record, with the new limit.
+        // Its zones are the same, so it goes on where it was: nothing restarts the demo flight.
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(0));
-        EXPECT_TRUE(TaskChanged());
+        EXPECT_EQ(ActiveTask().startMaxHeight, oldHeight + 100);
+        EXPECT_FALSE(TaskChanged());
     });
     keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Save edited data to memory?"});

@@ -1,5 +1,6 @@
 #include "waypoints/Waypoint.h"
 
+#include <memory>
 #include <utility>
 
 #include "nav/Geodesy.h"
@@ -143,15 +144,35 @@ uint32_t AddWaypoint(const Waypoint& point) {
     return Commit(WaypointDatabase(), point.position);
 }
 
-uint32_t AddAirfield(const Airfield& field) {
-    PageBuffer& buffer = StorePageBuffer();
-    DiscardPageBuffer(buffer);
+namespace {
+
+void WriteAirfieldFields(PageBuffer& buffer, const Airfield& field) {
     WriteWaypointFields(buffer, field);
     PutI32(buffer, field.kind);
     PutI32(buffer, field.runwayLength);
     PutI32(buffer, field.frequency);
     PutU16(buffer, field.runwayDirection);
+}
+
+} // namespace
+
+uint32_t AddAirfield(const Airfield& field) {
+    PageBuffer& buffer = StorePageBuffer();
+    DiscardPageBuffer(buffer);
+    WriteAirfieldFields(buffer, field);
     return Commit(AirfieldDatabase(), field.position);
+}
+
+uint32_t WaypointRecordBytes(const Waypoint& point) {
+    auto buffer = std::make_unique<PageBuffer>();
+    WriteWaypointFields(*buffer, point);
+    return buffer->fill;
+}
+
+uint32_t AirfieldRecordBytes(const Airfield& field) {
+    auto buffer = std::make_unique<PageBuffer>();
+    WriteAirfieldFields(*buffer, field);
+    return buffer->fill;
 }
 
 bool DeleteWaypoint(uint32_t offset) {

@@ -116,6 +116,9 @@ inline constexpr uint32_t kAirfieldFixedSize = 32;
 // area is full); nothing is stored or entered then. The name lists are not touched.
 uint32_t AddWaypoint(const Waypoint& point);
 uint32_t AddAirfield(const Airfield& field);
+// The bytes AddWaypoint and AddAirfield would write for the point.
+uint32_t WaypointRecordBytes(const Waypoint& point);
+uint32_t AirfieldRecordBytes(const Airfield& field);
 
 // Deletes a point: removes the offset from its grid cell, erases its entries from its own name
 // list and from the point names, hands its extent to Free and raises the points-changed flag.

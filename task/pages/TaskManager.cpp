@@ -196,10 +196,6 @@ void CancelPick() {
     EndMapCursor();
 }
 
-void PickAlternate(int32_t, int32_t) {
-    CancelPick();
-}
-
 void StartPick() {
     const uint8_t* base = RecordBase();
     if (!base || mgr.task == kNoRecord || mgr.areaCount == 0) return;
@@ -212,7 +208,8 @@ void StartPick() {
     FitMapToBox(b.south, b.north, b.west, b.east);
     mgr.picking = true;
     const Position& target = WorkingTargets().targets[static_cast<size_t>(i)];
-    BeginMapCursor(PickTarget, PickAlternate, CancelPick, target.lat, target.lon);
+    // The push and "OK" both take the point under the cursor; "Cancel" gives the pick up.
+    BeginMapCursor(PickTarget, PickTarget, CancelPick, target.lat, target.lon);
 }
 
 void Notify(WM_MESSAGE* m) {

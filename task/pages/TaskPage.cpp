@@ -5,11 +5,16 @@
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
+#include "task/DemoFlight.h"
 #include "task/TaskData.h"
+#include "task/TaskEditor.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "task/ZoneSample.h"
 #include "ui/Format.h"
+#include "ui/MainPage.h"
+#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
@@ -123,7 +128,6 @@ constexpr FieldRecord kTaskStart[kTaskRecordCount] = {
 };
 
 constexpr int kTaskGroup = 0;
-constexpr size_t kTaskNameMax = 30;
 constexpr uint32_t kTaskSlots = 50;
 
 const char* const kValidationTail = "\nOK: edit again\nCANCEL: cancel";
@@ -135,7 +139,8 @@ struct PageState {
     bool pointEditing = false;
     bool taskChanged = false;
     bool refresh = false;
-    char name[kTaskNameMax + 1] = ""; // the name being created or changed
+    uint32_t deleteHandle = kNoRecord; // the task highlighted when "Del" was pressed
+    char name[kTaskNameMax + 1] = "";  // the name being created or changed
     std::vector<EditPoint> points;
     TaskDefaults (*defaults)() = nullptr;
     WM_HWIN page = 0;
@@ -249,78 +254,8 @@ void ShowTask(int index) {
     LISTBOX_SetSel(list, 0);
 }
 
-EditPoint ZoneEntry(const uint8_t* base, uint32_t h) {
-    EditPoint e;
-    e.state = static_cast<int32_t>(h);
-    e.kind = RecordKind(base, h);
-    e.halfAngle = 1000;
-    e.position = RecordPosition(base, h);
-    e.elevation = ZoneElevation(base, h);
-    if (e.kind == kPointLine) {
-        e.param1 = ZoneParam1(base, h);
-        e.direction = ZoneParam2(base, h);
-    } else if (e.kind == kPointCircle) {
-        e.param1 = ZoneParam1(base, h);
-    } else if (e.kind == kPointArc) {
-        e.param1 = ZoneParam1(base, h);
-        e.direction = ZoneParam3(base, h);
-        e.halfAngle = ZoneParam2(base, h);
-    }
-    e.previousHandle = h;
-    e.previousKind = e.kind;
-    return e;
-}
-
 void BuildEditList(int index) {
-    st.points.clear();
-    uint32_t h = TaskHandleAt(index);
-    const uint8_t* base = RecordBase();
-    if (h == kNoRecord || !base) return;
-    Task t = ReadTask(base, h);
-    if (ReadableZone(t.startZone)) st.points.push_back(ZoneEntry(base, t.startZone));
-    if (ReadableRecord(t.pointList)) {
-        bool area = RecordKind(base, t.pointList) != kTurnpointListKind;
-        std::vector<uint32_t> handles = area ? ReadAreaList(base, t.pointList).handles
-                                             : ReadTurnpointList(base, t.pointList).handles;
-        for (uint32_t p : handles) {
-            if (!ReadableRecord(p)) continue;
-            EditPoint e;
-            e.state = static_cast<int32_t>(p);
-            e.previousHandle = p;
-            e.halfAngle = 1000;
-            if (!area) {
-                TurnpointZone z = ReadTurnpoint(base, p);
-                e.kind = kPointTurnpoint;
-                e.param1 = z.innerRadius;
-                e.param2 = z.outerRadius;
-                e.direction = z.direction;
-                e.elevation = z.elevation;
-                e.position = z.position;
-            } else if (RecordKind(base, p) == kPointCircleArea) {
-                e.kind = kPointCircleArea;
-                e.param1 = AreaRadius(base, p);
-                e.position = RecordPosition(base, p);
-            } else {
-                SegmentValues s = AreaSegmentValues(base, p);
-                e.kind = kPointSegmentArea;
-                e.param1 = s.innerRadius;
-                e.param2 = s.outerRadius;
-                e.position = AreaCentre(base, p);
-                int32_t m = 0;
-                if (s.startAngle > s.endAngle) {
-                    m = ((s.endAngle + s.startAngle + 36000) / 2) % 36000;
-                    e.halfAngle = m > s.startAngle ? m - s.startAngle : s.endAngle - m;
-                } else {
-                    m = (s.startAngle + s.endAngle) / 2;
-                    e.halfAngle = s.endAngle - m;
-                }
-                e.direction = m;
-            }
-            e.previousKind = e.kind;
-            st.points.push_back(e);
-        }
-    }
-    if (ReadableZone(t.finishZone)) st.points.push_back(ZoneEntry(base, t.finishZone));
+    st.points = ReadTaskDraft(TaskHandleAt(index)).points;
 }
 
 struct KindLook {
@@ -574,214 +509,95 @@ void MovePointUp() {
 
 // --- validation and saving ------------------------------------------------------------------
 
+// The task as the page holds it: the fields, the editing list and the names in "TPT".
+TaskDraft PageDraft() {
+    TaskDraft d;
+    d.name = st.name;
+    d.kind = std::clamp(DROPDOWN_GetSel(H(kTpType)), 0, kTaskKindCount - 1);
+    d.timeLimit = Rec(kTpTime).value;
+    d.startMaxHeight = Rec(kTpStartHMax).value;
+    d.finishMinHeight = Rec(kTpFinishHMin).value;
+    d.finishMaxHeight = Rec(kTpFinishHMax).value;
+    d.autoAngle = CHECKBOX_IsChecked(H(kTpAutoAngle)) != 0;
+    d.points = st.points;
+    for (size_t i = 0; i < st.points.size(); ++i)
+        d.pointNames.push_back(ItemText(H(kTpPoints), static_cast<int>(i)));
+    return d;
+}
+
 std::string Validate() {
-    std::string text;
-    int n = static_cast<int>(st.points.size());
-    int32_t kind = DROPDOWN_GetSel(H(kTpType));
-    if (n > 0) {
-        int first = st.points.front().kind;
-        if (first != kPointLine && first != kPointCircle && first != kPointArc)
-            text += "First Turnpoint is not a valid 'start'!";
-        int last = st.points.back().kind;
-        if (last != kPointLine && last != kPointCircle)
-            text += "Last Turnpoint is not a valid 'finish'!";
-    }
-    for (int i = 1; i + 1 < n; ++i) {
-        int k = st.points[static_cast<size_t>(i)].kind;
-        bool fits = IsAreaTask(kind) ? (k == kPointCircleArea || k == kPointSegmentArea)
-                                     : k == kPointTurnpoint;
-        if (!fits) text += "Wrong turnpoint type!";
-    }
-    if (Rec(kTpFinishHMax).value <= Rec(kTpFinishHMin).value)
-        text += "Finish hmin greater than hmax!";
-    if (n < 3) text += "No turnpoints/areas are selected!";
-    // The active task flies at most 28 points between start and finish, and the area target
-    // table holds five targets per task.
-    uint32_t between = n > 2 ? static_cast<uint32_t>(n - 2) : 0;
-    if (between > kMaxListPoints || (IsAreaTask(kind) && between > kMaxTaskAreas))
-        text += "Too many turnpoints/areas!";
-    return text;
+    return ValidateTaskDraft(PageDraft());
 }
 
-// Bytes the records of a save can take at most: each new point, the list and the task.
-uint32_t BytesNeeded(const std::string& taskName) {
-    uint32_t bytes = 9 + 4 * static_cast<uint32_t>(st.points.size()) + 51 + kTaskNameMax;
-    for (size_t i = 0; i < st.points.size(); ++i) {
-        if (st.points[i].state >= 0) continue;
-        bytes += 60 + static_cast<uint32_t>(ItemText(H(kTpPoints), static_cast<int>(i)).size());
-    }
-    (void)taskName;
-    return bytes;
-}
-
-uint32_t RecordRoom() {
-    const StoreArea& a = RecordArea();
-    uint32_t size = a.end - a.start;
-    return size > a.writeOffset ? size - a.writeOffset : 0;
-}
-
-bool FreeTaskSlot() {
-    for (uint32_t s : TaskTable().slots)
-        if (s == kNoRecord) return true;
-    return false;
-}
-
-int NameIndex(const std::string& name) {
-    const auto& e = TaskNames().entries;
-    for (size_t i = 0; i < e.size(); ++i)
-        if (e[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
-// The outward bisector of a racing turnpoint's legs: the sector looks away from both neighbours.
-int32_t TurnpointSectorDirection(size_t i) {
-    const Position& p = st.points[i].position;
-    const Position& prev = st.points[i - 1].position;
-    const Position& next = st.points[i + 1].position;
-    double a = Bearing(prev, p), b = Bearing(next, p);
-    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
-    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return st.points[i].direction;
-    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
-    if (out < 0) out += 36000.0;
-    return static_cast<int32_t>(out) % 36000;
-}
-
-void RefillAndShow(int index);
-
-// Stores the edited task as a new task; `replaceIndex` is the entry of the task it replaces
-// (−1 for none). Refuses with a message, before anything is written, when the name is taken by
-// another task, no task slot is free or the records might not fit.
-bool StoreEditedTask(int replaceIndex) {
-    std::string name(st.name);
-    int taken = NameIndex(name);
-    if (taken >= 0 && taken != replaceIndex) {
-        ShowMessage("Task name exists! Task not saved.");
+// The edited task stored as a new task or in place of `replaced`. A refusal is told and changes
+// nothing stored; either way the page then shows the stored current task.
+bool CommitEdit(uint32_t replaced) {
+    TaskDraft draft = PageDraft();
+    TaskCommit c = CommitTaskDraft(draft, replaced);
+    if (c.refusal != TaskRefusal::None) {
+        ShowMessage(TaskRefusalText(c.refusal));
+        ShowCurrentTask();
         return false;
     }
-    if (replaceIndex < 0 && !FreeTaskSlot()) {
-        ShowMessage("Task memory full! Task not saved.");
-        return false;
-    }
-    if (RecordRoom() < BytesNeeded(name) || !RecordBase()) {
-        ShowMessage("Memory full! Task not saved.");
-        return false;
-    }
-    size_t n = st.points.size();
-    if (CHECKBOX_IsChecked(H(kTpAutoAngle)) && n >= 2) {
-        for (size_t i : {size_t{0}, n - 1}) {
-            EditPoint& e = st.points[i];
-            const Position& neighbour = st.points[i == 0 ? 1 : n - 2].position;
-            // A stored zone keeps its record: only new and changed zones are stored with the
-            // direction (so a renamed task shares its zones with the old one).
-            if (e.state < 0)
-                e.direction =
-                    AutoAngleDirection(e.kind, i == 0, e.position, neighbour, e.direction);
+    if (replaced == kNoRecord) {
+        // A new task becomes the current one when no task is running; a running task is only
+        // given up by choosing another task, which asks first.
+        if (ActiveTask().startTime == kTimeNotSet || ActiveRefs().taskHandle == kNoRecord) {
+            SetCurrentTaskIndex(c.nameIndex);
+            ActivateTask(c.handle);
+            st.taskChanged = true;
         }
+    } else if (!c.zonesKept && ActiveRefs().taskHandle == c.handle) {
+        st.taskChanged = true;
     }
-    for (size_t i = 1; i + 1 < n; ++i) {
-        EditPoint& e = st.points[i];
-        if (e.kind == kPointTurnpoint && e.state < 0) e.direction = TurnpointSectorDirection(i);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        EditPoint& e = st.points[i];
-        if (e.state >= 0) continue;
-        std::string pname = ItemText(H(kTpPoints), static_cast<int>(i));
-        uint32_t h = kNoRecord;
-        const Position& p = e.position;
-        switch (e.kind) {
-        case kPointLine:
-            h = StoreZone(LineZone(p.lat, p.lon, e.elevation, e.direction, e.param1, pname));
-            break;
-        case kPointCircle:
-            h = StoreZone(CircleZone(p.lat, p.lon, e.elevation, e.param1, pname));
-            break;
-        case kPointArc:
-            h = StoreZone(
-                ArcZone(p.lat, p.lon, e.elevation, e.param1, e.direction, e.halfAngle, pname));
-            break;
-        case kPointTurnpoint:
-            h = StoreTurnpoint(
-                TurnpointZone(pname, p.lat, p.lon, e.param1, e.param2, e.direction, e.elevation));
-            break;
-        case kPointCircleArea: h = StoreTaskArea(CircleArea(pname, p.lat, p.lon, e.param1)); break;
-        default: {
-            int32_t start = e.direction - e.halfAngle;
-            if (start < 0) start += 36000;
-            int32_t end = e.direction + e.halfAngle;
-            if (end > 36000) end -= 36000;
-            h = StoreTaskArea(SegmentArea(pname, p.lat, p.lon, start, end, e.param1, e.param2));
-            break;
-        }
-        }
-        if (h == kNoRecord) {
-            ShowMessage("Memory full! Task not saved.");
-            return false;
-        }
-        e.state = static_cast<int32_t>(h);
-    }
-    int32_t kind = std::clamp(DROPDOWN_GetSel(H(kTpType)), 0, kTaskKindCount - 1);
-    uint32_t listHandle = kNoRecord;
-    if (IsAreaTask(kind)) {
-        AreaList list(StoreMemoryBase());
-        for (size_t i = 1; i + 1 < n; ++i) list.append(static_cast<uint32_t>(st.points[i].state));
-        listHandle = StorePointList(list);
-    } else {
-        TurnpointList list(StoreMemoryBase());
-        for (size_t i = 1; i + 1 < n; ++i) list.append(static_cast<uint32_t>(st.points[i].state));
-        listHandle = StorePointList(list);
-    }
-    if (listHandle == kNoRecord) {
-        ShowMessage("Memory full! Task not saved.");
-        return false;
-    }
-    Task task(kind, StoreMemoryBase(), static_cast<uint32_t>(st.points.front().state),
-              static_cast<uint32_t>(st.points.back().state), listHandle, name, Rec(kTpTime).value,
-              Rec(kTpStartHMax).value, Rec(kTpFinishHMin).value, Rec(kTpFinishHMax).value,
-              CHECKBOX_IsChecked(H(kTpAutoAngle)) ? 1 : 0);
-    uint32_t oldHandle = replaceIndex >= 0 ? TaskHandleAt(replaceIndex) : kNoRecord;
-    bool wasActive = oldHandle != kNoRecord && ActiveRefs().taskHandle == oldHandle;
-    if (replaceIndex >= 0) DeleteTask(replaceIndex);
-    TaskStoreOutcome out = SaveTask(task);
-    if (out.result != TaskResult::Ok) {
-        ShowMessage("Memory full! Task not saved.");
-        RefillAndShow(0);
-        return false;
-    }
-    SetCurrentTaskIndex(out.nameIndex);
-    if (wasActive) ActivateTask(out.handle);
-    RefillAndShow(out.nameIndex);
-    return true;
-}
-
-void RefillAndShow(int index) {
-    FillTaskDropdown();
-    if (!st.hasTasks) {
-        BeginNewTask();
-        return;
-    }
-    index = std::clamp(index, 0, TaskCount() - 1);
-    SetCurrentTaskIndex(index);
     ShowCurrentTask();
+    return true;
 }
 
 void AnswerSaveNew(int answer, uint8_t) {
     if (!PageAlive()) return;
-    if (answer == 1)
-        StoreEditedTask(-1);
-    else
-        RefillAndShow(0);
     LeaveEditState();
     st.editingExisting = true;
+    if (answer == 1)
+        CommitEdit(kNoRecord);
+    else
+        ShowCurrentTask();
 }
 
-void ReplaceTask(int answer) {
-    if (answer == 1) {
-        if (StoreEditedTask(CurrentTaskIndex())) st.taskChanged = true;
-    } else {
-        ShowCurrentTask();
-    }
+// The edited current task is stored in place of its record.
+void ReplaceCurrent() {
     LeaveEditState();
     st.editingExisting = true;
+    CommitEdit(TaskHandleAt(CurrentTaskIndex()));
+}
+
+void AnswerClearEdited(int answer, uint8_t) {
+    if (!PageAlive()) return;
+    if (answer == 1) {
+        ReplaceCurrent();
+    } else {
+        LeaveEditState();
+        st.editingExisting = true;
+        ShowCurrentTask();
+    }
+}
+
+// A change of the running task's zones would start it afresh: the pilot is asked first.
+void ReplaceTask(int answer) {
+    if (answer != 1) {
+        LeaveEditState();
+        st.editingExisting = true;
+        ShowCurrentTask();
+        return;
+    }
+    uint32_t current = TaskHandleAt(CurrentTaskIndex());
+    if (current != kNoRecord && ActiveRefs().taskHandle == current &&
+        ActiveTask().startTime != kTimeNotSet && DraftChangesZones(PageDraft(), current)) {
+        LockMenu(true); // until the answer
+        ShowConfirmBox("A task is running! Clear task?", AnswerClearEdited, 0);
+        return;
+    }
+    ReplaceCurrent();
 }
 
 void AnswerSaveEdited(int answer, uint8_t) {
@@ -796,12 +612,8 @@ void AnswerValidation(int answer, uint8_t) {
         return;
     }
     LeaveEditState();
-    if (st.editingExisting) {
-        ShowCurrentTask();
-    } else {
-        st.editingExisting = true;
-        RefillAndShow(0);
-    }
+    st.editingExisting = true;
+    ShowCurrentTask();
 }
 
 void Save() {
@@ -866,22 +678,37 @@ void SelectTask() {
     BeginNewTask();
 }
 
+// Deletes the task that was highlighted when the pilot pressed "Del". The current task stays
+// current; when it was the one deleted, the entry that took its place is chosen and flown.
 void AnswerDeleteTask(int answer, uint8_t) {
-    if (!PageAlive() || answer != 1) return;
+    if (!PageAlive()) return;
+    if (answer != 1) {
+        ShowCurrentTask();
+        return;
+    }
     if (!st.hasTasks || TaskCount() == 0) {
         ShowMessage("Nothing to delete!");
         return;
     }
-    int index = std::clamp(CurrentTaskIndex(), 0, TaskCount() - 1);
+    int index = TaskIndexOf(st.deleteHandle);
+    if (index < 0) {
+        ShowCurrentTask();
+        return;
+    }
+    bool wasCurrent = index == CurrentTaskIndex();
     DeleteTask(index);
-    // The entry that followed the deleted one takes its place (the last one when it was last).
     FillTaskDropdown();
     if (!st.hasTasks) {
-        SetCurrentTaskIndex(0);
+        // No task is left to fly.
+        ResetActiveTask();
+        st.taskChanged = true;
         BeginNewTask();
         return;
     }
-    SetCurrentTaskIndex(std::min(index, TaskCount() - 1));
+    if (!wasCurrent) {
+        ShowCurrentTask();
+        return;
+    }
     DROPDOWN_SetSel(H(kTpTask), CurrentTaskIndex());
     Activate();
 }
@@ -954,8 +781,10 @@ void OnPageCommand(int code) {
             break;
         }
         {
+            // The name offered and changed is the current task's, the one the page shows.
             int index = std::clamp(CurrentTaskIndex(), 0, TaskCount() - 1);
             st.editingExisting = true;
+            DROPDOWN_SetSel(H(kTpTask), index);
             OpenEditorForField(TaskNames().entries[static_cast<size_t>(index)].name.c_str(), 4);
         }
         break;
@@ -964,7 +793,10 @@ void OnPageCommand(int code) {
         if (onTask) KeyboardEnded(code);
         break;
     case kCmdDelete:
-        if (onTask) ShowConfirmBox("Delete task?", AnswerDeleteTask, 0);
+        if (onTask) {
+            st.deleteHandle = TaskHandleAt(DROPDOWN_GetSel(H(kTpTask)));
+            ShowConfirmBox("Delete task?", AnswerDeleteTask, 0);
+        }
         if (onPoints) ShowConfirmBox("Delete turnpoint/area in task?", AnswerDeletePoint, 0);
         break;
     case kCmdUp:
@@ -1024,6 +856,9 @@ void InitPage(WM_HWIN page) {
         ShowCurrentTask();
     }
     ViewingFocus();
+    // A page built again (after "M1/M2" during an edit) rests on a focusable field.
+    int& focus = focusIndex[kTaskGroup];
+    if (focus < 0 || focus >= kTaskRecordCount || !Rec(focus).focusable) focus = kTpTask;
 }
 
 void Paint() {
@@ -1083,6 +918,17 @@ bool TaskChanged() {
 
 void SetTaskChanged(bool changed) {
     st.taskChanged = changed;
+}
+
+void TaskPageMenuClosed() {
+    if (!st.taskChanged) return;
+    st.taskChanged = false;
+    if (MainNavMode() == kNavTask) {
+        FillTargetList(kNavTask);
+        SetSelectionWord(kNavModeTask, 0);
+    }
+    DemoTaskStart();
+    map_hook::RedrawMap();
 }
 
 void RaiseTaskPageRefresh() {

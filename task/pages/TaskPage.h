@@ -10,6 +10,7 @@
 
 #include "core/kit/DIALOG.h"
 #include "nav/Position.h"
+#include "task/TaskEditor.h"
 #include "ui/SoftKeys.h"
 
 #include <cstdint>
@@ -40,20 +41,6 @@ enum TaskPageRecord {
 };
 extern FieldRecord taskRecords[kTaskRecordCount];
 
-// One point of the task being edited, from the start zone (first) to the finish zone (last).
-struct EditPoint {
-    int32_t state = -2;    // handle of the stored record; -1 changed; -2 new
-    int32_t kind = 0;      // PointKind
-    int32_t param1 = 0;    // line: length; circles, arc: radius; turnpoint, segment: inner radius
-    int32_t param2 = 0;    // turnpoint, segment: outer radius
-    int32_t direction = 0; // 0.01 degree
-    int32_t halfAngle = 0; // 0.01 degree
-    Position position;     //
-    int32_t elevation = 0; // m
-    uint32_t previousHandle = 0; // the handle before a change; for a new point its waypoint
-    int32_t previousKind = 6;    // the kind before a change; 6 for a new point
-};
-
 // The page as a menu page: its dialog table, callback and focus registration.
 const GUI_WIDGET_CREATE_INFO* TaskPageDialog();
 int TaskPageRows();
@@ -75,10 +62,13 @@ struct TaskDefaults {
 };
 void SetTaskDefaultsSource(TaskDefaults (*source)());
 
-// The task-changed flag: raised when the pilot chose, replaced or deleted the current task;
-// leaving the menus then restarts the demo flight on it.
+// The task-changed flag: raised when the pilot chose another task, changed the zones of the
+// current task or deleted it; leaving the menus then restarts the demo flight on it.
 bool TaskChanged();
 void SetTaskChanged(bool changed);
+// Leaving the menus: when the task changed, the map, the task's target list and the demo flight
+// start on the current task.
+void TaskPageMenuClosed();
 // The refresh flag: raised when the first menu set opens; the next edit mode fills the list of
 // stored points anew.
 void RaiseTaskPageRefresh();

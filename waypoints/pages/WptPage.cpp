@@ -3,9 +3,13 @@
 #include "core/kit/GUI.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
+#include "task/TaskMonitor.h"
 #include "ui/Format.h"
+#include "ui/MainPage.h"
+#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/TextEditor.h"
+#include "waypoints/PointEditor.h"
 #include "waypoints/Waypoint.h"
 
 #include <algorithm>
@@ -13,6 +17,8 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 FieldRecord wptPageRecords[kWptPageRecordCount] = {};
 FieldRecord waypointFrameRecords[kWaypointFrameRecordCount] = {};
@@ -113,6 +119,10 @@ struct EditorState {
     int32_t airfieldSelection = 0;
     char name[kEditorMaxTaken + 1] = ""; // cut to 24 characters when taken
     bool edited = false;                 // a point was added or deleted
+    bool dataEditing = false;            // between "Edit Data" clicked and released
+    uint32_t shown = kNoRecord;          // the stored point the fields show; none when cleared
+    // Points stored anew (renamed or changed) since the menus opened: old record, new record.
+    std::vector<std::pair<uint32_t, uint32_t>> moved;
     WM_HWIN page = 0;
     WM_HWIN frame = 0;
 };
@@ -186,6 +196,7 @@ bool FrameShows(EditorKind kind) {
 void FillWaypointFields(int index) {
     FillPositionFields(EditorKind::Waypoint, index);
     uint32_t offset = OffsetAt(EditorKind::Waypoint, index);
+    ed.shown = offset;
     if (offset == kNoRecord || !FrameShows(EditorKind::Waypoint)) return;
     const uint8_t* base = RecordBase();
     SetNumber(waypointFrameRecords[kWpH], ReadWaypointElevation(base, offset));
@@ -196,6 +207,7 @@ void FillWaypointFields(int index) {
 void FillAirfieldFields(int index) {
     FillPositionFields(EditorKind::Airfield, index);
     uint32_t offset = OffsetAt(EditorKind::Airfield, index);
+    ed.shown = offset;
     if (offset == kNoRecord || !FrameShows(EditorKind::Airfield)) return;
     const uint8_t* base = RecordBase();
     FieldRecord* r = airfieldFrameRecords;
@@ -211,6 +223,7 @@ void FillAirfieldFields(int index) {
 
 void ClearWaypointFields() {
     ClearPositionFields();
+    ed.shown = kNoRecord;
     if (!FrameShows(EditorKind::Waypoint)) return;
     SetNumber(waypointFrameRecords[kWpH], 0);
     EDIT_SetText(waypointFrameRecords[kWpDescr].handle, "");
@@ -219,6 +232,7 @@ void ClearWaypointFields() {
 
 void ClearAirfieldFields() {
     ClearPositionFields();
+    ed.shown = kNoRecord;
     if (!FrameShows(EditorKind::Airfield)) return;
     FieldRecord* r = airfieldFrameRecords;
     r[kAfKind].value = 0;
@@ -339,8 +353,23 @@ void SetDataFocusable(bool on) {
 void SaveNewPoint(int answer, uint8_t tag);
 void SaveEditedPoint(int answer, uint8_t tag);
 
+// The entry of the point the fields show, or -1.
+int ShownIndex() {
+    return ed.shown == kNoRecord ? -1 : FindValue(NamesOf(ed.kind), ed.shown);
+}
+
+// The drop-down selects the point the fields show (a list closed with a soft key may have left
+// another entry selected), and its name is taken into the name buffer: "Edit" and the saves act
+// on that point.
 void TakeSelectedName() {
-    int sel = DROPDOWN_GetSel(NameBox());
+    int sel = ShownIndex();
+    if (sel >= 0) {
+        DROPDOWN_SetSel(NameBox(), sel);
+        wptPageRecords[kWpName].value = sel;
+        SelectionOf(ed.kind) = sel;
+    } else {
+        sel = DROPDOWN_GetSel(NameBox());
+    }
     const auto& names = NamesOf(ed.kind).entries;
     std::string name = sel >= 0 && sel < static_cast<int>(names.size())
                            ? names[static_cast<size_t>(sel)].name
@@ -356,18 +385,26 @@ void EditDataClicked() {
     }
     if (menuLock) return;
     LockMenu(true);
+    ed.dataEditing = true;
+    if (ed.existingPoint) TakeSelectedName();
     SetDataFocusable(true);
     MoveFocus(1, kGroup);
 }
 
 void EditDataReleased() {
+    ed.dataEditing = false;
     SetDataFocusable(false);
     MoveFocus(-1, kGroup);
     if (DROPDOWN_GetNumItems(NameBox()) == 0) {
         ShowMessage("Nothing to save!");
         return;
     }
-    if (!menuLock) return;
+    if (!menuLock) {
+        // The edit was given up: the fields show what is stored.
+        ListNames(ed.kind, ShownIndex() >= 0 ? ShownIndex() : SelectionOf(ed.kind));
+        ed.existingPoint = true;
+        return;
+    }
     if (ed.existingPoint) {
         TakeSelectedName();
         ShowConfirmBox("Save edited data to \nFlash memory?", SaveEditedPoint, 0);
@@ -390,43 +427,44 @@ std::string RemarkOf(const FieldRecord& r) {
     return text;
 }
 
-// Writes the point of the fields under the name buffer; kNoRecord when the store refuses it.
-uint32_t AddPointOfFields() {
+// The point of the fields under the name buffer.
+Airfield PointOfFields() {
     std::string name(ed.name);
     name = name.substr(0, kNameMax);
     if (ed.kind == EditorKind::Waypoint) {
         const FieldRecord* r = waypointFrameRecords;
-        return AddWaypoint(
-            Waypoint(FieldPosition(), r[kWpH].value, r[kWpId].value, name, RemarkOf(r[kWpDescr])));
+        return Airfield(
+            Waypoint(FieldPosition(), r[kWpH].value, r[kWpId].value, name, RemarkOf(r[kWpDescr])),
+            0, 0, 0, 0);
     }
     const FieldRecord* r = airfieldFrameRecords;
     Waypoint point(FieldPosition(), r[kAfH].value, r[kAfId].value, name, RemarkOf(r[kAfDescr]));
-    return AddAirfield(Airfield(point, r[kAfKind].value, r[kAfLen].value, r[kAfFrq].value,
-                                static_cast<uint16_t>(r[kAfDir].value)));
+    return Airfield(point, r[kAfKind].value, r[kAfLen].value, r[kAfFrq].value,
+                    static_cast<uint16_t>(r[kAfDir].value));
 }
 
-// Enters a stored point in the name lists and shows it.
-void ListNewPoint(uint32_t offset) {
-    NameInsertResult own = InsertName(NamesOf(ed.kind), offset);
-    InsertName(PointNames(), offset);
-    SetPointsChanged(true);
+// Stores the point of the fields as a new point or in place of `replaced`; a refusal is told and
+// changes nothing stored. Either way the list and the fields then show what is stored.
+void CommitFields(uint32_t replaced) {
+    PointType type = ed.kind == EditorKind::Waypoint ? PointType::Waypoint : PointType::Airfield;
+    PointCommit c = CommitPoint(type, PointOfFields(), replaced);
+    if (c.refusal != PointRefusal::None) {
+        ShowMessage(PointRefusalText(c.refusal));
+        int shown = ShownIndex();
+        ListNames(ed.kind, shown >= 0 ? shown : SelectionOf(ed.kind));
+        return;
+    }
     ed.edited = true;
-    ListNames(ed.kind, std::max(own.index, 0));
+    if (replaced != kNoRecord) ed.moved.emplace_back(replaced, c.offset);
+    ListNames(ed.kind, std::max(c.index, 0));
 }
 
 void SaveNewPoint(int answer, uint8_t) {
     if (PageAlive()) {
-        if (answer == 1) {
-            uint32_t offset = AddPointOfFields();
-            if (offset == kNoRecord) {
-                ShowMessage("Memory full! Point not saved.");
-                ListNames(ed.kind, SelectionOf(ed.kind));
-            } else {
-                ListNewPoint(offset);
-            }
-        } else {
+        if (answer == 1)
+            CommitFields(kNoRecord);
+        else
             ListNames(ed.kind, 0);
-        }
     }
     LockMenu(false);
     ed.existingPoint = true;
@@ -455,28 +493,20 @@ void SelectAfterDelete(int index, EditorKind kind, bool apply) {
     FillFields(kind, next);
 }
 
-// The changed point is stored first and the old record deleted only when the new one is in:
-// a full store keeps the point as it was.
+// The changed point is the one the fields show: stored anew by the commit rule (the new record
+// first, the old one deleted only when the new one is in).
 void SaveEditedPoint(int answer, uint8_t) {
     if (!PageAlive()) {
         LockMenu(false);
         return;
     }
-    int sel = DROPDOWN_GetSel(NameBox());
     if (answer != 1) {
         LockMenu(false);
-        FillFields(ed.kind, sel);
+        int shown = ShownIndex();
+        ListNames(ed.kind, shown >= 0 ? shown : SelectionOf(ed.kind));
         return;
     }
-    uint32_t old = OffsetAt(ed.kind, sel);
-    uint32_t offset = AddPointOfFields();
-    if (offset == kNoRecord) {
-        ShowMessage("Memory full! Point not saved.");
-        FillFields(ed.kind, sel);
-    } else {
-        if (old != kNoRecord) DeleteStored(ed.kind, old);
-        ListNewPoint(offset);
-    }
+    CommitFields(ed.shown);
     LockMenu(false);
     ed.existingPoint = true;
 }
@@ -493,6 +523,10 @@ void DeletePoint(int answer, uint8_t reselect) {
                 SelectAfterDelete(sel, ed.kind, reselect != 0);
             }
         }
+    } else if (PageAlive() && ShownIndex() >= 0) {
+        // Not deleted: the list selects the point the fields show again.
+        DROPDOWN_SetSel(NameBox(), ShownIndex());
+        wptPageRecords[kWpName].value = ShownIndex();
     }
     LockMenu(false);
 }
@@ -534,6 +568,9 @@ void EditCommand() {
 void KeyboardEnded(int code) {
     if (!NameFocused()) {
         FinishEditorForField(nullptr, code, ed.existingPoint);
+        // The keyboard's "Cancel" gives up the remark only: the data edit goes on and ends with the
+        // pilot's answer to the save question.
+        if (ed.dataEditing) LockMenu(true);
         return;
     }
     if (!FinishEditorForField(ed.name, code, ed.existingPoint)) {
@@ -633,6 +670,7 @@ void WptPageCallback(WM_MESSAGE* m) {
             ed.page = 0;
             ed.frame = 0;
             ed.existingPoint = true;
+            ed.dataEditing = false;
         }
         WM_DefaultProc(m);
         break;
@@ -646,6 +684,29 @@ void RegisterWptPageFocus() {
     FieldRecord* records = FrameRecords(
         wptPageRecords[kWpType].value == 1 ? EditorKind::Waypoint : EditorKind::Airfield, count);
     RegisterFocusList(kWptPageRecordCount, records, count);
+}
+
+void WptPageMenuClosed() {
+    if (!ed.edited) return;
+    ed.edited = false;
+    // The go-to target stays the point it was (in its new record when it was stored anew); when
+    // it was deleted, the point now in its row. The list, its text and the target then agree.
+    uint32_t target = GetGotoTarget().targetHandle;
+    for (const auto& [from, to] : ed.moved)
+        if (target == from) target = to;
+    ed.moved.clear();
+    const auto& points = PointNames().entries;
+    int row = FindValue(PointNames(), target);
+    bool kept = row >= 0;
+    if (!kept && !points.empty())
+        row = std::clamp(SelectionWord(kNavModeGoto), 0, static_cast<int>(points.size()) - 1);
+    if (row >= 0) {
+        SetSelectionWord(kNavModeGoto, row);
+        if (!kept || target != GetGotoTarget().targetHandle)
+            SetGotoTarget(points[static_cast<size_t>(row)].value);
+    }
+    if (MainNavMode() == kNavGoto) FillTargetList(kNavGoto);
+    map_hook::RedrawMap();
 }
 
 bool TakeWaypointsEdited() {

@@ -1,0 +1,81 @@
+// The task editor's model, below the screens: the editing list of one task, its validation and
+// its commit. The "Task" page shows and changes a draft; only a commit writes to the store.
+//
+// The commit rule (the waypoint editor keeps the same one): everything is checked first (name,
+// slot, validity and the exact bytes of every record to write against the room left); then the
+// new records are written; only then are the old ones given up. A refused commit changes nothing
+// stored, and the caller shows the stored task again.
+#pragma once
+
+#include "nav/Position.h"
+#include "task/TaskStore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One point of the task being edited, from the start zone (first) to the finish zone (last).
+struct EditPoint {
+    int32_t state = -2;    // handle of the stored record; -1 changed; -2 new
+    int32_t kind = 0;      // PointKind
+    int32_t param1 = 0;    // line: length; circles, arc: radius; turnpoint, segment: inner radius
+    int32_t param2 = 0;    // turnpoint, segment: outer radius
+    int32_t direction = 0; // 0.01 degree
+    int32_t halfAngle = 0; // 0.01 degree
+    Position position;     //
+    int32_t elevation = 0; // m
+    uint32_t previousHandle = 0; // the handle before a change; for a new point its waypoint
+    int32_t previousKind = 6;    // the kind before a change; 6 for a new point
+};
+
+// A task as the editor holds it: the task's fields, its points and the names their records get.
+struct TaskDraft {
+    std::string name;
+    int32_t kind = kTaskRacing;
+    int32_t timeLimit = 0;
+    int32_t startMaxHeight = 0;
+    int32_t finishMinHeight = 0;
+    int32_t finishMaxHeight = 0;
+    bool autoAngle = true;
+    std::vector<EditPoint> points;
+    std::vector<std::string> pointNames; // one per point
+};
+
+inline constexpr size_t kTaskNameMax = 30;
+
+// The stored task `handle` as a draft: every point keeps its record's handle. Empty for a handle
+// that is no stored task.
+TaskDraft ReadTaskDraft(uint32_t handle);
+
+// The texts of all failed checks, in their order and without separator; "" when the draft can be
+// stored.
+std::string ValidateTaskDraft(const TaskDraft& draft);
+
+enum class TaskRefusal {
+    None,
+    NoName,    // "No name! Task not saved."
+    NameTaken, // "Task name exists! Task not saved."
+    NoSlot,    // "Task memory full! Task not saved."
+    NoRoom,    // "Memory full! Task not saved."
+    Invalid,   // the draft fails its validation
+    NotStored, // the task to replace is no longer stored
+};
+const char* TaskRefusalText(TaskRefusal refusal);
+
+struct TaskCommit {
+    TaskRefusal refusal = TaskRefusal::None;
+    uint32_t handle = kNoRecord; // the stored task
+    int nameIndex = -1;          // its entry in the task name list
+    bool zonesKept = false;      // it flies exactly the zones of the task it replaced
+};
+
+// True when the draft flies other zones than the stored task `handle` (a new or changed point,
+// another order, or another kind of list).
+bool DraftChangesZones(const TaskDraft& draft, uint32_t handle);
+
+// Stores the draft as a new task (`replaced` kNoRecord) or in place of the stored task
+// `replaced`, by the commit rule above. When the replaced task is the active one it stays active
+// in its new record: with the same zones it keeps its recorded start, its progress and its picked
+// targets, and the demo flight goes on; with other zones it is activated afresh. The draft's new
+// points get their handles.
+TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced);

@@ -1,0 +1,248 @@
+// The editors' models without screens: the task draft read from the store, validated and
+// committed, and the waypoint commit. Every refusal leaves the store byte-for-byte as it was; a
+// commit writes the new records before it gives up the old ones.
+#include "core/DemoData.h"
+#include "core/UnitReset.h"
+#include "store/NameList.h"
+#include "store/RecordStore.h"
+#include "task/AreaTargets.h"
+#include "task/TaskData.h"
+#include "task/TaskEditor.h"
+#include "task/TaskStore.h"
+#include "tests/EditorInvariants.h"
+#include "waypoints/PointEditor.h"
+#include "waypoints/Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+class EditorModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ResetUnit());
+        ASSERT_TRUE(BuildDemoData().complete);
+        RebuildPointLists();
+        BuildTaskNameList();
+        AttachTargetTable(TargetTableBlock());
+        SetCurrentTaskIndex(0);
+        ASSERT_EQ(ActivateTask(TaskHandleAt(0)), TaskResult::Ok);
+    }
+    // Fills the record area until exactly `left` bytes are free.
+    static void FillStore(uint32_t left) {
+        const StoreArea& a = RecordArea();
+        const std::string chunk(4000, 'x');
+        for (uint32_t room = a.end - a.start - a.writeOffset; room > left;
+             room = a.end - a.start - a.writeOffset) {
+            PageBuffer& b = StorePageBuffer();
+            DiscardPageBuffer(b);
+            PutBytes(b, chunk.data(), std::min<uint32_t>(4000, room - left));
+            ASSERT_NE(Flush(RecordArea()), kNoRecord);
+        }
+    }
+};
+
+TaskDraft NewRace(const std::string& name) {
+    TaskDraft d;
+    d.name = name;
+    d.kind = kTaskRacing;
+    d.startMaxHeight = 1000;
+    d.finishMinHeight = 100;
+    d.finishMaxHeight = 2000;
+    const auto& points = PointNames().entries;
+    for (int i = 0; i < 3; ++i) {
+        EditPoint e;
+        e.kind = i == 1 ? kPointTurnpoint : kPointLine;
+        e.param1 = 50;
+        e.position = ReadWaypointPosition(RecordBase(), points[static_cast<size_t>(i)].value);
+        d.points.push_back(e);
+        d.pointNames.push_back(points[static_cast<size_t>(i)].name);
+    }
+    return d;
+}
+
+// Each refusal: its reason, and nothing stored changed.
+struct Refusal {
+    const char* name;
+    std::function<TaskDraft()> draft;
+    bool replaceFirst;
+    TaskRefusal expected;
+};
+class TaskCommitRefusals : public EditorModel, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TaskCommitRefusals, ChangeNothingStored) {
+    TaskDraft d = GetParam().draft();
+    editcheck::StoreImage before = editcheck::TakeStoreImage();
+    uint32_t active = ActiveRefs().taskHandle;
+    TaskCommit c = CommitTaskDraft(d, GetParam().replaceFirst ? TaskHandleAt(0) : kNoRecord);
+    EXPECT_EQ(c.refusal, GetParam().expected);
+    EXPECT_EQ(editcheck::StoreChange(before), "");
+    EXPECT_EQ(ActiveRefs().taskHandle, active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskCommitRefusals,
+    ::testing::Values(Refusal{"NoName", [] { return NewRace(""); }, false, TaskRefusal::NoName},
+                      Refusal{"NameOfAnotherTask", [] { return NewRace("Race arc 1 TP"); }, false,
+                              TaskRefusal::NameTaken},
+                      Refusal{"RenamedToAnotherTask",
+                              [] {
+                                  TaskDraft d = ReadTaskDraft(TaskHandleAt(0));
+                                  d.name = "SCC 3 TPs";
+                                  return d;
+                              },
+                              true, TaskRefusal::NameTaken},
+                      Refusal{"Invalid",
+                              [] {
+                                  TaskDraft d = NewRace("x");
+                                  d.points.pop_back();
+                                  d.pointNames.pop_back();
+                                  return d;
+                              },
+                              false, TaskRefusal::Invalid}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorModel, FullStoreRefusesBeforeWriting) {
+    FillStore(60);
+    TaskDraft d = NewRace("new");
+    editcheck::StoreImage before = editcheck::TakeStoreImage();
+    EXPECT_EQ(CommitTaskDraft(d, kNoRecord).refusal, TaskRefusal::NoRoom);
+    EXPECT_EQ(editcheck::StoreChange(before), "");
+}
+
+TEST_F(EditorModel, FullTaskTableRefusesANewTask) {
+    for (int i = 0; TaskNames().entries.size() < 50; ++i) {
+        TaskDraft copy = ReadTaskDraft(TaskHandleAt(0));
+        copy.name = "Copy " + std::to_string(i);
+        ASSERT_EQ(CommitTaskDraft(copy, kNoRecord).refusal, TaskRefusal::None);
+    }
+    TaskDraft d = NewRace("new");
+    editcheck::StoreImage before = editcheck::TakeStoreImage();
+    EXPECT_EQ(CommitTaskDraft(d, kNoRecord).refusal, TaskRefusal::NoSlot);
+    EXPECT_EQ(editcheck::StoreChange(before), "");
+    // Replacing a task still works with every slot taken.
+    TaskDraft again = ReadTaskDraft(TaskHandleAt(3));
+    again.startMaxHeight += 100;
+    TaskCommit c = CommitTaskDraft(again, TaskHandleAt(3));
+    EXPECT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_EQ(TaskNames().entries.size(), 50u);
+    EXPECT_EQ(editcheck::NameListFault(), "");
+}
+
+// A draft read from the store and committed over its task: the same zones and list items, the
+// old record gone, the name kept, the current task following it; the active task keeps its start
+// and its targets.
+TEST_F(EditorModel, RenamedActiveTaskKeepsItsZonesStartAndTargets) {
+    const uint32_t old = TaskHandleAt(0);
+    ASSERT_EQ(ActiveRefs().taskHandle, old);
+    AreaTargets t;
+    t.task = old;
+    t.targets.fill(Position{100, 200});
+    StoreTargets(t);
+    ASSERT_EQ(ActivateTask(old), TaskResult::Ok);
+    ActiveTask().RecordStart(1023, 1350, 120);
+    TaskDraft d = ReadTaskDraft(old);
+    std::vector<int32_t> states;
+    for (const EditPoint& e : d.points) states.push_back(e.state);
+    d.name = "Area task 2";
+    EXPECT_FALSE(DraftChangesZones(d, old));
+    TaskCommit c = CommitTaskDraft(d, old);
+    ASSERT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_TRUE(c.zonesKept);
+    EXPECT_EQ(TaskIndexOf(old), -1);
+    EXPECT_EQ(TaskHandleAt(c.nameIndex), c.handle);
+    EXPECT_EQ(TaskNames().entries[static_cast<size_t>(c.nameIndex)].name, "Area task 2");
+    EXPECT_EQ(TaskHandleAt(CurrentTaskIndex()), c.handle);
+    TaskDraft back = ReadTaskDraft(c.handle);
+    ASSERT_EQ(back.points.size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i) EXPECT_EQ(back.points[i].state, states[i]);
+    EXPECT_EQ(ActiveRefs().taskHandle, c.handle);
+    EXPECT_EQ(ActiveTask().startTime, 1023);
+    ASSERT_NE(FindTargets(c.handle), kNoTargetSlot);
+    EXPECT_EQ(ActiveTask().points[1], (Position{100, 200}));
+    EXPECT_EQ(editcheck::NameListFault(), "");
+}
+
+TEST_F(EditorModel, ChangedZonesStartTheActiveTaskAfresh) {
+    const uint32_t old = TaskHandleAt(0);
+    ActiveTask().RecordStart(1023, 1350, 120);
+    TaskDraft d = ReadTaskDraft(old);
+    d.points[1].param1 += 100;
+    d.points[1].state = -1;
+    EXPECT_TRUE(DraftChangesZones(d, old));
+    const uint32_t written = RecordArea().writeOffset;
+    TaskCommit c = CommitTaskDraft(d, old);
+    ASSERT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_FALSE(c.zonesKept);
+    EXPECT_GT(c.handle, written); // the new records lie behind everything stored before
+    EXPECT_EQ(ActiveRefs().taskHandle, c.handle);
+    EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
+}
+
+TEST_F(EditorModel, NewTaskIsStoredAndTheCurrentTaskStays) {
+    const uint32_t current = TaskHandleAt(CurrentTaskIndex());
+    TaskDraft d = NewRace("0 first");
+    TaskCommit c = CommitTaskDraft(d, kNoRecord);
+    ASSERT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_EQ(c.nameIndex, 0);
+    EXPECT_EQ(TaskHandleAt(CurrentTaskIndex()), current);
+    for (const EditPoint& e : d.points) EXPECT_GE(e.state, 0);
+    EXPECT_EQ(editcheck::NameListFault(), "");
+}
+
+// The waypoint commit: refusals change nothing; a changed point is written before the old one goes.
+struct PointCase {
+    const char* name;
+    std::string pointName;
+    bool replaceFirst;
+    PointRefusal expected;
+};
+class PointCommitRefusals : public EditorModel, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(PointCommitRefusals, ChangeNothingStored) {
+    const PointCase& c = GetParam();
+    ASSERT_GE(WaypointNames().entries.size(), 2u);
+    Airfield p(Waypoint(Position{36000, 36000}, 1, 2, c.pointName, "r"), 0, 0, 0, 0);
+    if (c.pointName == "@1") p.name = WaypointNames().entries[1].name;
+    editcheck::StoreImage before = editcheck::TakeStoreImage();
+    PointCommit r = CommitPoint(PointType::Waypoint, p,
+                                c.replaceFirst ? WaypointNames().entries[0].value : kNoRecord);
+    EXPECT_EQ(r.refusal, c.expected);
+    EXPECT_EQ(editcheck::StoreChange(before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointCommitRefusals,
+    ::testing::Values(PointCase{"NoName", "", false, PointRefusal::NoName},
+                      PointCase{"NewWithATakenName", "@1", false, PointRefusal::NameTaken},
+                      PointCase{"RenamedToATakenName", "@1", true, PointRefusal::NameTaken}),
+    [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorModel, FullStoreRefusesAPoint) {
+    FillStore(20);
+    Airfield p(Waypoint(Position{36000, 36000}, 1, 2, "new point", "remark"), 0, 0, 0, 0);
+    editcheck::StoreImage before = editcheck::TakeStoreImage();
+    EXPECT_EQ(CommitPoint(PointType::Waypoint, p, kNoRecord).refusal, PointRefusal::NoRoom);
+    EXPECT_EQ(CommitPoint(PointType::Waypoint, p, WaypointNames().entries[0].value).refusal,
+              PointRefusal::NoRoom);
+    EXPECT_EQ(editcheck::StoreChange(before), "");
+}
+
+TEST_F(EditorModel, ChangedPointKeepsItsNameInANewRecord) {
+    const NameEntry first = WaypointNames().entries[0];
+    Waypoint w = ReadWaypoint(RecordBase(), first.value);
+    w.elevation += 100;
+    PointCommit r = CommitPoint(PointType::Waypoint, Airfield(w, 0, 0, 0, 0), first.value);
+    ASSERT_EQ(r.refusal, PointRefusal::None);
+    EXPECT_GT(r.offset, first.value);
+    EXPECT_EQ(WaypointNames().entries[static_cast<size_t>(r.index)].name, first.name);
+    EXPECT_EQ(WaypointNames().entries[static_cast<size_t>(r.index)].value, r.offset);
+    EXPECT_EQ(ReadWaypointElevation(RecordBase(), r.offset), w.elevation);
+    EXPECT_EQ(editcheck::NameListFault(), "");
+}
+
+} // namespace
