@@ -14,7 +14,7 @@
 #include "task/pages/TaskManager.h"
 #include "task/pages/TaskPage.h"
 #include "tests/EditorInvariants.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/Waypoint.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using edtest::Driver;
+using keyscript::Driver;
 
 constexpr int kTaskGroup = 0;
 constexpr int kWptGroup = 5;
@@ -158,7 +158,7 @@ void StoreTaskCopy(const std::string& name) {
     ASSERT_EQ(SaveTask(copy).result, TaskResult::Ok);
 }
 
-class EditorFaults : public edtest::SampleDataUnit {};
+class EditorFaults : public keyscript::SampleDataUnit {};
 
 // Every refused save: the message, nothing stored changed, the "Task" list holding exactly the
 // stored names and the page showing the stored current task; "Edit Data" and a save afterwards
@@ -209,7 +209,7 @@ TEST_P(TaskRefusals, ChangeNothingAndShowTheStore) {
         EXPECT_EQ(TaskNameTexts(), names);
         EXPECT_EQ(TaskPoints(TaskHandleAt(CurrentTaskIndex())), points);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,7 +258,7 @@ TEST_P(DeleteHighlighted, DeletesWhatIsShown) {
     });
     d.Key(1);
     d.Do([] { EXPECT_EQ(editcheck::CurrentTaskDisagreement(), ""); });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Delete task?"});
 }
 
@@ -301,7 +301,7 @@ TEST_P(OneCurrentTask, PageFlightManagerAndMonitorAgree) {
         EXPECT_EQ(editcheck::CurrentTaskDisagreement(), "");
     });
     d.Key(1);
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneCurrentTask,
@@ -378,7 +378,7 @@ TEST_P(RunningTask, KeepsItsStartUnlessItsZonesChange) {
             EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
         }
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     if (!c.rename) {
         ASSERT_EQ(d.questions.size(), 2u);
         EXPECT_EQ(d.questions[1], "A task is running! Clear task?");
@@ -414,7 +414,7 @@ TEST_F(EditorFaults, RebuiltTaskPageFocusesAFocusableField) {
     d.Push();
     d.Do([] { EXPECT_NE(editSubState, kSubValue); });
     d.Key(2);
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 // --- the "Wpt" page ---------------------------------------------------------------------------
@@ -503,7 +503,7 @@ TEST_P(RenameAfterTurning, KeepsThePointsOwnData) {
             EXPECT_EQ(now.frequency, a.frequency) << a.name;
         }
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenameAfterTurning,
@@ -552,7 +552,7 @@ TEST_P(PointRefusals, ChangeNothing) {
         ExpectFieldsShowTheSelection();
         EXPECT_EQ(menuLock, 0);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PointRefusals,
@@ -615,7 +615,7 @@ TEST_P(RemarkCancel, KeepsTheEdit) {
         EXPECT_EQ(airfieldFrameRecords[1].value, stored);
         EXPECT_EQ(menuLock, 0);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Save edited data to \nFlash memory?"});
 }
 
@@ -653,7 +653,7 @@ TEST_P(GotoAfterEdit, TextListAndTargetAgree) {
         EXPECT_EQ(Text(WM_GetDialogItem(MainPageWindow(), ID_MAIN_TARGET)),
                   PointNames().entries[static_cast<size_t>(row)].name);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -722,7 +722,7 @@ TEST_P(PickTargetKeys, TakeThePick) {
         ASSERT_NE(slot, kNoTargetSlot);
         EXPECT_EQ(ReadTargets(slot).targets[0], chosen);
     });
-    edtest::Run(d);
+    keyscript::Run(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickTargetKeys,
