@@ -259,8 +259,6 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
         {"TEXT", 0x160, "EM:"},                 // navigation mode, one pixel
         {"TEXT", 0x160, "E Weiden 1000ft AGL"}, // "ASInfo" line
         {"EDIT", 0x101, "Hilltop asphalt"},     // "Wpt" remark scrolled while not edited
-        {"BUTTON", 0x170, "T 0C"},              // "Service" buttons: 11-px ink, 10-px area
-        {"BUTTON", 0x171, "T 30C"},
     };
     std::vector<std::string> unknown;
     for (const std::string& c : cuts) {
