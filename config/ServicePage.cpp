@@ -80,6 +80,9 @@ void InitPage(WM_HWIN page) {
     // The drop-downs open on their first item; the records follow the knob from then on.
     for (const char* t : kFilterTypes) DROPDOWN_AddString(Rec(kFilterType).handle, t);
     for (const char* o : kFilterOrders) DROPDOWN_AddString(Rec(kFilterOrder).handle, o);
+    // The temperature buttons are 15 pixels high: the 13-px face fits inside their frame, the
+    // buttons' bold 16-px face does not.
+    for (int i : {kTemperature0, kTemperature30}) BUTTON_SetFont(Rec(i).handle, &GUI_Font13_1);
     WM_HWIN value = Rec(kServiceValue).handle;
     TEXT_SetFont(value, &GUI_Font16_1);
     WM_HideWindow(value);

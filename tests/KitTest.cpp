@@ -466,13 +466,16 @@ TEST_F(Kit, DumpListsATextRepaintedInPartOnce) {
         GUI_Exec();
     }
     std::string dump = WM_DumpScreen();
-    EXPECT_EQ(Count(dump, "draw at 10,10 \"0 km/h\""), 1) << dump;
+    const GUI_FONT* font = GUI_SetFont(&GUI_Font13_1); // the text widget's own face
+    const std::string w = " w=" + std::to_string(GUI_GetStringDistX("0 km/h")) + " ";
+    GUI_SetFont(font);
+    EXPECT_EQ(Count(dump, "draw at 10,10" + w + "\"0 km/h\""), 1) << dump;
     // A changed text is still listed with its new words only.
     TEXT_SetText(text, "5 km/h");
     GUI_Exec();
     dump = WM_DumpScreen();
     EXPECT_EQ(Count(dump, "\"0 km/h\"\n"), 0) << dump;
-    EXPECT_EQ(Count(dump, "draw at 10,10 \"5 km/h\""), 1) << dump;
+    EXPECT_EQ(Count(dump, "draw at 10,10" + w + "\"5 km/h\""), 1) << dump;
 }
 
 TEST_F(Kit, DeletingAWindowFromItsOwnCallbackIsSafe) {

@@ -262,8 +262,8 @@ TEST_F(Lists, ListboxDumpShowsRowsSelectionAndTheRowsInView) {
     std::string dump = WM_DumpScreen();
     EXPECT_NE(dump.find("sel=7 top=3"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"row 7\""), std::string::npos);
-    EXPECT_EQ(dump.find("  draw at 13,11 \"row 0\""), std::string::npos); // scrolled away
-    EXPECT_NE(dump.find("  draw at 13,11 \"row 3\""), std::string::npos) << dump;
+    EXPECT_FALSE(DumpHasDraw(13, 11, "\"row 0\"")); // scrolled away
+    EXPECT_TRUE(DumpHasDraw(13, 11, "\"row 3\"")) << dump;
 }
 
 // ---- DROPDOWN ----
@@ -425,7 +425,7 @@ TEST_F(Lists, DropdownListFollowsTheSelectionAndScrolls) {
     EXPECT_EQ(SCROLLBAR_GetValue(bar), 0);
     GUI_Exec();
     EXPECT_TRUE(DumpHas("DROPDOWN_LIST h=" + std::to_string(list)));
-    EXPECT_TRUE(DumpHas("draw at 23,77 \"entry 3\"\n"));
+    EXPECT_TRUE(DumpHasDraw(23, 77, "\"entry 3\"\n"));
     EXPECT_FALSE(DumpHas("\"entry 4\"\n")) << WM_DumpScreen(); // rows 0 .. 3 only
 }
 

@@ -75,6 +75,18 @@ protected:
     static bool DumpHas(const std::string& s) {
         return WM_DumpScreen().find(s) != std::string::npos;
     }
+    // A draw line of the dump: the string `quoted` (with its quotes) drawn with its box's
+    // top-left at (x, y), whatever its width.
+    static bool DumpHasDraw(int x, int y, const std::string& quoted) {
+        const std::string dump = WM_DumpScreen();
+        const std::string at = "draw at " + std::to_string(x) + "," + std::to_string(y) + " w=";
+        for (size_t pos = dump.find(at); pos != std::string::npos; pos = dump.find(at, pos + 1)) {
+            size_t end = pos + at.size();
+            while (end < dump.size() && dump[end] >= '0' && dump[end] <= '9') ++end;
+            if (dump.compare(end, quoted.size() + 1, " " + quoted) == 0) return true;
+        }
+        return false;
+    }
 
     WM_HWIN parent = 0;
     GUI_TIMEBASE virtualTime{ClockTime, ClockDelay};

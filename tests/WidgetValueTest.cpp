@@ -406,7 +406,8 @@ TEST_F(Values, EditRowParameterIsItsMaximumLengthAndFlagsItsAlignment) {
     // Right-aligned two pixels inside the 1-pixel frame, vertically centred.
     GUI_SetFont(&GUI_Font13_1);
     int w = GUI_GetStringDistX("1500 m");
-    std::string at = "draw at " + std::to_string(5 + 52 - w) + ",73 \"1500 m\"";
+    std::string at =
+        "draw at " + std::to_string(5 + 52 - w) + ",73 w=" + std::to_string(w) + " \"1500 m\"";
     EXPECT_TRUE(DumpHas(at)) << WM_DumpScreen();
 }
 

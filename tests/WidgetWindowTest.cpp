@@ -213,9 +213,11 @@ TEST_F(Windows, TextIsAlignedInItsWindow) {
     GUI_Exec();
     GUI_SetFont(&GUI_Font13_1);
     int gp = GUI_GetStringDistX("GP +120 m"), idx = GUI_GetStringDistX("1/3");
-    EXPECT_TRUE(DumpHas("draw at 3,220 \"MC\""));
-    EXPECT_TRUE(DumpHas("draw at " + std::to_string(25 + (120 - gp) / 2) + ",65 \"GP +120 m\""));
-    EXPECT_TRUE(DumpHas("draw at " + std::to_string(167 + 25 - idx) + ",80 \"1/3\""));
+    EXPECT_TRUE(DumpHasDraw(3, 220, "\"MC\""));
+    EXPECT_TRUE(DumpHas("draw at " + std::to_string(25 + (120 - gp) / 2) +
+                        ",65 w=" + std::to_string(gp) + " \"GP +120 m\""));
+    EXPECT_TRUE(DumpHas("draw at " + std::to_string(167 + 25 - idx) +
+                        ",80 w=" + std::to_string(idx) + " \"1/3\""));
 }
 
 TEST_F(Windows, TransparentTextLeavesNoTraceOfItsOldText) {
@@ -243,8 +245,8 @@ TEST_F(Windows, TextColoursAndLines) {
     TEXT_SetTextColor(t, GUI_WHITE);
     GUI_Exec();
     EXPECT_EQ(LCD_GetPixel(109, 49), 0);
-    EXPECT_TRUE(DumpHas("draw at 10,10 \"Line 1\""));
-    EXPECT_TRUE(DumpHas("draw at 10,23 \"Line 2\""));
+    EXPECT_TRUE(DumpHasDraw(10, 10, "\"Line 1\""));
+    EXPECT_TRUE(DumpHasDraw(10, 23, "\"Line 2\""));
     char buf[4];
     EXPECT_EQ(TEXT_GetText(t, buf, sizeof buf), 3);
     EXPECT_STREQ(buf, "Lin");
@@ -286,10 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MultieditWrap,
     ::testing::Values(
         WrapCase{"Start OK", {"Start OK"}},
-        WrapCase{"A task is running! Clear task?", {"A task is running!", "Clear task?"}},
+        WrapCase{"A task is running! Clear task?", {"A task is running! Clear", "task?"}},
         WrapCase{"Save new data to \nFlash memory?", {"Save new data to", "Flash memory?"}},
         WrapCase{"OK: edit again\nCANCEL: cancel", {"OK: edit again", "CANCEL: cancel"}},
-        WrapCase{"Tschebyscheffschebyscheff", {"Tschebyscheffsch", "ebyscheff"}}, WrapCase{"", {}}),
+        WrapCase{"Tschebyscheffschebyscheff", {"Tschebyscheffschebysc", "heff"}}, WrapCase{"", {}}),
     [](const ::testing::TestParamInfo<WrapCase>& i) { return casename::Ident(i.param.text); });
 
 TEST_F(Windows, MultieditKeysEditUnlessReadOnly) {

@@ -183,24 +183,38 @@ U8* Framebuffer() {
     return framebuffer;
 }
 
-void LogString(const char* s, const Rect& screenBox) {
-    if (!s || !*s) return;
+Rect DrawableArea() {
+    const Target& t = CurrentTarget();
+    Rect area{0, 0, t.width - 1, t.height - 1};
+    if (!FindMemdev(context.memdev)) {
+        Window* w = Find(context.selected);
+        area = w ? EffectiveRect(w->handle) : Rect{};
+    }
+    if (context.userClipSet) {
+        area = Intersect(area, Rect{context.userClip.x0 + t.orgX, context.userClip.y0 + t.orgY,
+                                    context.userClip.x1 + t.orgX, context.userClip.y1 + t.orgY});
+    }
+    return area;
+}
+
+void LogString(const DrawnString& s) {
+    if (s.text.empty()) return;
     if (MemDev* m = FindMemdev(context.memdev)) {
-        m->strings.push_back(DrawnString{s, screenBox});
+        m->strings.push_back(s);
         return;
     }
     if (Window* w = Find(context.selected)) {
         // Only strings that can be seen on the panel are worth recording.
         bool seen = false;
         for (const Rect& r : CurrentClip()) {
-            if (!Intersect(r, screenBox).Empty()) seen = true;
+            if (!Intersect(r, s.rect).Empty()) seen = true;
         }
         if (!seen) return;
         // The same string drawn again at the same place (a transparent window repainted in
         // part, say) is one string on the panel and is listed once.
         std::erase_if(w->strings,
-                      [&](const DrawnString& d) { return d.rect == screenBox && d.text == s; });
-        w->strings.push_back(DrawnString{s, screenBox});
+                      [&](const DrawnString& d) { return d.rect == s.rect && d.text == s.text; });
+        w->strings.push_back(s);
     }
 }
 
@@ -559,9 +573,14 @@ void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int 
     }
     if (landed.empty()) return;
     ForgetStringsIn(landed);
+    // A device is a canvas the window shows part of: a string is cut only where it was cut
+    // on the device, not where it runs past the window.
+    auto move = [&](const Rect& r) {
+        return r.Empty() ? r : Rect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
+    };
     for (const DrawnString& s : m->strings) {
-        Rect moved{s.rect.x0 + dx, s.rect.y0 + dy, s.rect.x1 + dx, s.rect.y1 + dy};
-        if (!Intersect(moved, dest).Empty()) LogString(s.text.c_str(), moved);
+        DrawnString moved{s.text, move(s.rect), move(s.ink), move(s.client), s.clipped};
+        if (!Intersect(moved.rect, dest).Empty()) LogString(moved);
     }
 }
 

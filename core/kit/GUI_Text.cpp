@@ -31,9 +31,9 @@ int Mag(U8 m) {
     return m ? m : 1;
 }
 
-// Draws one glyph with its cell's top-left at target pixel (tx, ty) and
-// returns the advance in pixels.
-int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty) {
+// Draws one glyph with its cell's top-left at target pixel (tx, ty), widens `ink` to the
+// pixels it sets (clipped or not) and returns the advance in pixels.
+int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, Rect& ink) {
     const GUI_GLYPH* g = Glyph(f, ch);
     if (!g) return 0;
     Context& c = Ctx();
@@ -53,6 +53,7 @@ int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty) {
         for (int col = 0; col < g->bmWidth; ++col) {
             if (!(bits[row * bytesPerRow + col / 8] & (0x80 >> (col % 8)))) continue;
             int px = tx + (g->xOff + col) * xm, py = ty + (g->yOff + row) * ym;
+            ink = Union(ink, Rect{px, py, px + xm - 1, py + ym - 1});
             for (int my = 0; my < ym; ++my) {
                 FillSpan(py + my, px, px + xm - 1, xorMode ? -1 : fg);
             }
@@ -85,10 +86,24 @@ void DrawTextLine(const char* s, int len, int x, int y) {
     const Target& t = CurrentTarget();
     int tx = x + t.orgX, ty = y + t.orgY;
     int start = tx;
-    for (int i = 0; i < len; ++i) tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty);
+    Rect ink;
+    for (int i = 0; i < len; ++i) {
+        tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty, ink);
+    }
     if (len > 0) {
-        LogString(std::string(s, static_cast<size_t>(len)).c_str(),
-                  Rect{start, ty, std::max(start, tx - 1), ty + FontHeight(f) - 1});
+        DrawnString d;
+        d.text.assign(s, static_cast<size_t>(len));
+        d.rect = Rect{start, ty, std::max(start, tx - 1), ty + FontHeight(f) - 1};
+        d.ink = ink;
+        d.client = DrawableArea();
+        // Cut: ink past the left or right edge of the area, or past its top or bottom when the
+        // area is lower than the line (a list row half scrolled out of a list that holds whole
+        // rows is not a cut text).
+        const Rect& a = d.client;
+        const bool across = ink.x0 < a.x0 || ink.x1 > a.x1;
+        const bool down = (ink.y0 < a.y0 || ink.y1 > a.y1) && a.y1 - a.y0 + 1 < FontHeight(f);
+        d.clipped = !ink.Empty() && (a.Empty() || across || down);
+        LogString(d);
     }
     Ctx().dispPosX = x + (tx - start);
     Ctx().dispPosY = y;

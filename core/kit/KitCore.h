@@ -28,10 +28,13 @@ Rect Union(const Rect& a, const Rect& b); // bounding box; an empty operand is i
 // Appends the parts of `r` that lie outside `cut` to `out`.
 void Subtract(const Rect& r, const Rect& cut, std::vector<Rect>& out);
 
-// A string drawn into a window, kept for the screen dump.
+// A string drawn into a window, kept for the screen dump and the cut-text check.
 struct DrawnString {
-    std::string text; // Latin-1
-    Rect rect;        // screen coordinates of the text's box
+    std::string text;     // Latin-1
+    Rect rect;            // screen coordinates of the text's box (advance width by font height)
+    Rect ink;             // screen coordinates of the pixels the glyphs set (empty for blanks)
+    Rect client;          // the area the string was allowed to draw into, screen coordinates
+    bool clipped = false; // some ink fell outside `client`
 };
 
 // Per-widget data. Each widget kind derives from it; the window owns it.
@@ -107,6 +110,8 @@ void InvalidateClipCache();
 // The visible region of a window on the panel (its rectangle inside its
 // ancestors, minus the opaque windows painted after it), screen coordinates.
 std::vector<Rect> VisibleRegion(WM_HWIN h);
+// The window's rectangle inside the screen and its ancestors, screen coordinates.
+Rect EffectiveRect(WM_HWIN h);
 
 // Pixel writing through the clip. `index` 1 light, 0 dark; -1 inverts.
 void PutPixel(int tx, int ty, int index); // target pixel coordinates
@@ -119,8 +124,12 @@ int ClampCoord(long long v);
 int ColorIndex();   // of the current colour
 int BkColorIndex(); // of the current background colour
 
-// Records a string drawn at the given screen box into the selected window.
-void LogString(const char* s, const Rect& screenBox);
+// Records a string drawn into the selected window (or device), in target pixels.
+void LogString(const DrawnString& s);
+// The area drawing into the selected window or device may reach, in target pixels: the
+// window inside its ancestors (or the device), narrowed by the user clip rectangle. Windows
+// lying on top do not narrow it.
+Rect DrawableArea();
 // Forgets strings of the selected window (or device) that lie wholly inside
 // the area, given as rectangles in target pixels.
 void ForgetStringsIn(const std::vector<Rect>& area);

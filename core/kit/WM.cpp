@@ -204,9 +204,11 @@ void DumpWindow(Window* w, void* ctx) {
     if (w->widget) w->widget->Dump(out);
     out += '\n';
     for (const DrawnString& s : w->strings) {
-        std::snprintf(buf, sizeof buf, "  draw at %d,%d ", s.rect.x0, s.rect.y0);
+        std::snprintf(buf, sizeof buf, "  draw at %d,%d w=%d ", s.rect.x0, s.rect.y0,
+                      s.rect.x1 - s.rect.x0 + 1);
         out += buf;
         out += QuoteLatin1(s.text.c_str());
+        if (s.clipped) out += " clipped";
         out += '\n';
     }
 }
@@ -252,6 +254,11 @@ void SetWidget(WM_HWIN h, std::unique_ptr<WidgetObj> obj) {
 
 void TreeChanged() {
     Changed();
+}
+
+Rect EffectiveRect(WM_HWIN h) {
+    Window* w = Find(h);
+    return w ? Effective(w) : Rect{};
 }
 
 std::vector<Rect> VisibleRegion(WM_HWIN h) {
@@ -861,4 +868,35 @@ std::string WM_DumpScreen(void) {
     std::string out;
     WMForEachVisible(DumpWindow, &out);
     return out;
+}
+
+std::vector<WM_DRAWN_TEXT> WM_GetDrawnTexts(void) {
+    std::vector<WM_DRAWN_TEXT> all;
+    WMForEachVisible(
+        [](Window* w, void* ctx) {
+            auto& out = *static_cast<std::vector<WM_DRAWN_TEXT>*>(ctx);
+            const char* kind =
+                w->widget ? w->widget->Kind() : (w->handle == WM_HBKWIN ? "DESKTOP" : "WM");
+            for (const DrawnString& s : w->strings) {
+                WM_DRAWN_TEXT t;
+                t.hWin = w->handle;
+                t.id = w->id;
+                t.kind = kind;
+                t.text = s.text;
+                t.x = s.rect.x0;
+                t.y = s.rect.y0;
+                t.width = s.rect.x1 - s.rect.x0 + 1;
+                t.height = s.rect.y1 - s.rect.y0 + 1;
+                t.inkWidth = s.ink.Empty() ? 0 : s.ink.x1 - s.ink.x0 + 1;
+                t.inkHeight = s.ink.Empty() ? 0 : s.ink.y1 - s.ink.y0 + 1;
+                t.clientX0 = s.client.x0;
+                t.clientY0 = s.client.y0;
+                t.clientX1 = s.client.x1;
+                t.clientY1 = s.client.y1;
+                t.clipped = s.clipped;
+                out.push_back(std::move(t));
+            }
+        },
+        &all);
+    return all;
 }

@@ -9,6 +9,7 @@
 #include "core/kit/GUI.h"
 
 #include <string>
+#include <vector>
 
 typedef int WM_HWIN;
 typedef WM_HWIN WM_HMEM;
@@ -173,3 +174,19 @@ void GUI_StoreKeyMsg(int key, int pressed);
 // A text description of every visible window, in painting order, with the
 // strings drawn into it since it was last cleared. Used by the headless frame.
 std::string WM_DumpScreen(void);
+
+// A string drawn into a visible window, as the dump lists it: its window, its box (left, top
+// and advance width), the width and height of the pixels it set, the area it was allowed to
+// draw into (the window inside its ancestors and any clip rectangle; for a string copied from a
+// memory device, the device) and whether some of its pixels fell outside that area.
+struct WM_DRAWN_TEXT {
+    WM_HWIN hWin = 0;
+    int id = 0;
+    const char* kind = "";
+    std::string text; // Latin-1
+    int x = 0, y = 0, width = 0, height = 0;
+    int inkWidth = 0, inkHeight = 0;
+    int clientX0 = 0, clientY0 = 0, clientX1 = -1, clientY1 = -1;
+    bool clipped = false;
+};
+std::vector<WM_DRAWN_TEXT> WM_GetDrawnTexts(void);

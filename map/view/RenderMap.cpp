@@ -33,6 +33,64 @@ constexpr int kAirspaceNameZoom = 6;
 
 RenderStats stats;
 
+// --- names ----------------------------------------------------------------------------------
+// During a render the layers hand their names in instead of drawing them; the names are drawn
+// last, airfields first, then waypoints, then airspaces, each kind nearest to the aircraft
+// first, and a name whose box would overlap one already drawn is left out, so that the names
+// on the map never cover each other. The symbols are drawn whatever happens to their names.
+
+enum LabelKind { kLabelAirfield = 0, kLabelWaypoint = 1, kLabelAirspace = 2 };
+
+struct Label {
+    int kind;
+    long long distance2; // squared pixel distance of the anchor to the aircraft
+    int x, y;            // top-left of the text on the canvas
+    const GUI_FONT* font;
+    std::string text;
+};
+
+std::vector<Label> labels;
+bool collectLabels = false;
+MapPixel aircraftPixel{0, 0};
+
+void PlaceName(int kind, int anchorX, int anchorY, int x, int y, std::string text) {
+    if (!collectLabels) {
+        GUI_DispStringAt(text.c_str(), x, y);
+        return;
+    }
+    const long long dx = anchorX - aircraftPixel.x, dy = anchorY - aircraftPixel.y;
+    labels.push_back(Label{kind, dx * dx + dy * dy, x, y, GUI_GetFont(), std::move(text)});
+}
+
+void DrawNames() {
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.distance2 < b.distance2;
+    });
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> drawn;
+    drawn.reserve(labels.size());
+    for (const Label& l : labels) {
+        GUI_SetFont(l.font);
+        const Box b{l.x, l.y, l.x + GUI_GetStringDistX(l.text.c_str()) - 1,
+                    l.y + GUI_GetFontSizeY() - 1};
+        if (b.x1 < b.x0 || b.x1 < 0 || b.y1 < 0 || b.x0 >= kCanvasSize || b.y0 >= kCanvasSize)
+            continue;
+        const bool overlaps = std::any_of(drawn.begin(), drawn.end(), [&](const Box& o) {
+            return b.x0 <= o.x1 && o.x0 <= b.x1 && b.y0 <= o.y1 && o.y0 <= b.y1;
+        });
+        if (overlaps) {
+            ++stats.namesSkipped;
+            continue;
+        }
+        drawn.push_back(b);
+        GUI_DispStringAt(l.text.c_str(), l.x, l.y);
+        ++stats.namesDrawn;
+    }
+    labels.clear();
+}
+
 // The view's one-degree keys and its box in coordinate units.
 struct ViewKeys {
     int latFrom, latTo, lonFrom, lonTo;
@@ -233,8 +291,8 @@ void PointLayer(const MapView& view, const ViewKeys& keys, bool airfields) {
             GUI_DrawLine(x - half, y, x + half, y);
         }
         if (zoom < 6) {
-            std::string name = ReadWaypointName(base, offset);
-            GUI_DispStringAt(name.c_str(), x + (large ? 11 : 5), y - 10);
+            PlaceName(airfields ? kLabelAirfield : kLabelWaypoint, x, y, x + (large ? 11 : 5),
+                      y - 10, ReadWaypointName(base, offset));
         }
     });
 }
@@ -468,12 +526,13 @@ void DrawAirspace(const MapView& view, uint32_t offset, uint32_t classCode, bool
         }
         GUI_SetColor(GUI_BLACK);
     }
-    // The name once, over every fill.
+    // The name once, over every fill (a render hands it to the name pass).
     if (!fillPass && view.zoomIndex < kAirspaceNameZoom && head.nameLength > 0) {
         MapPixel corner = ProjectToMap(view.projection, head.bounds.north, head.bounds.west);
-        std::string name = ReadAirspaceName(base, offset);
-        GUI_SetFont(&GUI_Font10_1);
-        GUI_DispStringAt(name.c_str(), corner.x + 15, corner.y - 5);
+        const GUI_FONT* font = GUI_SetFont(&GUI_Font10_1);
+        PlaceName(kLabelAirspace, corner.x, corner.y, corner.x + 15, corner.y - 5,
+                  ReadAirspaceName(base, offset));
+        if (collectLabels) GUI_SetFont(font);
     }
 }
 
@@ -513,6 +572,10 @@ void RenderMap(MapView& view, GUI_MEMDEV_Handle canvas) {
     // Text inverts what lies beneath it: black on white, white over a dark fill or line.
     GUI_SetTextMode(GUI_TM_XOR);
 
+    const FixRecord* fix = GetFix();
+    aircraftPixel = ProjectToMap(view.projection, fix->latitude, fix->longitude);
+    labels.clear();
+    collectLabels = true;
     AirspaceLayer(view, keys, settings.classMask);
     if (settings.showWaypoints && view.zoomIndex <= kWaypointZoomLimit)
         PointLayer(view, keys, false);
@@ -526,6 +589,8 @@ void RenderMap(MapView& view, GUI_MEMDEV_Handle canvas) {
             GotoLine(view);
         }
     }
+    collectLabels = false;
+    DrawNames();
 
     GUI_SetPenSize(1);
     GUI_SetLineStyle(GUI_LS_SOLID);

@@ -103,9 +103,10 @@ struct Options {
     double size = 0;
     int height = 0;
     int baseline = 0;
-    int smear = 0;        // pixels added to every stroke width
-    int condense = 0;     // glyphs at least this many pixels wide lose one column (0: none)
-    bool tighten = false; // one blank column less between letters where one stays
+    int smear = 0;           // pixels added to every stroke width
+    int condense = 0;        // glyphs at least this many pixels wide lose one column (0: none)
+    bool tighten = false;    // one blank column less between letters where one stays
+    bool evenDigits = false; // the digits 0-9 get the advance of the widest one
     int extraAdvance = 0;
     int fixedAdvance = 0; // monospace: every advance must be this
     bool controlBoxes = false;
@@ -392,6 +393,19 @@ bool CondenseGlyph(Glyph& g) {
 // of a right bearing of two or more. Every such glyph then ends in a blank column, so letters set
 // side by side never touch, and the usual pair of bearings (one each side) becomes one column.
 // Glyphs whose ink fills their advance stay as they are.
+// Gives the digits one advance, the widest one's, so that numbers keep their width as they
+// change: a narrower digit is padded on both sides, the odd pixel on the left.
+void EvenDigits(std::vector<Glyph>& glyphs) {
+    int widest = 0;
+    for (int c = '0'; c <= '9'; ++c) widest = std::max(widest, glyphs[c].advance);
+    for (int c = '0'; c <= '9'; ++c) {
+        Glyph& g = glyphs[c];
+        const int pad = widest - g.advance;
+        g.left += (pad + 1) / 2;
+        g.advance = widest;
+    }
+}
+
 void Tighten(Glyph& g) {
     if (g.height == 0) return;
     const int right = g.advance - g.left - g.width;
@@ -950,16 +964,17 @@ void WriteSheet(const std::string& path, const std::vector<Glyph>& glyphs, int f
 // ---------------------------------------------------------------------------------------------
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: fontgen --name NAME --face FILE --size PX --height H --baseline B\n"
-                 "               --out FILE.cpp [--description TEXT] [--source-note TEXT]\n"
-                 "               [--licence-note TEXT] [--fixes FILE] [--smear N]\n"
-                 "               [--condense MINWIDTH] [--tighten] [--extra-advance N]\n"
-                 "               [--fixed-advance N] [--control-boxes]\n"
-                 "               [--compose-accents]\n"
-                 "               [--hinting native|auto|none] [--sheet-dir DIR]\n"
-                 "               [--dump all|CODE,CODE...]\n"
-                 "               [--variant NAME[,baseline=B][,ymag=M]]...\n");
+    std::fprintf(
+        stderr,
+        "usage: fontgen --name NAME --face FILE --size PX --height H --baseline B\n"
+        "               --out FILE.cpp [--description TEXT] [--source-note TEXT]\n"
+        "               [--licence-note TEXT] [--fixes FILE] [--smear N]\n"
+        "               [--condense MINWIDTH] [--tighten] [--even-digits] [--extra-advance N]\n"
+        "               [--fixed-advance N] [--control-boxes]\n"
+        "               [--compose-accents]\n"
+        "               [--hinting native|auto|none] [--sheet-dir DIR]\n"
+        "               [--dump all|CODE,CODE...]\n"
+        "               [--variant NAME[,baseline=B][,ymag=M]]...\n");
     std::exit(2);
 }
 
@@ -987,6 +1002,8 @@ Options ParseArgs(int argc, char** argv) {
             opt.condense = std::atoi(next().c_str());
         else if (a == "--tighten")
             opt.tighten = true;
+        else if (a == "--even-digits")
+            opt.evenDigits = true;
         else if (a == "--extra-advance")
             opt.extraAdvance = std::atoi(next().c_str());
         else if (a == "--fixed-advance")
@@ -1057,6 +1074,8 @@ int main(int argc, char** argv) {
             if (opt.condense > 0 && glyphs[c].width >= opt.condense) CondenseGlyph(glyphs[c]);
             if (opt.tighten) Tighten(glyphs[c]);
         }
+
+    if (opt.evenDigits) EvenDigits(glyphs);
 
     // Codes FreeType had nothing for but that have an obvious stand-in.
     if (!glyphs[0xA0].present) glyphs[0xA0] = glyphs[' '];

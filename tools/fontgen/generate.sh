@@ -62,13 +62,19 @@ gen() {
 }
 
 # The small sizes come from hand-tuned bitmap fonts: outlines thresholded at these sizes lose
-# commas, degree signs and guillemets on a two-level panel.
-gen Font10_1.cpp GUI_Font10_1 "10 px regular proportional font" xfonts-75dpi "$LIC_ADOBE" \
-    --face $X75/helvR10-ISO8859-1.pcf.gz --size 10 --height 10 --baseline 8
-gen Font13_1.cpp GUI_Font13_1 "13 px regular proportional font" xfonts-75dpi "$LIC_ADOBE" \
-    --face $X75/helvR12-ISO8859-1.pcf.gz --size 12 --height 13 --baseline 10
-gen Font16_1.cpp GUI_Font16_1 "16 px regular proportional font, Latin-1" xfonts-75dpi \
-    "$LIC_ADOBE" --face $X75/helvR14-ISO8859-1.pcf.gz --size 14 --height 16 --baseline 13
+# commas, degree signs and guillemets on a two-level panel. The regular faces are condensed like
+# the bold one below (a glyph at least 5 pixels wide loses one inner column where that keeps its
+# shape, and letters stand one blank column apart), so that the labels and values of the pages
+# fit the rectangles the dialogs give them; the digits keep one width, so numbers do not jump.
+gen Font10_1.cpp GUI_Font10_1 "10 px regular proportional font, condensed" xfonts-75dpi \
+    "$LIC_ADOBE" --face $X75/helvR10-ISO8859-1.pcf.gz --size 10 --height 10 --baseline 8 \
+    --condense 5 --tighten --even-digits
+gen Font13_1.cpp GUI_Font13_1 "13 px regular proportional font, condensed" xfonts-75dpi \
+    "$LIC_ADOBE" --face $X75/helvR12-ISO8859-1.pcf.gz --size 12 --height 13 --baseline 10 \
+    --condense 5 --tighten --even-digits
+gen Font16_1.cpp GUI_Font16_1 "16 px regular proportional font, Latin-1, condensed" \
+    xfonts-75dpi "$LIC_ADOBE" --face $X75/helvR14-ISO8859-1.pcf.gz --size 14 --height 16 \
+    --baseline 13 --condense 5 --tighten --even-digits
 # The bold 16 px face is condensed: every glyph at least 6 pixels wide loses one inner column
 # where that keeps its shape, and letters stand one blank column apart instead of two, so that
 # the widest soft-key label, "Cancel", fits the 45-pixel column with room to spare.

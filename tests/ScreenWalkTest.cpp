@@ -1,0 +1,284 @@
+// Every text fits: the unit is walked through the keys over every screen a pilot can reach (the
+// main page in each navigation mode with the target list open, the map's zoom list and airspace
+// information, every page of the three menu sets with each drop-down opened, the keyboard, the
+// task editor in edit mode, the task manager, every message and question) with data that holds
+// the longest names the unit keeps, and every string the kit drew cut by its window is listed
+// with its screen, its window, its text and the width it needed and had.
+#include "config/Menu.h"
+#include "core/kit/DIALOG.h"
+#include "core/kit/WM.h"
+#include "task/pages/TaskPage.h"
+#include "tests/EditorTestUtil.h"
+#include "ui/MessageBox.h"
+#include "ui/SoftKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using edtest::Driver;
+
+// The cut draws found, each once with the first screen it was seen on, and how many per screen.
+std::vector<std::string> cuts;
+std::map<std::string, int> cutsPerScreen;
+std::vector<std::string> screens;
+
+std::string Utf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool Inside(WM_HWIN h, WM_HWIN root) {
+    for (; h; h = WM_GetParent(h))
+        if (h == root) return true;
+    return false;
+}
+
+// Lists the cut draws of the screen (only those of the window `only` and its children, if given).
+void Look(const std::string& screen, WM_HWIN only = 0) {
+    screens.push_back(screen);
+    static std::map<std::string, bool> seen;
+    if (screens.size() == 1) seen.clear();
+    for (const WM_DRAWN_TEXT& t : WM_GetDrawnTexts()) {
+        if (!t.clipped || (only && !Inside(t.hWin, only))) continue;
+        ++cutsPerScreen[screen];
+        char line[300];
+        std::snprintf(line, sizeof line, "%s id=0x%X \"%s\" needs %d px, has %d px", t.kind, t.id,
+                      Utf8(t.text).c_str(), t.inkWidth, t.clientX1 - t.clientX0 + 1);
+        std::string s = line;
+        if (t.inkWidth <= t.clientX1 - t.clientX0 + 1) {
+            std::snprintf(line, sizeof line, " (x %d..%d), %d px high in %d", t.clientX0,
+                          t.clientX1, t.inkHeight, t.clientY1 - t.clientY0 + 1);
+            s += line;
+        }
+        if (seen[s]) continue;
+        seen[s] = true;
+        cuts.push_back(screen + ": " + s);
+    }
+}
+
+std::string BoxText(WM_HWIN box) {
+    return edtest::BoxText(box);
+}
+
+// Looks at a box before the driver answers it.
+void WalkHook(int pass) {
+    if (pass > edtest::kSettled) {
+        if (WM_HWIN box = MessageBoxWindow()) Look("message \"" + BoxText(box) + "\"", box);
+        if (WM_HWIN box = ConfirmBoxWindow()) Look("question \"" + BoxText(box) + "\"", box);
+    }
+    edtest::PassHook(pass);
+}
+
+bool IsDropdown(WM_HWIN h) {
+    return WM_GetCallback(h) == DROPDOWN_Callback;
+}
+
+void LookStep(Driver& d, const std::string& screen) {
+    d.Do([screen] { Look(screen); });
+}
+
+// The page titles of the menu sets, for the names of the screens.
+std::string PageName() {
+    char title[40] = "";
+    FRAMEWIN_GetText(MenuFrame(), title, sizeof title);
+    return std::string(title) + " page " + std::to_string(MULTIPAGE_GetSelection(MenuMultipage()));
+}
+
+void LookAtMenuPage(Driver& d) {
+    d.Wait(2);
+    d.Do([] { Look(PageName()); });
+    // The drop-downs, named by the page shown when they open.
+    d.Do([] {
+        std::vector<WM_HWIN> drops;
+        for (WM_HWIN h = WM_GetFirstChild(MenuPageWindow()); h; h = WM_GetNextSibling(h)) {
+            if (IsDropdown(h)) drops.push_back(h);
+        }
+        const std::string name = PageName();
+        for (WM_HWIN h : drops) {
+            DROPDOWN_Expand(h);
+            GUI_Exec();
+            char id[16];
+            std::snprintf(id, sizeof id, "%X", WM_GetId(h));
+            Look(name + " drop-down 0x" + id);
+            DROPDOWN_Collapse(h);
+            GUI_Exec();
+        }
+    });
+}
+
+// The longest names the unit keeps: 20-character point names and remarks, on points close to
+// the demo start so that the lists, the map and the navigation box show them.
+void WriteLongestData(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
+                               dir / "NX300AS.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream wp(dir / "NX300WP.wht");
+    wp << std::ifstream(std::string(NX_SOURCE_DIR) + "/data/NX300WP.wht").rdbuf();
+    wp << "WWWWWWWWWWWWWWWWWWWW,MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM,A,4948.000,N,"
+          "01150.000,E,9999M,136.975,,360,9999M,,90\n"
+          "MMMMMMMMMMMMMMMMMMMM,WWWWWWWWWWWWWWWWWWWW,S,4947.500,N,01151.000,E,2999M,118.000,,"
+          "090,4500M,,91\n"
+          "Wiesenttal-Muggendor,Segelfluggelaende Feuerstein,W,4949.000,N,01149.000,E,"
+          "-200M,,,,,,92\n";
+}
+
+class ScreenWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(AllocateMemoryBlock());
+        home = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / "nx320-screen-walk";
+        WriteLongestData(dir);
+        std::filesystem::current_path(dir);
+        cuts.clear();
+        cutsPerScreen.clear();
+        screens.clear();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path home, dir;
+};
+
+TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
+    Driver d;
+    // The main page: "GT:" with its target list, then the chosen target in the navigation box.
+    d.Wait(22);
+    LookStep(d, "main GT:");
+    d.TurnA(1).Push().Wait(2);
+    LookStep(d, "main GT: target list");
+    d.Push().Wait(22);
+    LookStep(d, "main GT: navigation box");
+    // "TA:", its list, the task manager for the sample area task.
+    d.TurnA(-1).Push().TurnA(1).Push().Wait(22);
+    LookStep(d, "main TA:");
+    d.TurnA(1).Push().Wait(2);
+    LookStep(d, "main TA: target list");
+    d.Key(2).Wait(2);
+    d.Key(3).Wait(3);
+    LookStep(d, "TMan area task");
+    d.Key(1).Wait(2);
+    // "EM:" with the reachable-field list and its box.
+    d.TurnATo([] { return -focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(22);
+    LookStep(d, "main EM:");
+    d.TurnA(1).Push().Wait(2);
+    LookStep(d, "main EM: reachable list and box");
+    d.Key(2).Wait(2);
+    // The map: the zoom list, the airspace information.
+    d.Key(2).Wait(2);
+    LookStep(d, "map keys");
+    d.Key(2).Wait(2);
+    LookStep(d, "zoom list");
+    d.Key(2).Wait(2);
+    d.Key(4).Wait(2);
+    LookStep(d, "ASInfo");
+    d.Push().Wait(2);
+    LookStep(d, "ASInfo listed");
+    d.Key(1).Wait(2);
+    d.Key(1).Wait(2);
+    // Every page of "Menu1" and "Menu2", then "Service".
+    d.Key(1);
+    for (int page = 0; page < 4; ++page) {
+        LookAtMenuPage(d);
+        d.Key(2);
+    }
+    d.Key(4);
+    for (int page = 0; page < 6; ++page) {
+        LookAtMenuPage(d);
+        if (page < 5) d.Key(2);
+    }
+    for (int i = 0; i < 5; ++i) d.Key(3);
+    d.Key(4);
+    LookAtMenuPage(d);
+    d.Key(4).Wait(2);
+    // The keyboard and the task editor in edit mode ("New" on the task drop-down).
+    d.TurnATo([] { return kTpTask - focusIndex[focusGroup]; });
+    d.Push().Key(3).Wait(2);
+    LookStep(d, "keyboard");
+    d.Push().TurnB(1).Push().Key(1).Wait(2);
+    LookStep(d, "Task page edit mode");
+    d.Key(1).Wait(3);
+    // Every message and question the pages raise, over the main page.
+    for (const char* text :
+         {"Memory full! Point not saved.", "Memory full! Task not saved.", "No Task!",
+          "No tasks available!", "Nothing to delete!", "Nothing to edit!", "Nothing to save!",
+          "Task memory full! Task not saved.", "Task name exists! Task not saved.", "Start OK",
+          "Turnpoint OK", "Finish OK! Gratulations!", "Caution: invalid start!!!",
+          "Caution: invalid crossing the line!!!"}) {
+        d.Do([text] { ShowMessage(text); }).Wait(2);
+    }
+    for (const char* text :
+         {"A task is running! Clear task?", "Delete data from memory?", "Delete task?",
+          "Delete turnpoint/area in task?", "Save edited data to \nFlash memory?",
+          "Save edited data to memory?", "Save new data to \nFlash memory?",
+          "Save new data to memory?", "Task is running! Restart?"}) {
+        d.Do([text] {
+             ShowConfirmBox(
+                 text, [](int, uint8_t) {}, 0);
+         }).Wait(2);
+        d.answers.push_back(0);
+    }
+    d.Wait(3);
+    SIM_SetPassHook(WalkHook);
+    edtest::driver = &d;
+    std::string error;
+    EXPECT_EQ(SIM_RunHeadless("20000 off\n", MainTask, &error), 0) << error;
+    SIM_SetPassHook(nullptr);
+    edtest::driver = nullptr;
+    EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
+
+    // The cuts still to be mended (the goal is none): the window kind, id and text ("" for any
+    // text of that window). A cut not listed here fails the test.
+    struct Known {
+        const char* kind;
+        int id;
+        const char* text;
+    };
+    const Known known[] = {
+        {"EDIT", 0x100, ""},                    // navigation line: 20-px face, 16-px inner area
+        {"TEXT", 0x162, ""},                    // main page target, 20-character names
+        {"LISTBOX", 0x110, ""},                 // target and reachable-field lists
+        {"TEXT", 0x160, "EM:"},                 // navigation mode, one pixel
+        {"TEXT", 0x160, "E Weiden 1000ft AGL"}, // "ASInfo" line
+        {"EDIT", 0x101, "Hilltop asphalt"},     // "Wpt" remark scrolled while not edited
+    };
+    std::vector<std::string> unknown;
+    for (const std::string& c : cuts) {
+        bool listed = false;
+        for (const Known& k : known) {
+            char head[64];
+            std::snprintf(head, sizeof head, ": %s id=0x%X \"%s", k.kind, k.id, k.text);
+            listed = listed || c.find(head) != std::string::npos;
+        }
+        if (!listed) unknown.push_back(c);
+    }
+    std::string perScreen;
+    for (const auto& [screen, n] : cutsPerScreen)
+        perScreen += "\n  " + std::to_string(n) + "  " + screen;
+    std::string list;
+    for (const std::string& c : cuts) list += "\n  " + c;
+    EXPECT_GE(screens.size(), 30u);
+    EXPECT_EQ(unknown.size(), 0u) << "cut texts per screen:" << perScreen
+                                  << "\nthe cut texts:" << list;
+    if (!cuts.empty()) std::printf("cut texts still known (%zu):%s\n", cuts.size(), list.c_str());
+}
+
+} // namespace
