@@ -8,7 +8,7 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
 #include "task/pages/TaskPage.h"
-#include "tests/EditorTestUtil.h"
+#include "tests/KeyScript.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-using edtest::Driver;
+using keyscript::Driver;
 
 // The cut draws found, each once with the first screen it was seen on, and how many per screen.
 std::vector<std::string> cuts;
@@ -73,16 +73,16 @@ void Look(const std::string& screen, WM_HWIN only = 0) {
 }
 
 std::string BoxText(WM_HWIN box) {
-    return edtest::BoxText(box);
+    return keyscript::BoxText(box);
 }
 
 // Looks at a box before the driver answers it.
 void WalkHook(int pass) {
-    if (pass > edtest::kSettled) {
+    if (pass > keyscript::kSettled) {
         if (WM_HWIN box = MessageBoxWindow()) Look("message \"" + BoxText(box) + "\"", box);
         if (WM_HWIN box = ConfirmBoxWindow()) Look("question \"" + BoxText(box) + "\"", box);
     }
-    edtest::PassHook(pass);
+    keyscript::PassHook(pass);
 }
 
 bool IsDropdown(WM_HWIN h) {
@@ -238,11 +238,12 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     }
     d.Wait(3);
     SIM_SetPassHook(WalkHook);
-    edtest::driver = &d;
+    d.settle = keyscript::kSettled;
+    keyscript::current = &d;
     std::string error;
     EXPECT_EQ(SIM_RunHeadless("20000 off\n", MainTask, &error), 0) << error;
     SIM_SetPassHook(nullptr);
-    edtest::driver = nullptr;
+    keyscript::current = nullptr;
     EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
 
     // The cuts still to be mended (the goal is none): the window kind, id and text ("" for any
