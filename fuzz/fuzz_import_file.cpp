@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "FuzzStore.h"
+#include "import/CupLine.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
@@ -39,6 +41,17 @@ bool SummaryIs(const char* text) {
            std::to_string(o.loaded) + " " + text + "; " + std::to_string(o.faults) + " faults";
 }
 
+// The first line as the import driver sees it: read from the first kMaxImportLine bytes, without
+// a byte-order mark and the line break.
+std::string_view FirstLine(const uint8_t* data, size_t size) {
+    std::string_view head(reinterpret_cast<const char*>(data),
+                          size < kMaxImportLine ? size : kMaxImportLine);
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    head = head.substr(0, head.find('\n'));
+    if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
+    return head;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ImportFile(input.path, kWaypointFileType, progress, false);
     if (!SummaryIs("Waypoints loaded")) __builtin_trap();
-    // The waypoint reader counts every line, as a point or a fault.
-    if (uint64_t{LastImport().loaded} + LastImport().faults != lines) __builtin_trap();
+    // The unit's waypoint reader counts every line, as a point or a fault. A CUP file's header,
+    // empty lines and task lines need not count, and its last task counts at the end.
+    const uint64_t counted = uint64_t{LastImport().loaded} + LastImport().faults;
+    if (LooksLikeCup(FirstLine(data, size)) ? counted > lines + 1 : counted != lines)
+        __builtin_trap();
     if (progress && ImportProgress() != 100) __builtin_trap();
     if (RecordArea().writeOffset > kRecordAreaEnd - kRecordAreaStart) __builtin_trap();
     ResetStoreForInput();
