@@ -4,17 +4,13 @@
 #include <limits>
 #include <utility>
 
+#include "import/Import.h"
 #include "import/ImportText.h"
 #include "nav/Geodesy.h"
 
 using namespace importtext;
 
 namespace {
-
-// Line answers.
-constexpr int kLineData = 0;
-constexpr int kLineFault = 1;
-constexpr int kLineConsumed = 2;
 
 constexpr int kMaxAirspaceElements = 20;
 // Bytes of an airspace record before its elements, without the name.

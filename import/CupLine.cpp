@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "import/Import.h"
 #include "import/ImportText.h"
 #include "nav/Geodesy.h"
 
@@ -12,11 +13,6 @@ using namespace importtext;
 namespace {
 
 constexpr size_t kMaxCupFields = 64;
-
-// Answers of ReadCupLine, as the import driver counts them.
-constexpr int kCupPoint = 0;
-constexpr int kCupFault = 1;
-constexpr int kCupConsumed = 2;
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -152,7 +148,7 @@ void ReadZoneField(std::string_view f, CupZone& zone) {
 
 // Completes the open task: resolves its points and hands it to the sink.
 int CloseTask(CupReader& r, const CupSink& sink) {
-    if (!r.taskOpen) return kCupConsumed;
+    if (!r.taskOpen) return kLineConsumed;
     r.taskOpen = false;
     CupTask& task = r.task;
     task.points.clear();
@@ -174,7 +170,7 @@ int CloseTask(CupReader& r, const CupSink& sink) {
     const bool kept = sink.task != nullptr && sink.task(task);
     r.task = CupTask();
     r.taskPoints.clear();
-    return kept ? kCupConsumed : kCupFault;
+    return kept ? kLineConsumed : kLineFault;
 }
 
 } // namespace
@@ -266,44 +262,44 @@ int ReadCupLine(CupReader& r, std::string_view line, const CupSink& sink) {
     const bool first = r.firstLine;
     r.firstLine = false;
     const std::string_view trimmed = Trim(line);
-    if (trimmed.empty()) return kCupConsumed;
+    if (trimmed.empty()) return kLineConsumed;
     if (!r.inTasks && trimmed == kCupTaskMarker) {
         r.inTasks = true;
-        return kCupConsumed;
+        return kLineConsumed;
     }
     std::vector<std::string> fields = SplitCupLine(line);
     if (r.inTasks) {
         if (StartsWithNoCase(trimmed, "Options")) {
-            if (!r.taskOpen) return kCupConsumed;
+            if (!r.taskOpen) return kLineConsumed;
             for (size_t i = 1; i < fields.size(); ++i) {
                 if (EqualsNoCase(fields[i], "AAT=True")) r.task.areaTask = true;
             }
-            return kCupConsumed;
+            return kLineConsumed;
         }
         if (StartsWithNoCase(trimmed, "ObsZone=")) {
-            if (!r.taskOpen) return kCupConsumed;
+            if (!r.taskOpen) return kLineConsumed;
             const int32_t n = ReadSignedInteger(Trim(trimmed.substr(8)));
-            if (n < 0 || static_cast<size_t>(n) >= r.task.zones.size()) return kCupFault;
+            if (n < 0 || static_cast<size_t>(n) >= r.task.zones.size()) return kLineFault;
             CupZone& zone = r.task.zones[n];
             zone.given = true;
             for (size_t i = 1; i < fields.size(); ++i) ReadZoneField(fields[i], zone);
-            return kCupConsumed;
+            return kLineConsumed;
         }
         if (StartsWithNoCase(trimmed, "Point=")) {
-            if (!r.taskOpen) return kCupConsumed;
+            if (!r.taskOpen) return kLineConsumed;
             const int32_t n = ReadSignedInteger(Trim(trimmed.substr(6)));
             fields.erase(fields.begin());
             const CupPoint p = ReadCupPoint(fields, CupColumns{}, 0);
-            if (!p.valid || n < 0 || n > 64) return kCupFault;
+            if (!p.valid || n < 0 || n > 64) return kLineFault;
             r.taskPoints[n] = p.point;
-            return kCupConsumed;
+            return kLineConsumed;
         }
         if (StartsWithNoCase(trimmed, "STx=") || StartsWithNoCase(trimmed, "STX=")) {
-            return kCupConsumed;
+            return kLineConsumed;
         }
         // A task line: name, take-off, the flown points, landing.
         const int closed = CloseTask(r, sink);
-        if (fields.size() < 5) return kCupFault; // needs a start and a finish
+        if (fields.size() < 5) return kLineFault; // needs a start and a finish
         r.taskOpen = true;
         r.task.name = Cut(CupText(fields[0]), kCupNameLength);
         for (size_t i = 2; i + 1 < fields.size(); ++i) {
@@ -314,14 +310,14 @@ int ReadCupLine(CupReader& r, std::string_view line, const CupSink& sink) {
     }
     if (first && !fields.empty() && EqualsNoCase(fields[0], "name")) {
         ReadHeader(fields, r.columns);
-        return kCupConsumed;
+        return kLineConsumed;
     }
     ++r.pointNumber;
     const CupPoint p = ReadCupPoint(fields, r.columns, r.pointNumber);
-    if (!p.valid) return kCupFault;
-    if (sink.point != nullptr && !sink.point(p.point, p.isAirfield)) return kCupFault;
+    if (!p.valid) return kLineFault;
+    if (sink.point != nullptr && !sink.point(p.point, p.isAirfield)) return kLineFault;
     if (r.pointsByName.size() < 100000) r.pointsByName.emplace(p.point.name, p.point);
-    return kCupPoint;
+    return kLineData;
 }
 
 int FinishCupFile(CupReader& reader, const CupSink& sink) {
