@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "import/Import.h"
 #include "import/ImportText.h"
 #include "nav/Geodesy.h"
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "import/Import.h"
 #include "import/ImportText.h"
 #include "nav/Geodesy.h"
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "import/ImportText.h"
+
 // File type codes of ImportFile.
 inline constexpr int32_t kWaypointFileType = 2;
 inline constexpr int32_t kAirspaceFileType = 3;
@@ -33,10 +35,7 @@ inline constexpr const char* kWaypointFileName = "NX300WP.wht";
 // Longest line handed to a parser, in bytes without the line break.
 inline constexpr size_t kMaxImportLine = 4096;
 
-// Line parser answers.
-inline constexpr int kLineData = 0;
-inline constexpr int kLineFault = 1;
-inline constexpr int kLineConsumed = 2;
+// Line parser answers: kLineData, kLineFault, kLineConsumed (import/ImportText.h).
 
 // Texts of the messages.
 inline constexpr const char* kInvalidFileTypeText = "Not a valid file type!";

@@ -6,6 +6,12 @@
 #include <string>
 #include <string_view>
 
+// What a line reader answers for a line, as the import driver counts it: the line became data,
+// it is a fault, or it is only consumed (not counted).
+inline constexpr int kLineData = 0;
+inline constexpr int kLineFault = 1;
+inline constexpr int kLineConsumed = 2;
+
 namespace importtext {
 
 bool IsBlank(char c);
