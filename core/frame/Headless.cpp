@@ -6,6 +6,8 @@
 #include "core/frame/FrameInternal.h"
 #include "core/kit/WM.h"
 
+#include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +22,10 @@ enum class Phase { Running, AtPass, Done };
 Phase phase = Phase::Running;
 bool headless = false;
 int passNumber = 0;
+// The first pass at which the task waits for the frame thread: the next pass with script input,
+// or the pass after one whose screen the script looks at. Passes before it run without the
+// hand-over between the two threads, which would otherwise cost more than the pass itself.
+int holdAt = 0;
 SIM_PASS_HOOK* passHook = nullptr;
 
 // The virtual clock belongs to the application thread only.
@@ -98,6 +104,19 @@ bool IsOutput(const frame::ScriptEvent& ev) {
     return !ev.IsInput();
 }
 
+// The next pass after `pass` at which the frame thread has work, for the events from `next` on
+// (sorted by pass): an input is delivered at its own pass, a picture or check of a pass is taken
+// when the next one begins. INT_MAX when nothing is left.
+int NextHold(const std::vector<frame::ScriptEvent>& events, size_t next, int pass) {
+    int hold = INT_MAX;
+    for (size_t i = next; i < events.size() && events[i].pass <= hold; ++i) {
+        const frame::ScriptEvent& ev = events[i];
+        int at = IsOutput(ev) ? ev.pass + 1 : (ev.pass > pass ? ev.pass : INT_MAX);
+        hold = std::min(hold, at);
+    }
+    return hold;
+}
+
 } // namespace
 
 void SIM_BeginPass(void) {
@@ -107,7 +126,7 @@ void SIM_BeginPass(void) {
         std::unique_lock<std::mutex> lock(mutex);
         pass = ++passNumber;
         window = !headless;
-        if (headless) {
+        if (headless && pass >= holdAt) {
             phase = Phase::AtPass;
             changed.notify_all();
             changed.wait(lock, [] { return phase == Phase::Running; });
@@ -148,6 +167,7 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
         headless = true;
         phase = Phase::Running;
         passNumber = 0;
+        holdAt = 0;
     }
     std::thread task([mainTask] {
         mainTask();
@@ -158,7 +178,6 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
 
     size_t next = 0; // first event not yet handled
     bool ok = true;
-    int lastPass = 0;
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [] { return phase != Phase::Running; });
@@ -174,11 +193,13 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
         for (size_t i = next; i < events.size() && events[i].pass == pass; ++i) {
             if (!IsOutput(events[i])) DeliverInput(events[i]);
         }
-        lastPass = pass;
+        holdAt = NextHold(events, next, pass);
         phase = Phase::Running;
         changed.notify_all();
     }
     task.join();
+    // The screen is as the last pass the task ran left it.
+    const int lastPass = passNumber;
     for (; next < events.size(); ++next) {
         if (IsOutput(events[next])) ok = TakeOutput(events[next], lastPass, why) && ok;
     }
