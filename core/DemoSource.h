@@ -1,5 +1,5 @@
 // The demo flight as a flight source: the climb wave of the pass loop and the demo aircraft
-// along the current task; the infoboxes keep the demo table's values.
+// along the current task; the infoboxes show the demo table's values.
 #pragma once
 
 #include "flight/FlightSource.h"
@@ -15,6 +15,12 @@ inline constexpr int32_t kDemoStartLongitude = 426250;
 double DemoClimb(int wavePhase);
 // The needle value sent to the variometer for a wave phase (truncated toward zero).
 int DemoNeedle(int wavePhase);
+
+// Demo value of an infobox catalogue entry; entries outside 0..25 give 0.
+int32_t DemoInfoboxValue(int32_t entry);
+// Sets every live infobox value to the demo value. The unit does so at start, before the flight
+// source starts: the entries a source does not measure keep these values.
+void LoadDemoInfoboxValues();
 
 class DemoSource : public FlightSource {
 public:

@@ -3,6 +3,7 @@
 #include "config/InfoPage.h"
 #include "config/Settings.h"
 #include "core/DemoData.h"
+#include "core/DemoSource.h"
 #include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -100,6 +101,7 @@ bool StartUp() {
     CreateSamplePilots();
     // 10.
     SetGliderPolar();
+    LoadDemoInfoboxValues();
     // 11. Navigation from the start, then the start-up display settings.
     SetZoom(kStartZoomIndex);
     SetMainNavMode(kNavGoto);

@@ -404,6 +404,11 @@ void LiveHook(int unitPass) {
                 failed = true;
             }
             if (++heldPasses == 20) {
+                if (!restartStream) { // a stream that cannot come back (standard input)
+                    phase = Phase::Done;
+                    Off();
+                    break;
+                }
                 restartStream();
                 phase = Phase::Back;
                 deadline = now + kPhaseTime;
@@ -483,6 +488,25 @@ TEST_F(NmeaStreamHeadless, UdpPositionsArriveLostAndTakenBack) {
     begin();
     RunLive("udp:" + std::to_string(ntohs(a.sin_port)));
     sender.Halt();
+}
+
+// Standard input (a socket pair stands in for the pipe a simulator's output comes through): the
+// positions arrive, and when the input ends the fix is lost and the aircraft stays where it was.
+TEST_F(NmeaStreamHeadless, StandardInputPositionsArriveAndEndLost) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int savedStdin = dup(0);
+    ASSERT_GE(savedStdin, 0);
+    ASSERT_EQ(dup2(pair[0], 0), 0);
+    close(pair[0]);
+    LineSender sender(lines);
+    sender.Begin(pair[1]);
+    stopStream = [&sender] { sender.Halt(); }; // closes its end: the input ends
+    restartStream = nullptr;
+    RunLive("-");
+    sender.Halt();
+    dup2(savedStdin, 0);
+    close(savedStdin);
 }
 
 // --- bad input on the command line --------------------------------------------------------------

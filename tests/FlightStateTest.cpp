@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/DemoSource.h"
 #include "core/state/FlightState.h"
 
 namespace {
@@ -54,9 +55,16 @@ TEST_F(FlightStateTest, DemoInfoboxTable) {
     }
     EXPECT_EQ(DemoInfoboxValue(-1), 0);
     EXPECT_EQ(DemoInfoboxValue(26), 0);
+    // The live values hold nothing of a previous run until the unit loads the demo values.
+    SetInfoboxValue(5, 999);
+    ResetFlightState();
+    for (int32_t e = 0; e < kInfoboxValueCount; ++e) EXPECT_EQ(InfoboxValue(e), 0) << e;
+    LoadDemoInfoboxValues();
+    for (int32_t e = 0; e < kInfoboxValueCount; ++e) EXPECT_EQ(InfoboxValue(e), expected[e]) << e;
 }
 
 TEST_F(FlightStateTest, SlotsLoadFromTable) {
+    LoadDemoInfoboxValues();
     struct Case {
         int32_t box, entry, usedEntry, value;
     };
@@ -78,6 +86,7 @@ TEST_F(FlightStateTest, SlotsLoadFromTable) {
 }
 
 TEST_F(FlightStateTest, BoxNumbersOutsideOneToSixAreIgnored) {
+    LoadDemoInfoboxValues();
     for (int32_t box = 1; box <= kInfoboxCount; ++box) LoadInfoboxSlot(box, 9);
     EXPECT_EQ(LoadInfoboxSlot(0, 5), 0);
     EXPECT_EQ(LoadInfoboxSlot(7, 5), 0);

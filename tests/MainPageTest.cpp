@@ -1,6 +1,7 @@
 // The main page's numbers and pictures: the navigation line, the wind box's angles, the vario
 // needle, the navigation box's lines, the reachable-field list with its margins and cells, the
 // compass points and the infobox settings; and the vario and wind box drawn on the kit.
+#include "core/DemoSource.h"
 #include "config/Settings.h"
 #include "core/KeyInput.h"
 #include "core/MainTask.h"
@@ -337,6 +338,7 @@ protected:
         ResetSoftKeys();
         ResetMessageBoxes();
         ResetFlightState();
+        LoadDemoInfoboxValues(); // as the unit does at start
         ResetTaskMonitor();
         ResetDemoFlight();
         ResetMainPage();

@@ -10,43 +10,13 @@ FixRecord gFix;
 WindRecord gWind;
 GliderPolar gPolar;
 
-// Demo values of the infobox catalogue entries, in the scale of each entry's format kind.
-constexpr std::array<int32_t, kInfoboxValueCount> kDemoInfoboxValues = {
-    0,      // 0  (none)
-    10,     // 1  climb rate, 0.1 m/s
-    8,      // 2  netto rate
-    10,     // 3  average
-    5,      // 4  netto average
-    73,     // 5  ground speed, km/h
-    75,     // 6  IAS
-    76,     // 7  TAS
-    -3,     // 8  delta V
-    1430,   // 9  altitude STD, m
-    1420,   // 10 altitude QNH, m
-    1030,   // 11 altitude QFE, m
-    3718,   // 12 altitude STD, ft
-    3692,   // 13 altitude QNH, ft
-    2687,   // 14 altitude QFE, ft
-    1410,   // 15 altitude GPS, m
-    123,    // 16 AAT delta time, signed hhmm
-    142800, // 17 UTC time, hhmmss
-    6,      // 18 satellites
-    23800,  // 19 flight time, hhmmss
-    250,    // 20 temperature, 0.1 degree Celsius
-    124,    // 21 battery, 0.1 V
-    0,      // 22 compass heading
-    0,      // 23 crosswind direction
-    45,     // 24 crosswind speed, km/h
-    0,      // 25 not selectable
-};
-
 struct InfoboxSlot {
     int32_t entry = 0;
     int32_t value = 0;
 };
 std::array<InfoboxSlot, kInfoboxCount> gSlots;
 // The live values, by catalogue entry.
-std::array<int32_t, kInfoboxValueCount> gValues = kDemoInfoboxValues;
+std::array<int32_t, kInfoboxValueCount> gValues{};
 
 bool ValidBox(int32_t box) {
     return box >= 1 && box <= kInfoboxCount;
@@ -78,11 +48,6 @@ uint16_t WindSpeedFromKmh(int32_t kmh) {
     if (tenths <= 0.0) return 0;
     if (tenths >= 65535.0) return 65535;
     return static_cast<uint16_t>(tenths);
-}
-
-int32_t DemoInfoboxValue(int32_t entry) {
-    if (entry < 0 || entry >= kInfoboxValueCount) return 0;
-    return kDemoInfoboxValues[static_cast<size_t>(entry)];
 }
 
 void SetInfoboxValue(int32_t entry, int32_t value) {
@@ -119,5 +84,5 @@ void ResetFlightState() {
     gWind = WindRecord{};
     gPolar = GliderPolar{};
     gSlots = {};
-    gValues = kDemoInfoboxValues;
+    gValues = {};
 }

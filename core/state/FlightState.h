@@ -42,19 +42,16 @@ void SetGliderPolar();
 // zero, kept within the 16-bit range of the record).
 uint16_t WindSpeedFromKmh(int32_t kmh);
 
-// Number of entries of the demo infobox value table (catalogue entries 0..24 plus one spare).
+// Number of live infobox values (catalogue entries 0..24 plus one spare).
 inline constexpr int32_t kInfoboxValueCount = 26;
 // Highest infobox catalogue entry that can be chosen.
 inline constexpr int32_t kInfoboxLastEntry = 24;
 // Number of infoboxes on the main page, numbered 1..6.
 inline constexpr int32_t kInfoboxCount = 6;
 
-// Demo value of a catalogue entry; entries outside 0..25 give 0.
-int32_t DemoInfoboxValue(int32_t entry);
-
-// The live value of a catalogue entry: the demo value until a flight source sets what it
-// measures. Setting one updates every slot that shows the entry; entries outside 0..25 are
-// ignored (and read as 0).
+// The live value of a catalogue entry: 0 until the unit starts, then the demo flight's value
+// until a flight source sets what it measures. Setting one updates every slot that shows the entry;
+// entries outside 0..25 are ignored (and read as 0).
 void SetInfoboxValue(int32_t entry, int32_t value);
 int32_t InfoboxValue(int32_t entry);
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Replays the Benalla flight log in the real window frame under Xvfb and drives the replay's own
+# keys: "]" and "[" step the speed up and down (1, 2, 5, 10 ...), "P" pauses and goes on. The
+# window's title shows the replay's time and speed; while paused the time stands still. Ctrl+Q
+# switches off.
+# Exits 77 (skipped) when the shared test data is not there.
+set -euo pipefail
+binary="$(realpath "$1")"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+flight="$root/../shared/testdata/flights/benalla-2009-12-27.igc"
+if [ ! -r "$flight" ]; then
+    echo "skipped: $flight is not there"
+    exit 77
+fi
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+cat > "$out/session.sh" <<INNER
+set -euo pipefail
+cd "$out"
+"$binary" --scale 1 --data "$root/data" --igc "$flight" 2> "$out/window.log" &
+pid=\$!
+wid=\$(timeout 30 xdotool search --sync --onlyvisible --name NX320 | head -n 1)
+xdotool windowfocus --sync "\$wid" || true
+title() { xdotool getwindowname "\$wid"; }
+# Waits up to 10 s for the title to match an extended regular expression.
+expect_title() {
+    for i in \$(seq 1 100); do
+        if title | grep -Eq "\$1"; then title; return 0; fi
+        sleep 0.1
+    done
+    echo "the title never matched '\$1': \$(title)" >&2
+    kill \$pid
+    exit 1
+}
+press() { xdotool key --clearmodifiers "\$1"; sleep 0.3; }
+expect_title 'benalla-2009-12-27.igc [0-9:]+ UTC x1[^0-9]'
+press bracketright
+expect_title ' x2[^0-9]'
+press bracketright
+expect_title ' x5[^0-9]'
+press bracketleft
+expect_title ' x2[^0-9]'
+press p
+paused=\$(expect_title ' x2 paused')
+sleep 1.5
+again=\$(title)
+if [ "\$paused" != "\$again" ]; then
+    echo "the replay's time moved while paused: '\$paused', then '\$again'" >&2
+    kill \$pid
+    exit 1
+fi
+press p
+expect_title ' x2  -  \\[' >/dev/null
+press ctrl+q
+for i in \$(seq 1 100); do
+    kill -0 \$pid 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 \$pid 2>/dev/null; then
+    echo "nx320 did not stop on Ctrl+Q" >&2
+    kill \$pid
+    exit 1
+fi
+wait \$pid
+INNER
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
+grep -q "benalla-2009-12-27.igc: 7630 fixes" "$out/window.log" || {
+    echo "the replay's summary is missing at the end:" >&2
+    cat "$out/window.log" >&2
+    exit 1
+}
+echo "the window replayed the flight, changed its speed, paused, went on and stopped"
