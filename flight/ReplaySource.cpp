@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -47,10 +48,15 @@ int FasterSpeed(int speed) {
 
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
+    // A task of that name is already there (kept from an earlier replay of the same file): it
+    // stays as the pilot left it, and nothing is stored twice.
+    if (TaskNames().names.count(name.substr(0, kDeclaredNameLength)) != 0) return true;
     bool added = false;
+    std::set<std::string> adding; // a task that comes back to its start names that point twice
     for (const DeclaredPoint& p : points) {
-        if (PointStored(p)) continue;
-        const Waypoint w(p.position, 0, 0, p.name.substr(0, kDeclaredNameLength), "declared task");
+        const std::string pointName = p.name.substr(0, kDeclaredNameLength);
+        if (PointStored(p) || !adding.insert(pointName).second) continue;
+        const Waypoint w(p.position, 0, 0, pointName, "declared task");
         if (AddWaypoint(w) != kNoRecord) added = true;
     }
     if (added) RebuildPointLists();
@@ -88,7 +94,7 @@ void ReplaySource::AddData() {
     // The task is named after the file, without its directory and extension.
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    StoreDeclaredTask(name, task_);
+    taskRefused_ = !StoreDeclaredTask(name, task_);
 }
 
 bool ReplaySource::Start(FixRecord& fix) {
@@ -134,5 +140,6 @@ std::string ReplaySource::Status() const {
 }
 
 std::string ReplaySource::Summary() const {
-    return label_ + ": " + counts_.Text();
+    return label_ + ": " + counts_.Text() +
+           (taskRefused_ ? "; its declared task was not stored (a full store or a bad task)" : "");
 }

@@ -44,6 +44,7 @@ private:
     bool started_ = false; // the first pass has shown the first fix
     double climb_ = 0.0;
     std::vector<DeclaredPoint> task_;
+    bool taskRefused_ = false; // the store could not take the declared task
 };
 
 // The speeds the slower and faster keys step through.
@@ -52,6 +53,7 @@ int FasterSpeed(int speed);
 
 // Stores a declared task: each point as a waypoint unless a stored point has its name and
 // position, a circle start and finish on the first and last point and racing turnpoints on the
-// others, and the task under `name` in the task name list. Answers whether the task was stored;
-// fewer than three points make no task.
+// others, and the task under `name` in the task name list. Answers whether the task was stored
+// or a task of that name is there already (then nothing is stored); fewer than three points make
+// no task.
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points);

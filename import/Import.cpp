@@ -172,6 +172,7 @@ bool KeepCupPoint(const Airfield& point, bool isAirfield) {
     const uint32_t offset = isAirfield ? AddAirfield(point) : AddWaypoint(point);
     if (offset != kNoRecord) return true;
     gStoreFull = true;
+    gRefused = true;
     return false;
 }
 

@@ -108,6 +108,21 @@ TEST_F(ImportConsole, FullStoreSaysWhenItFilled) {
                         " not stored");
 }
 
+// A CUP file says the same when its points fill the store: the Australian file holds more points
+// than the unit can keep.
+TEST_F(ImportConsole, FullStoreOfCupPoints) {
+    const std::string file = "../shared/testdata/cup/AU-waypoints.cup";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+    const std::string line = Import(file, kWaypointFileType);
+    const ImportOutcome& o = LastImport();
+    ASSERT_TRUE(o.storeFull) << line;
+    EXPECT_GT(o.notStored, 0u);
+    EXPECT_NE(line.find("; store full after " + std::to_string(o.storedBeforeFull) + " points; " +
+                        std::to_string(o.notStored) + " not stored"),
+              std::string::npos)
+        << line;
+}
+
 // The real airspace files of several countries do not fit beside each other.
 TEST_F(ImportConsole, FullStoreOfAirspaces) {
     const std::string dir = "../shared/testdata/";
