@@ -6,6 +6,7 @@
 #include "core/kit/GUI.h"
 #include "store/NameList.h"
 #include "ui/MessageBox.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
@@ -52,9 +53,7 @@ constexpr size_t kPilotNameLength = 24;
 // What the keyboard was opened for: a new name (false) or the selected one (true).
 bool editingName = false;
 
-FieldRecord& Rec(PilotPageRecord r) {
-    return pilotRecords[r];
-}
+constexpr auto Rec = pagefields::Record<pilotRecords>;
 
 bool Focused(PilotPageRecord r) {
     return GetFocusedField() == &pilotRecords[r];

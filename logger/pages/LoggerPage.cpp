@@ -3,6 +3,7 @@
 #include "core/kit/GUI.h"
 #include "logger/Logbook.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 
 #include <algorithm>
 #include <iterator>
@@ -75,8 +76,7 @@ void ShowNumber(const FieldRecord& r) {
 
 void EmptyLogbookList() {
     WM_HWIN list = loggerRecords[kLogLogbookList].handle;
-    for (int i = DROPDOWN_GetNumItems(list) - 1; i >= 0; --i)
-        DROPDOWN_DeleteItem(list, static_cast<unsigned>(i));
+    pagefields::EmptyDropdown(list);
 }
 
 void InitPage(WM_HWIN page) {
