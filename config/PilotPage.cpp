@@ -83,10 +83,7 @@ void ShowCurrentPilot() {
 }
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kPilotRecordCount; ++i) {
-        pilotRecords[i].handle = WM_GetDialogItem(page, kIds[i][0]);
-        pilotRecords[i].labelHandle = WM_GetDialogItem(page, kIds[i][1]);
-    }
+    pagefields::BindAll(pilotRecords, kPilotRecordCount, page, kIds);
     WM_HWIN pilot = Rec(kPilotChoice).handle;
     DROPDOWN_SetAutoScroll(pilot, 1);
     DROPDOWN_SetAutoScroll(Rec(kHome).handle, 1);
