@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "core/kit/GUI.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 
@@ -46,9 +47,7 @@ constexpr int kIds[kConfig1RecordCount][2] = {
 
 constexpr int kIdLength = kIdTextSize - 1;
 
-FieldRecord& Rec(int i) {
-    return config1Records[i];
-}
+constexpr auto Rec = pagefields::Record<config1Records>;
 
 // The text buffer of a focused identifier field, or null.
 char* FocusedIdText() {
@@ -64,10 +63,7 @@ bool TaskDefaultFocused() {
 }
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kConfig1RecordCount; ++i) {
-        Rec(i).handle = WM_GetDialogItem(page, kIds[i][0]);
-        Rec(i).labelHandle = WM_GetDialogItem(page, kIds[i][1]);
-    }
+    pagefields::BindAll(config1Records, kConfig1RecordCount, page, kIds);
     WM_HWIN glider = Rec(kGliderType).handle, gliderClass = Rec(kGliderClass).handle;
     DROPDOWN_SetAutoScroll(glider, 1);
     DROPDOWN_SetAutoScroll(gliderClass, 1);
@@ -78,11 +74,7 @@ void InitPage(WM_HWIN page) {
     DROPDOWN_SetSel(gliderClass, Rec(kGliderClass).value);
     EDIT_SetText(Rec(kGliderIdField).handle, gliderId);
     EDIT_SetText(Rec(kCompIdField).handle, competitionId);
-    for (int i = 0; i < kTaskDefaultCount; ++i) {
-        char text[kFormatBufferSize];
-        FormatValue(Rec(i).value, Rec(i).formatKind, text);
-        EDIT_SetText(Rec(i).handle, text);
-    }
+    for (int i = 0; i < kTaskDefaultCount; ++i) pagefields::ShowNumber(Rec(i));
     DROPDOWN_SetSel(glider, Rec(kGliderType).value);
 }
 

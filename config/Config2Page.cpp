@@ -7,6 +7,7 @@
 #include "logger/pages/LoggerPage.h"
 #include "task/TaskStore.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 
 #include <iterator>
@@ -68,19 +69,11 @@ constexpr Config2Record kCompassFields[] = {kSpeedMin, kSpeedMax, kVariation, kR
 
 bool initialising = false; // the page sets its check boxes from their records
 
-FieldRecord& Rec(int i) {
-    return config2Records[i];
-}
+constexpr auto Rec = pagefields::Record<config2Records>;
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kConfig2RecordCount; ++i) {
-        Rec(i).handle = WM_GetDialogItem(page, kIds[i][0]);
-        Rec(i).labelHandle = WM_GetDialogItem(page, kIds[i][1]);
-    }
-    for (int i = 0; i < kButtonCount; ++i) {
-        buttons[i].handle = WM_GetDialogItem(page, kButtonIds[i][0]);
-        buttons[i].labelHandle = WM_GetDialogItem(page, kButtonIds[i][1]);
-    }
+    pagefields::BindAll(config2Records, kConfig2RecordCount, page, kIds);
+    pagefields::BindAll(buttons, kButtonCount, page, kButtonIds);
     for (Config2Record r : {kStfPointer, kStfAudio}) {
         RADIO_SetText(Rec(r).handle, "STF", 0);
         RADIO_SetText(Rec(r).handle, "netto vario", 1);
@@ -93,11 +86,7 @@ void InitPage(WM_HWIN page) {
         Rec(r).visible = settingsFlags.compassPresent;
     }
     buttons[kCalibrate].focusable = buttons[kCalibrate].visible = settingsFlags.compassPresent;
-    for (Config2Record r : kNumbers) {
-        char text[kFormatBufferSize];
-        FormatValue(Rec(r).value, Rec(r).formatKind, text);
-        EDIT_SetText(Rec(r).handle, text);
-    }
+    for (Config2Record r : kNumbers) pagefields::ShowNumber(Rec(r));
     initialising = true;
     CHECKBOX_SetState(Rec(kReverseMounted).handle, Rec(kReverseMounted).value);
     initialising = false;

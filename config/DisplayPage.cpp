@@ -3,6 +3,7 @@
 #include "config/MenuPage.h"
 #include "config/Settings.h"
 #include "ui/MainPage.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 
 #include <iterator>
@@ -41,14 +42,9 @@ constexpr int kDisplayIds[kDisplayRecordCount][2] = {
 constexpr int kInfoIds[kInfoRecordCount][2] = {{0x182, 0x163}, {0x183, 0x164}, {0x184, 0x165},
                                                {0x185, 0x166}, {0x186, 0x167}, {0x187, 0x168}};
 
-void Bind(FieldRecord& r, WM_HWIN page, const int (&ids)[2]) {
-    r.handle = WM_GetDialogItem(page, ids[0]);
-    r.labelHandle = WM_GetDialogItem(page, ids[1]);
-}
-
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kDisplayRecordCount; ++i) Bind(displayRecords[i], page, kDisplayIds[i]);
-    for (int i = 0; i < kInfoRecordCount; ++i) Bind(infoRecords[i], page, kInfoIds[i]);
+    pagefields::BindAll(displayRecords, kDisplayRecordCount, page, kDisplayIds);
+    pagefields::BindAll(infoRecords, kInfoRecordCount, page, kInfoIds);
     RADIO_SetText(displayRecords[0].handle, "metric", 0);
     RADIO_SetText(displayRecords[0].handle, "imperial", 1);
     // The units choice shows what the record holds, so a page opened again does not show

@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "core/kit/GUI.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 
 #include <iterator>
@@ -44,17 +45,10 @@ constexpr int kIds[kNx310RecordCount][2] = {
     {0x102, 0x164}, {0x103, 0x165}, {0x104, 0x166},      {ID_WIND_MODE, 0x168},
 };
 
-void ShowNumber(const FieldRecord& r) {
-    char text[kFormatBufferSize];
-    FormatValue(r.value, r.formatKind, text);
-    EDIT_SetText(r.handle, text);
-}
+using pagefields::ShowNumber;
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kNx310RecordCount; ++i) {
-        nx310Records[i].handle = WM_GetDialogItem(page, kIds[i][0]);
-        nx310Records[i].labelHandle = kIds[i][1] ? WM_GetDialogItem(page, kIds[i][1]) : 0;
-    }
+    pagefields::BindAll(nx310Records, kNx310RecordCount, page, kIds);
     safetyHeightRecord.handle = WM_GetDialogItem(page, ID_SAFETY);
     safetyHeightRecord.labelHandle = WM_GetDialogItem(page, 0x169);
     FieldRecord& damping = nx310Records[kNxDamping];

@@ -6,6 +6,7 @@
 #include "core/kit/GUI.h"
 #include "store/NameList.h"
 #include "ui/MessageBox.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
@@ -52,9 +53,7 @@ constexpr size_t kPilotNameLength = 24;
 // What the keyboard was opened for: a new name (false) or the selected one (true).
 bool editingName = false;
 
-FieldRecord& Rec(PilotPageRecord r) {
-    return pilotRecords[r];
-}
+constexpr auto Rec = pagefields::Record<pilotRecords>;
 
 bool Focused(PilotPageRecord r) {
     return GetFocusedField() == &pilotRecords[r];
@@ -84,10 +83,7 @@ void ShowCurrentPilot() {
 }
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kPilotRecordCount; ++i) {
-        pilotRecords[i].handle = WM_GetDialogItem(page, kIds[i][0]);
-        pilotRecords[i].labelHandle = WM_GetDialogItem(page, kIds[i][1]);
-    }
+    pagefields::BindAll(pilotRecords, kPilotRecordCount, page, kIds);
     WM_HWIN pilot = Rec(kPilotChoice).handle;
     DROPDOWN_SetAutoScroll(pilot, 1);
     DROPDOWN_SetAutoScroll(Rec(kHome).handle, 1);

@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "core/kit/GUI.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 
 #include <iterator>
@@ -60,21 +61,12 @@ constexpr const char* kFilterOrders[] = {"1. Ordnung", "2. Ordnung", "4. Ordnung
 constexpr int32_t kFilterTimeAtCreation = 8;
 constexpr int kOffsetLength = 10;
 
-FieldRecord& Rec(int i) {
-    return serviceRecords[i];
-}
+using pagefields::ShowNumber;
 
-void ShowNumber(FieldRecord& r) {
-    char text[kFormatBufferSize];
-    FormatValue(r.value, r.formatKind, text);
-    EDIT_SetText(r.handle, text);
-}
+constexpr auto Rec = pagefields::Record<serviceRecords>;
 
 void InitPage(WM_HWIN page) {
-    for (int i = 0; i < kServiceRecordCount; ++i) {
-        Rec(i).handle = WM_GetDialogItem(page, kIds[i][0]);
-        Rec(i).labelHandle = kIds[i][1] ? WM_GetDialogItem(page, kIds[i][1]) : 0;
-    }
+    pagefields::BindAll(serviceRecords, kServiceRecordCount, page, kIds);
     EDIT_SetMaxLen(Rec(kStaticOffset).handle, kOffsetLength);
     EDIT_SetMaxLen(Rec(kDynamicOffset0).handle, kOffsetLength);
     // The drop-downs open on their first item; the records follow the knob from then on.

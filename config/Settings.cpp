@@ -3,6 +3,7 @@
 #include "core/kit/GUI.h"
 #include "core/state/FlightState.h"
 #include "ui/MainPage.h"
+#include "ui/PageFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,10 +17,7 @@ constexpr int32_t kStyleDropdownEdit = 3;
 constexpr int32_t kStyleNumber = 4;
 constexpr int32_t kStyleNone = 6; // a push does nothing but the type's own action
 
-constexpr FieldRecord Field(int32_t type, int32_t style, int32_t kind, int32_t minValue,
-                            int32_t maxValue, int32_t value) {
-    return FieldRecord{0, 0, type, 1, 1, style, kind, minValue, maxValue, value, 0, GUI_WHITE};
-}
+constexpr pagefields::FieldMaker Field{};
 constexpr FieldRecord Number(int32_t kind, int32_t minValue, int32_t maxValue, int32_t value) {
     return Field(kFieldEdit, kStyleNumber, kind, minValue, maxValue, value);
 }

@@ -513,7 +513,7 @@ class ConfigPagePicture : public ConfigPages, public ::testing::WithParamInterfa
 
 TEST_P(ConfigPagePicture, MatchesGolden) {
     checks[GetParam().shot] = [] {
-        EXPECT_TRUE(golden::MatchesLcd(GetParam().golden, golden::Screen().data()));
+        EXPECT_TRUE(golden::MatchesWindow(GetParam().golden, MenuFrame(), golden::Screen().data()));
     };
     Run(GetParam().script);
 }

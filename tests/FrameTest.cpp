@@ -9,9 +9,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +112,27 @@ TEST(FramePanel, ShowsTheLcdInItsTwoShades) {
     };
     EXPECT_EQ(at(89, 36), 0xFAFAF0);    // light shade 0xF0FAFA (0xBBGGRR)
     EXPECT_LT(at(90, 36) & 0xFF, 0x40); // dark is near black
+}
+
+// A picture of a window's rectangle is rarely a whole number of bytes wide: every pixel of the
+// last, partly filled byte of each row comes back as it was written.
+TEST(FramePng, BitPictureOfAnyWidthReadsBackPixelForPixel) {
+    const int width = 13, height = 3;
+    std::vector<uint8_t> bits(width * height, 0);
+    for (int i : {0, 7, 8, 12, 13, 25, 38}) bits[static_cast<size_t>(i)] = 1;
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("nx320-bits-" + std::to_string(::getpid()) + ".png"))
+                           .string();
+    ASSERT_TRUE(frame::WriteBitsPng(path, bits.data(), width, height));
+    int w = 0, h = 0, channels = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(frame::ReadPng(path, w, h, channels, px));
+    std::filesystem::remove(path);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    ASSERT_EQ(channels, 1);
+    for (size_t i = 0; i < bits.size(); ++i) EXPECT_EQ(px[i] >= 128 ? 1 : 0, bits[i]) << i;
+    EXPECT_FALSE(frame::WriteBitsPng(path, bits.data(), 0, height));
 }
 
 struct ScriptCase {

@@ -1,6 +1,10 @@
 // Golden pictures of the whole screen with the sample data: the unit after start-up, and in task
 // mode during the demo flight. Blessing (NX_BLESS=1) also writes the front panels to
 // docs/panel.png and docs/main-page-task.png for the README.
+// These two compare the whole LCD on purpose, where every other screen picture compares only its
+// window: they are about how the main page's parts (target line, navigation box, vario, infoboxes,
+// the map beside them, the soft-key labels) sit together, so a change to the start-up, the demo
+// flight or any part of the main page is meant to show here, and only here.
 #include "core/MainTask.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"

@@ -152,7 +152,8 @@ TEST_F(MapHeadless, AirspaceInformationListsSortsAndCycles) {
         if (pass == 13) {
             lines = AirspaceInfoText(ID_ASINFO_TEXT1) + "|" + AirspaceInfoText(ID_ASINFO_TEXT2) +
                     "|" + AirspaceInfoText(ID_ASINFO_TEXT3);
-            EXPECT_TRUE(golden::MatchesLcd("map-asinfo", golden::Screen().data()));
+            EXPECT_TRUE(
+                golden::MatchesWindow("map-asinfo", AirspaceInfoWindow(), golden::Screen().data()));
         }
         if (pass >= 13 && pass <= 19) shown.push_back(Show());
         if (pass == 21) {
@@ -190,8 +191,8 @@ TEST_P(MapZoomGolden, SampleDataAtZoom) {
         }
         if (pass == 3) {
             compared = true;
-            EXPECT_TRUE(golden::MatchesLcd("map-zoom-" + std::to_string(ZoomKmAt(index)),
-                                           golden::Screen().data()));
+            EXPECT_TRUE(golden::MatchesWindow("map-zoom-" + std::to_string(ZoomKmAt(index)),
+                                              MapWindow(), golden::Screen().data()));
         }
     };
     Run("4 off\n");
@@ -232,8 +233,8 @@ TEST_P(MapTaskGolden, TaskLayer) {
         }
         if (pass == 3) {
             compared = true;
-            EXPECT_TRUE(golden::MatchesLcd(std::string("map-task-") + GetParam().name,
-                                           golden::Screen().data()));
+            EXPECT_TRUE(golden::MatchesWindow(std::string("map-task-") + GetParam().name,
+                                              MapWindow(), golden::Screen().data()));
         }
     };
     Run("4 off\n");

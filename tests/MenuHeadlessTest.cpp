@@ -316,7 +316,7 @@ TEST_P(MenuPagePicture, MatchesGolden) {
     std::string script = Key(2, 1);
     for (int i = 0; i < GetParam().pages; ++i) script += Key(3 + i, 2);
     checks[10] = [] {
-        EXPECT_TRUE(golden::MatchesLcd(GetParam().golden, golden::Screen().data()));
+        EXPECT_TRUE(golden::MatchesWindow(GetParam().golden, MenuFrame(), golden::Screen().data()));
     };
     Run(script);
 }

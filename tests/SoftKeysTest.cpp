@@ -577,11 +577,11 @@ TEST_F(Keyboard, LooksAsItShould) {
     Go(3, 1);
     GUI_Exec();
     std::vector<uint8_t> lcd = golden::Screen();
-    EXPECT_TRUE(golden::MatchesLcd("keyboard-editor", lcd.data()));
+    EXPECT_TRUE(golden::MatchesWindow("keyboard-editor", TextEditorWindow(), lcd.data()));
     ToggleShift();
     GUI_Exec();
     lcd = golden::Screen();
-    EXPECT_TRUE(golden::MatchesLcd("keyboard-editor-shift", lcd.data()));
+    EXPECT_TRUE(golden::MatchesWindow("keyboard-editor-shift", TextEditorWindow(), lcd.data()));
 }
 
 } // namespace

@@ -320,7 +320,9 @@ TEST_F(TaskEditorHeadless, EditModePicture) {
         return PointIndex("AD Bayreuth-Kulmbach") - LISTBOX_GetSel(taskRecords[kTpAddList].handle);
     });
     d.Push().Wait(2);
-    d.Do([] { EXPECT_TRUE(golden::MatchesLcd("task-page-edit", golden::Screen().data())); });
+    d.Do([] {
+        EXPECT_TRUE(golden::MatchesWindow("task-page-edit", MenuFrame(), golden::Screen().data()));
+    });
     keyscript::Run(d);
 }
 

@@ -65,7 +65,8 @@ TEST_F(TaskManagerHeadless, AreaTaskShowsItsLinesAndTargets) {
         EXPECT_EQ(DROPDOWN_GetNumItems(taskManagerRecords[kTmWp].handle), 4);
         EXPECT_TRUE(WorkingTargetsShown());
         EXPECT_EQ(focusIndex[kTaskManagerGroup], kTmStart);
-        EXPECT_TRUE(golden::MatchesLcd("task-manager-area", golden::Screen().data()));
+        EXPECT_TRUE(golden::MatchesWindow("task-manager-area", TaskManagerWindow(),
+                                          golden::Screen().data()));
     });
     d.Key(1);
     d.Do([] {

@@ -312,7 +312,10 @@ TEST_F(WptEditorHeadless, AirfieldPicture) {
     Driver d;
     OpenWpt(d, true);
     d.Wait(2);
-    d.Do([] { EXPECT_TRUE(golden::MatchesLcd("wpt-page-airfield", golden::Screen().data())); });
+    d.Do([] {
+        EXPECT_TRUE(
+            golden::MatchesWindow("wpt-page-airfield", MenuFrame(), golden::Screen().data()));
+    });
     keyscript::Run(d);
 }
 

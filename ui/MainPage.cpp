@@ -13,6 +13,7 @@
 #include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/NavBox.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/Waypoint.h"
 
@@ -153,24 +154,23 @@ enum MainField {
     kMainFieldCount = 10,
 };
 
-constexpr FieldRecord Field(int32_t type, uint8_t focusable, int32_t style, int32_t kind,
-                            int32_t min, int32_t max, int32_t value, uint8_t visible = 1) {
-    return FieldRecord{0, 0, type, focusable, visible, style, kind, min, max, value, 0, GUI_WHITE};
-}
+constexpr pagefields::FieldMaker Field{};
+constexpr pagefields::FieldMaker Fixed{.focusable = 0};                // the focus passes over it
+constexpr pagefields::FieldMaker Hidden{.focusable = 0, .visible = 0}; // hidden at start
 
 // Start values; the contrast starts in the middle of its range.
 constexpr FieldRecord kMainFieldStart[kMainFieldCount] = {
-    Field(kFieldTextNumber, 1, 4, 36, 0, 2, 0),  Field(kFieldEdit, 0, 6, 0, 0, 0, 0),
-    Field(kFieldTextButton, 1, 6, 0, 0, 0, 0),   Field(kFieldListbox, 0, 6, 0, 0, 0, 0, 0),
-    Field(kFieldSlider, 1, 4, 0, 0, 8, 0),       Field(kFieldSlider, 1, 4, 0, 0, 20, 10),
-    Field(kFieldTextNumber, 1, 5, 33, 0, 50, 0), Field(kFieldTextNumber, 1, 5, 34, 200, 600, 350),
-    Field(kFieldTextNumber, 1, 5, 3, 0, 20, 0),  Field(kFieldTextNumber, 1, 5, 35, -40, 40, 0),
+    Field(kFieldTextNumber, 4, 36, 0, 2, 0),  Fixed(kFieldEdit, 6, 0, 0, 0, 0),
+    Field(kFieldTextButton, 6, 0, 0, 0, 0),   Hidden(kFieldListbox, 6, 0, 0, 0, 0),
+    Field(kFieldSlider, 4, 0, 0, 8, 0),       Field(kFieldSlider, 4, 0, 0, 20, 10),
+    Field(kFieldTextNumber, 5, 33, 0, 50, 0), Field(kFieldTextNumber, 5, 34, 200, 600, 350),
+    Field(kFieldTextNumber, 5, 3, 0, 20, 0),  Field(kFieldTextNumber, 5, 35, -40, 40, 0),
 };
 
 // The wind box's two values: direction (kind 13, or 14 while the wind is manual) and speed.
 constexpr FieldRecord kWindFieldStart[2] = {
-    Field(kFieldTextNumber, 0, 0, 13, 0, 359, 0),
-    Field(kFieldTextNumber, 0, 0, 10, 0, 300, 0),
+    Fixed(kFieldTextNumber, 0, 13, 0, 359, 0),
+    Fixed(kFieldTextNumber, 0, 10, 0, 300, 0),
 };
 
 FieldRecord mainFields[kMainFieldCount];

@@ -233,6 +233,9 @@ bool FinishEditorForField(char* destination, int code, bool isEdit) {
 bool TextEditorOpen() {
     return frame != 0;
 }
+WM_HWIN TextEditorWindow() {
+    return frame;
+}
 int KeyCursorColumn() {
     return column;
 }

@@ -4,6 +4,8 @@
 // "BkSp" and "a<>A".
 #pragma once
 
+#include "core/kit/WM.h"
+
 #include <string>
 
 void OpenTextEditor(int x, int y, int width, int height, const char* text);
@@ -25,6 +27,7 @@ bool FinishEditorForField(char* destination, int code, bool isEdit);
 
 // State, for tests and the screen.
 bool TextEditorOpen();
+WM_HWIN TextEditorWindow(); // the "Editor" frame, 0 when closed
 int KeyCursorColumn();
 int KeyCursorRow();
 bool ShiftOn();

@@ -44,6 +44,8 @@ void ResetHardkeys();
 
 // PNG files.
 bool WriteLcdPng(const std::string& path, const uint8_t* lcd); // 1-bit grey, 640 x 240
+// A 1-bit grey picture of any size: `bits` holds width x height pixels, row by row, 1 light.
+bool WriteBitsPng(const std::string& path, const uint8_t* bits, int width, int height);
 bool WriteRgbPng(const std::string& path, const Picture& p);
 // Reads a PNG as 8-bit grey (`channels` 1) or RGB (3). False if unreadable.
 bool ReadPng(const std::string& path, int& width, int& height, int& channels,

@@ -42,13 +42,19 @@ bool Write(const std::string& path, int width, int height, int colorType, int bi
 } // namespace
 
 bool WriteLcdPng(const std::string& path, const uint8_t* lcd) {
-    std::vector<std::vector<uint8_t>> rows(LCD_YSIZE, std::vector<uint8_t>(LCD_XSIZE / 8, 0));
-    for (int y = 0; y < LCD_YSIZE; ++y) {
-        for (int x = 0; x < LCD_XSIZE; ++x) {
-            if (lcd[y * LCD_XSIZE + x]) rows[y][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return WriteBitsPng(path, lcd, LCD_XSIZE, LCD_YSIZE);
+}
+
+bool WriteBitsPng(const std::string& path, const uint8_t* bits, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
+                                           std::vector<uint8_t>((width + 7) / 8, 0));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (bits[y * width + x]) rows[y][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     }
-    return Write(path, LCD_XSIZE, LCD_YSIZE, PNG_COLOR_TYPE_GRAY, 1, rows);
+    return Write(path, width, height, PNG_COLOR_TYPE_GRAY, 1, rows);
 }
 
 bool WriteRgbPng(const std::string& path, const Picture& p) {

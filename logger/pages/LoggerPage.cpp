@@ -3,6 +3,7 @@
 #include "core/kit/GUI.h"
 #include "logger/Logbook.h"
 #include "ui/Format.h"
+#include "ui/PageFields.h"
 
 #include <algorithm>
 #include <iterator>
@@ -67,24 +68,16 @@ constexpr GUI_ConstString kSampleFlights[][4] = {
 
 WM_HWIN pageWindow = 0; // the page while it exists
 
-void ShowNumber(const FieldRecord& r) {
-    char text[kFormatBufferSize];
-    FormatValue(r.value, r.formatKind, text);
-    EDIT_SetText(r.handle, text);
-}
+using pagefields::ShowNumber;
 
 void EmptyLogbookList() {
     WM_HWIN list = loggerRecords[kLogLogbookList].handle;
-    for (int i = DROPDOWN_GetNumItems(list) - 1; i >= 0; --i)
-        DROPDOWN_DeleteItem(list, static_cast<unsigned>(i));
+    pagefields::EmptyDropdown(list);
 }
 
 void InitPage(WM_HWIN page) {
     pageWindow = page;
-    for (int i = 0; i < kLoggerRecordCount; ++i) {
-        loggerRecords[i].handle = WM_GetDialogItem(page, kIds[i][0]);
-        loggerRecords[i].labelHandle = kIds[i][1] ? WM_GetDialogItem(page, kIds[i][1]) : 0;
-    }
+    pagefields::BindAll(loggerRecords, kLoggerRecordCount, page, kIds);
     WM_HWIN flights = loggerRecords[kLogFlightList].handle;
     LISTVIEW_AddColumn(flights, 55, "File", GUI_TA_LEFT);
     LISTVIEW_AddColumn(flights, 50, "Date", GUI_TA_LEFT);

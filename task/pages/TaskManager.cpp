@@ -9,6 +9,7 @@
 #include "task/TaskZone.h"
 #include "ui/Format.h"
 #include "ui/MessageBox.h"
+#include "ui/PageFields.h"
 #include "ui/SoftKeys.h"
 
 #include <algorithm>
@@ -45,13 +46,11 @@ const GUI_WIDGET_CREATE_INFO kManagerDialog[] = {
 constexpr int kRecordIds[kTaskManagerRecordCount][2] = {
     {0x160, 0}, {0x161, 0}, {ID_START, 0x163}, {0x162, 0}, {ID_WP, 0x164}, {ID_SET_WP, 0x165}};
 
-constexpr FieldRecord Field(int32_t type, int32_t style, bool focusable) {
-    return FieldRecord{0, 0, type, uint8_t(focusable ? 1 : 0), 1, style, 0, 0, -1, 0, 0, GUI_WHITE};
-}
+constexpr pagefields::FieldMaker Field{};
+constexpr pagefields::FieldMaker Line{.focusable = 0}; // a line of text the focus passes over
 constexpr FieldRecord kStart[kTaskManagerRecordCount] = {
-    Field(kFieldTextNumber, 6, false), Field(kFieldTextNumber, 6, false),
-    Field(kFieldButton, 6, true),      Field(kFieldTextNumber, 6, false),
-    Field(kFieldDropdown, 7, true),    Field(kFieldButton, 6, true),
+    Line(kFieldTextNumber, 6), Line(kFieldTextNumber, 6), Field(kFieldButton, 6),
+    Line(kFieldTextNumber, 6), Field(kFieldDropdown, 7),  Field(kFieldButton, 6),
 };
 
 // The demo values of a manual start in this build (no sensors): 10:23 UTC, 1350 m, 120 km/h.

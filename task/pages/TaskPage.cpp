@@ -16,6 +16,7 @@
 #include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
+#include "ui/PageFields.h"
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
 
@@ -100,10 +101,14 @@ constexpr int kRecordIds[kTaskRecordCount][2] = {
     {0x233, 0},
 };
 
-constexpr FieldRecord Field(int32_t type, int32_t style, int32_t kind, int32_t minValue,
-                            int32_t maxValue, int32_t value = 0) {
-    return FieldRecord{0, 0, type, 0, 1, style, kind, minValue, maxValue, value, 0, GUI_WHITE};
-}
+using pagefields::EmptyDropdown;
+using pagefields::EmptyList;
+using pagefields::PageAlive;
+using pagefields::SetFocusable;
+using pagefields::SetNumber;
+
+// The records start out of the focus's way; the page opens them as it needs them.
+constexpr pagefields::FieldMaker Field{.focusable = 0};
 
 constexpr FieldRecord kTaskStart[kTaskRecordCount] = {
     Field(kFieldDropdown, 3, 0, 0, -1),   // Task: "Edit", "Cancel", "New", "Del"
@@ -148,9 +153,7 @@ struct PageState {
 };
 PageState st;
 
-FieldRecord& Rec(int i) {
-    return taskRecords[i];
-}
+constexpr auto Rec = pagefields::Record<taskRecords>;
 WM_HWIN H(int i) {
     return taskRecords[i].handle;
 }
@@ -159,22 +162,7 @@ TaskDefaults Defaults() {
     return st.defaults ? st.defaults() : TaskDefaults{};
 }
 
-bool PageAlive() {
-    return st.page && WM_IsWindow(st.page);
-}
-
 // --- small widget helpers -------------------------------------------------------------------
-
-void SetNumber(int i, int32_t value) {
-    Rec(i).value = value;
-    char text[kFormatBufferSize];
-    FormatValue(value, Rec(i).formatKind, text);
-    EDIT_SetText(H(i), text);
-}
-
-void SetFocusable(int i, bool on) {
-    Rec(i).focusable = on ? 1 : 0;
-}
 
 void Show(int i, bool on) {
     Rec(i).visible = on ? 1 : 0;
@@ -214,8 +202,7 @@ int TaskCount() {
 
 void FillTaskDropdown() {
     WM_HWIN dd = H(kTpTask);
-    for (int i = DROPDOWN_GetNumItems(dd) - 1; i >= 0; --i)
-        DROPDOWN_DeleteItem(dd, static_cast<unsigned>(i));
+    EmptyDropdown(dd);
     for (const NameEntry& e : TaskNames().entries) DROPDOWN_AddString(dd, e.name.c_str());
     st.hasTasks = TaskCount() > 0;
 }
@@ -227,18 +214,17 @@ void ShowTask(int index) {
     const uint8_t* base = RecordBase();
     if (h == kNoRecord || !base) return;
     Task t = ReadTask(base, h);
-    SetNumber(kTpStartHMax, t.startMaxHeight);
-    SetNumber(kTpTime, t.timeLimit);
-    SetNumber(kTpFinishHMin, t.finishMinHeight);
-    SetNumber(kTpFinishHMax, t.finishMaxHeight);
+    SetNumber(Rec(kTpStartHMax), t.startMaxHeight);
+    SetNumber(Rec(kTpTime), t.timeLimit);
+    SetNumber(Rec(kTpFinishHMin), t.finishMinHeight);
+    SetNumber(Rec(kTpFinishHMax), t.finishMaxHeight);
     CHECKBOX_SetState(H(kTpAutoAngle), t.flag);
     Rec(kTpAutoAngle).value = t.flag ? 1 : 0;
     int kind = std::clamp<int32_t>(t.kind, 0, kTaskKindCount - 1);
     DROPDOWN_SetSel(H(kTpType), kind);
     Rec(kTpType).value = kind;
     WM_HWIN list = H(kTpPoints);
-    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
-        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+    EmptyList(list);
     if (ReadableZone(t.startZone)) LISTBOX_AddString(list, ZoneName(base, t.startZone).c_str());
     if (ReadableRecord(t.pointList)) {
         bool area = RecordKind(base, t.pointList) != kTurnpointListKind;
@@ -278,10 +264,10 @@ void ApplyPointType(int kind) {
     Show(kTpDir, look.dir);
     Show(kTpHalfAngle, look.halfAngle);
     bool autoAngle = CHECKBOX_IsChecked(H(kTpAutoAngle));
-    SetFocusable(kTpR1, st.pointEditing);
-    SetFocusable(kTpR2, st.pointEditing && look.r2);
-    SetFocusable(kTpDir, st.pointEditing && look.dir && !autoAngle);
-    SetFocusable(kTpHalfAngle, st.pointEditing && look.halfAngle);
+    SetFocusable(Rec(kTpR1), st.pointEditing);
+    SetFocusable(Rec(kTpR2), st.pointEditing && look.r2);
+    SetFocusable(Rec(kTpDir), st.pointEditing && look.dir && !autoAngle);
+    SetFocusable(Rec(kTpHalfAngle), st.pointEditing && look.halfAngle);
 }
 
 void ShowPosition(const Position& p, int32_t elevation) {
@@ -309,18 +295,17 @@ void ShowPoint(int i) {
     DROPDOWN_SetSel(H(kTpPointType), kind);
     Rec(kTpPointType).value = kind;
     ApplyPointType(kind);
-    SetNumber(kTpR1, e.param1);
-    if (kKindLooks[kind].r2) SetNumber(kTpR2, e.param2);
-    if (kKindLooks[kind].dir) SetNumber(kTpDir, e.direction);
-    if (kKindLooks[kind].halfAngle) SetNumber(kTpHalfAngle, e.halfAngle);
+    SetNumber(Rec(kTpR1), e.param1);
+    if (kKindLooks[kind].r2) SetNumber(Rec(kTpR2), e.param2);
+    if (kKindLooks[kind].dir) SetNumber(Rec(kTpDir), e.direction);
+    if (kKindLooks[kind].halfAngle) SetNumber(Rec(kTpHalfAngle), e.halfAngle);
     ShowPosition(e.position, e.elevation);
 }
 
 void ClearPointList() {
     st.points.clear();
     WM_HWIN list = H(kTpPoints);
-    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
-        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+    EmptyList(list);
 }
 
 void BeginNewTask() {
@@ -329,14 +314,14 @@ void BeginNewTask() {
     Rec(kTpType).value = 0;
     DROPDOWN_SetSel(H(kTpPointType), 0);
     Rec(kTpPointType).value = 0;
-    SetNumber(kTpStartHMax, d.startMaxHeight);
-    SetNumber(kTpFinishHMin, d.finishMinHeight);
-    SetNumber(kTpFinishHMax, d.finishMaxHeight);
-    SetNumber(kTpHalfAngle, d.halfAngle);
-    SetNumber(kTpR1, d.radius1 * 10);
-    SetNumber(kTpR2, d.radius2 * 10);
-    SetNumber(kTpTime, 0);
-    SetNumber(kTpDir, 0);
+    SetNumber(Rec(kTpStartHMax), d.startMaxHeight);
+    SetNumber(Rec(kTpFinishHMin), d.finishMinHeight);
+    SetNumber(Rec(kTpFinishHMax), d.finishMaxHeight);
+    SetNumber(Rec(kTpHalfAngle), d.halfAngle);
+    SetNumber(Rec(kTpR1), d.radius1 * 10);
+    SetNumber(Rec(kTpR2), d.radius2 * 10);
+    SetNumber(Rec(kTpTime), 0);
+    SetNumber(Rec(kTpDir), 0);
     CHECKBOX_Check(H(kTpAutoAngle));
     Rec(kTpAutoAngle).value = 1;
     ClearPointList();
@@ -361,12 +346,12 @@ void ShowCurrentTask() {
 // --- the three states -----------------------------------------------------------------------
 
 void ViewingFocus() {
-    for (int i = 0; i < kTaskRecordCount; ++i) SetFocusable(i, i <= kTpEditData);
+    for (int i = 0; i < kTaskRecordCount; ++i) SetFocusable(Rec(i), i <= kTpEditData);
 }
 
 void HideAddList() {
     Show(kTpAddList, false);
-    SetFocusable(kTpAddList, false);
+    SetFocusable(Rec(kTpAddList), false);
 }
 
 void LeaveEditState() {
@@ -376,13 +361,12 @@ void LeaveEditState() {
     ViewingFocus();
     HideAddList();
     Show(kTpOk, false);
-    if (PageAlive()) BUTTON_SetPressed(H(kTpEditData), 0);
+    if (PageAlive(st.page)) BUTTON_SetPressed(H(kTpEditData), 0);
 }
 
 void FillAddList() {
     WM_HWIN list = H(kTpAddList);
-    for (int i = LISTBOX_GetNumItems(list) - 1; i >= 0; --i)
-        LISTBOX_DeleteItem(list, static_cast<unsigned>(i));
+    EmptyList(list);
     for (const NameEntry& e : PointNames().entries) LISTBOX_AddString(list, e.name.c_str());
     LISTBOX_SetSel(list, 0);
 }
@@ -399,8 +383,8 @@ void StartEditMode() {
     st.pointEditing = false;
     LockMenu(true);
     for (int i = 0; i < kTaskRecordCount; ++i) {
-        if (i >= kTpType && i <= kTpPoints) SetFocusable(i, true);
-        if (i == kTpTask || (i >= kTpAddList && i <= kTpOk)) SetFocusable(i, false);
+        if (i >= kTpType && i <= kTpPoints) SetFocusable(Rec(i), true);
+        if (i == kTpTask || (i >= kTpAddList && i <= kTpOk)) SetFocusable(Rec(i), false);
     }
     if (PointsChanged() || st.refresh || LISTBOX_GetNumItems(H(kTpAddList)) == 0) {
         FillAddList();
@@ -420,9 +404,9 @@ void EditPointFields() {
     if (sel < 0 || sel >= static_cast<int>(st.points.size())) return;
     st.pointEditing = true;
     ShowPoint(sel);
-    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(i, false);
-    SetFocusable(kTpPointType, true);
-    SetFocusable(kTpOk, true);
+    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(Rec(i), false);
+    SetFocusable(Rec(kTpPointType), true);
+    SetFocusable(Rec(kTpOk), true);
     Show(kTpOk, true);
     ApplyPointType(Rec(kTpPointType).value);
     FocusRecord(kTpPointType);
@@ -451,8 +435,8 @@ void ApplyPoint() {
         e = n;
     }
     st.pointEditing = false;
-    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(i, true);
-    for (int i = kTpPointType; i <= kTpOk; ++i) SetFocusable(i, false);
+    for (int i = kTpEditData; i <= kTpPoints; ++i) SetFocusable(Rec(i), true);
+    for (int i = kTpPointType; i <= kTpOk; ++i) SetFocusable(Rec(i), false);
     BUTTON_SetPressed(H(kTpOk), 0);
     Show(kTpOk, false);
     FocusRecord(kTpPoints);
@@ -555,7 +539,7 @@ bool CommitEdit(uint32_t replaced) {
 }
 
 void AnswerSaveNew(int answer, uint8_t) {
-    if (!PageAlive()) return;
+    if (!PageAlive(st.page)) return;
     LeaveEditState();
     st.editingExisting = true;
     if (answer == 1)
@@ -572,7 +556,7 @@ void ReplaceCurrent() {
 }
 
 void AnswerClearEdited(int answer, uint8_t) {
-    if (!PageAlive()) return;
+    if (!PageAlive(st.page)) return;
     if (answer == 1) {
         ReplaceCurrent();
     } else {
@@ -601,11 +585,11 @@ void ReplaceTask(int answer) {
 }
 
 void AnswerSaveEdited(int answer, uint8_t) {
-    if (PageAlive()) ReplaceTask(answer);
+    if (PageAlive(st.page)) ReplaceTask(answer);
 }
 
 void AnswerValidation(int answer, uint8_t) {
-    if (!PageAlive()) return;
+    if (!PageAlive(st.page)) return;
     if (answer == 1) {
         BUTTON_SetPressed(H(kTpEditData), 0);
         MoveFocus(1, kTaskGroup);
@@ -653,7 +637,7 @@ void Activate() {
 }
 
 void AnswerClearTask(int answer, uint8_t) {
-    if (!PageAlive()) return;
+    if (!PageAlive(st.page)) return;
     int sel = DROPDOWN_GetSel(H(kTpTask));
     if (answer == 1 && sel >= 0) {
         SetCurrentTaskIndex(sel);
@@ -681,7 +665,7 @@ void SelectTask() {
 // Deletes the task that was highlighted when the pilot pressed "Del". The current task stays
 // current; when it was the one deleted, the entry that took its place is chosen and flown.
 void AnswerDeleteTask(int answer, uint8_t) {
-    if (!PageAlive()) return;
+    if (!PageAlive(st.page)) return;
     if (answer != 1) {
         ShowCurrentTask();
         return;
@@ -714,7 +698,7 @@ void AnswerDeleteTask(int answer, uint8_t) {
 }
 
 void AnswerDeletePoint(int answer, uint8_t) {
-    if (!PageAlive() || answer != 1) return;
+    if (!PageAlive(st.page) || answer != 1) return;
     WM_HWIN list = H(kTpPoints);
     int count = LISTBOX_GetNumItems(list);
     if (count == 0 || st.points.empty()) {
@@ -828,10 +812,7 @@ void InitPage(WM_HWIN page) {
     st.page = page;
     st.editing = false;
     st.pointEditing = false;
-    for (int i = 0; i < kTaskRecordCount; ++i) {
-        Rec(i).handle = WM_GetDialogItem(page, kRecordIds[i][0]);
-        Rec(i).labelHandle = kRecordIds[i][1] ? WM_GetDialogItem(page, kRecordIds[i][1]) : 0;
-    }
+    pagefields::BindAll(taskRecords, kTaskRecordCount, page, kRecordIds);
     for (int k = 0; k < kTaskKindCount; ++k) DROPDOWN_AddString(H(kTpType), TaskKindLabel(k));
     for (int k = 0; k < kPointKindCount; ++k)
         DROPDOWN_AddString(H(kTpPointType), PointKindLabel(k));
@@ -844,10 +825,10 @@ void InitPage(WM_HWIN page) {
     LISTBOX_SetAutoScrollV(H(kTpPoints), 1);
     LISTBOX_SetAutoScrollV(H(kTpAddList), 1);
     TEXT_SetText(H(kTpPos), "dd:mm:ssN ddd:mm:ssE");
-    SetNumber(kTpR1, 0);
-    SetNumber(kTpR2, 0);
-    SetNumber(kTpDir, 0);
-    SetNumber(kTpHalfAngle, 1000);
+    SetNumber(Rec(kTpR1), 0);
+    SetNumber(Rec(kTpR2), 0);
+    SetNumber(Rec(kTpDir), 0);
+    SetNumber(Rec(kTpHalfAngle), 1000);
     FillTaskDropdown();
     if (!st.hasTasks) {
         BeginNewTask();
@@ -901,10 +882,10 @@ void RegisterTaskPageFocus() {
 }
 
 void TaskPageAdd() {
-    if (!PageAlive() || !st.editing || st.pointEditing || focusGroup != kTaskGroup) return;
+    if (!PageAlive(st.page) || !st.editing || st.pointEditing || focusGroup != kTaskGroup) return;
     EndActiveField();
     Show(kTpAddList, true);
-    SetFocusable(kTpAddList, true);
+    SetFocusable(Rec(kTpAddList), true);
     FocusRecord(kTpAddList);
 }
 

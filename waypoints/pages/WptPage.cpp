@@ -8,6 +8,7 @@
 #include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
+#include "ui/PageFields.h"
 #include "ui/TextEditor.h"
 #include "waypoints/PointEditor.h"
 #include "waypoints/Waypoint.h"
@@ -85,10 +86,13 @@ constexpr int kAirfieldIds[kAirfieldFrameRecordCount][2] = {
 
 constexpr uint32_t kRecordColour = 0xCCCCCC;
 
-constexpr FieldRecord Field(int32_t type, int32_t style, int32_t kind, int32_t minValue,
-                            int32_t maxValue) {
-    return FieldRecord{0, 0, type, 1, 1, style, kind, minValue, maxValue, 0, 0, kRecordColour};
-}
+using pagefields::Bind;
+using pagefields::EmptyDropdown;
+using pagefields::PageAlive;
+using pagefields::SetFocusable;
+using pagefields::SetNumber;
+
+constexpr pagefields::FieldMaker Field{.colour = kRecordColour};
 
 constexpr FieldRecord kPageStart[kWptPageRecordCount] = {
     Field(kFieldRadio, 6, 0, 0, 1),     Field(kFieldDropdown, 3, 0, 0, -1),
@@ -128,10 +132,6 @@ struct EditorState {
 };
 EditorState ed;
 
-bool PageAlive() {
-    return ed.page && WM_IsWindow(ed.page);
-}
-
 WM_HWIN NameBox() {
     return wptPageRecords[kWpName].handle;
 }
@@ -147,22 +147,6 @@ int32_t& SelectionOf(EditorKind kind) {
 FieldRecord* FrameRecords(EditorKind kind, int& count) {
     count = kind == EditorKind::Waypoint ? kWaypointFrameRecordCount : kAirfieldFrameRecordCount;
     return kind == EditorKind::Waypoint ? waypointFrameRecords : airfieldFrameRecords;
-}
-
-void SetNumber(FieldRecord& r, int32_t value) {
-    r.value = value;
-    char text[kFormatBufferSize];
-    FormatValue(value, r.formatKind, text);
-    EDIT_SetText(r.handle, text);
-}
-
-void SetFocusable(FieldRecord& r, bool on) {
-    r.focusable = on ? 1 : 0;
-}
-
-void Bind(FieldRecord& r, WM_HWIN parent, const int (&ids)[2]) {
-    r.handle = WM_GetDialogItem(parent, ids[0]);
-    r.labelHandle = ids[1] ? WM_GetDialogItem(parent, ids[1]) : 0;
 }
 
 // --- the fields ---------------------------------------------------------------------------
@@ -263,8 +247,7 @@ void ClearFields(EditorKind kind) {
 // (a remembered position past the end, after deletions or an import, becomes the last entry).
 void ListNames(EditorKind kind, int index) {
     WM_HWIN box = NameBox();
-    for (int i = DROPDOWN_GetNumItems(box) - 1; i >= 0; --i)
-        DROPDOWN_DeleteItem(box, static_cast<unsigned>(i));
+    EmptyDropdown(box);
     const auto& names = NamesOf(kind).entries;
     for (size_t i = 0; i < names.size(); ++i)
         DROPDOWN_InsertString(box, names[i].name.c_str(), static_cast<unsigned>(i));
@@ -460,7 +443,7 @@ void CommitFields(uint32_t replaced) {
 }
 
 void SaveNewPoint(int answer, uint8_t) {
-    if (PageAlive()) {
+    if (PageAlive(ed.page)) {
         if (answer == 1)
             CommitFields(kNoRecord);
         else
@@ -496,7 +479,7 @@ void SelectAfterDelete(int index, EditorKind kind, bool apply) {
 // The changed point is the one the fields show: stored anew by the commit rule (the new record
 // first, the old one deleted only when the new one is in).
 void SaveEditedPoint(int answer, uint8_t) {
-    if (!PageAlive()) {
+    if (!PageAlive(ed.page)) {
         LockMenu(false);
         return;
     }
@@ -512,7 +495,7 @@ void SaveEditedPoint(int answer, uint8_t) {
 }
 
 void DeletePoint(int answer, uint8_t reselect) {
-    if (answer == 1 && PageAlive()) {
+    if (answer == 1 && PageAlive(ed.page)) {
         if (DROPDOWN_GetNumItems(NameBox()) == 0) {
             ShowMessage("Nothing to delete!");
         } else {
@@ -523,7 +506,7 @@ void DeletePoint(int answer, uint8_t reselect) {
                 SelectAfterDelete(sel, ed.kind, reselect != 0);
             }
         }
-    } else if (PageAlive() && ShownIndex() >= 0) {
+    } else if (PageAlive(ed.page) && ShownIndex() >= 0) {
         // Not deleted: the list selects the point the fields show again.
         DROPDOWN_SetSel(NameBox(), ShownIndex());
         wptPageRecords[kWpName].value = ShownIndex();
