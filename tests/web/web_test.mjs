@@ -210,6 +210,26 @@ try {
   check((await dump(page)).includes('text="2 Waypoints loaded; 0 faults"'),
         'the unit restarted on the chosen waypoint file');
 
+  // A flight log without a fix is refused with its reason; a good one is flown.
+  const bad = path.join(work, 'bad.igc');
+  fs.writeFileSync(bad, 'AXXX001 test\r\nHFDTE151226\r\nno fixes here\r\n');
+  await input.uploadFile(bad);
+  await waitFor(page, () => window.nx.message() !== '', 'the refusal of the flight log');
+  const refusal = await page.evaluate(() => window.nx.message());
+  check(refusal.includes('bad.igc') && (await page.evaluate(() => window.nx.files().igc)) === '' &&
+        (await page.evaluate(() => window.nx.running())),
+        `a flight log that cannot be flown is refused and the unit runs on (${refusal})`);
+  const igc = path.join(work, 'flight.igc');
+  fs.writeFileSync(igc, 'AXXX001 test\r\nHFDTE151226\r\n' +
+                        'B1200004955000N01150000EA0050000550\r\n' +
+                        'B1200014955010N01150010EA0050100551\r\n' +
+                        'B1200024955020N01150020EA0050200552\r\n');
+  await input.uploadFile(igc);
+  await waitFor(page, () => window.nx.files().igc === 'flight.igc', 'the flight log in use');
+  check((await page.evaluate(() => window.nx.message())) === '' &&
+        (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup',
+        'a good flight log is flown with the files chosen before');
+
   // 4. The screenshot button: the LCD as a PNG of 640 x 240.
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
@@ -240,13 +260,17 @@ try {
 
   // 6. The unit at its own pace, how soon it shows, and the bench.
   const paced = await browser.newPage();
-  const t0 = Date.now();
   await paced.goto(base);
-  await waitFor(paced, () => window.nx && window.nx.pass() >= 11, 'ten passes at the pace');
-  const pace = (Date.now() - t0) / Math.max(1, await paced.evaluate(() => window.nx.pass()));
+  await waitFor(paced, () => window.nx && window.nx.pass() >= 1, 'the first pass at the pace');
   const first = await paced.evaluate(() => window.nxFirstPassMs);
+  const pace = await paced.evaluate(async () => {
+    const p0 = window.nx.pass(), t0 = performance.now();
+    await new Promise((r) => setTimeout(r, 2000));
+    return (window.nx.pass() - p0) * 1000 / (performance.now() - t0);
+  });
   console.log(`info first pass shown ${Math.round(first)} ms after loading; ` +
-              `about ${Math.round(pace)} ms a pass at the unit's pace`);
+              `${pace.toFixed(1)} passes a second at the unit's pace`);
+  check(pace > 0, 'the unit runs at its pace');
   await paced.goto(base + '?bench=5000');
   await waitFor(paced, () => window.nxBench, 'the bench', 60000);
   const bench = await paced.evaluate(() => window.nxBench);
