@@ -398,6 +398,12 @@ EMSCRIPTEN_KEEPALIVE int nx_restart(const char* options) {
     return 0;
 }
 
+// Switches the unit off as the off key does, at once (the page is being closed): what it keeps
+// is written and handed to the browser's storage.
+EMSCRIPTEN_KEEPALIVE void nx_switch_off(void) {
+    if (running) SwitchedOff();
+}
+
 // Runs passes at once (the page's hold mode); answers the pass number after them.
 EMSCRIPTEN_KEEPALIVE int nx_run(int passes) {
     for (int i = 0; i < passes && RunOne(); ++i) {

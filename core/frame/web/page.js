@@ -244,6 +244,10 @@ function nxSetUp() {
   });
   document.getElementById('shot').addEventListener('click', nxScreenshot);
   window.addEventListener('resize', nxFit);
+  // Closing the page switches the unit off, as closing the window does: its state is kept.
+  window.addEventListener('pagehide', function () {
+    if (nxReady) Module._nx_switch_off();
+  });
   nxFit();
   nxShowStatus();
 }
@@ -269,8 +273,10 @@ window.nx = {
   files: function () { return Object.assign({}, nxFiles); },
   message: function () { return nxMessage; },
   stateFiles: function () { return FS.readdir('/state'); },
-  // Replaces the kept state file with `text` in the browser's storage (to try a bad state).
+  // Switches the unit off and replaces the kept state file with `text` in the browser's
+  // storage (to try a bad state).
   writeState: function (text) {
+    Module._nx_switch_off();
     FS.writeFile('/state/nx320.state', text);
     return new Promise(function (resolve) { FS.syncfs(false, resolve); });
   },
