@@ -1,11 +1,11 @@
 #include "import/ImportText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "nav/DecimalText.h"
 #include "nav/Geodesy.h"
 
 namespace importtext {
@@ -157,12 +157,12 @@ double ReadFloat(std::string_view t) {
         }
     }
     double v = 0.0;
-    const auto r = std::from_chars(t.data() + start, t.data() + i, v);
-    if (r.ec == std::errc::result_out_of_range) {
+    const std::errc ec = ReadDecimalText(t.data() + start, t.data() + i, v);
+    if (ec == std::errc::result_out_of_range) {
         // Either far too large or far too small: strtod tells which (HUGE_VAL or 0).
         std::string copy(t.substr(start, i - start));
         v = std::strtod(copy.c_str(), nullptr);
-    } else if (r.ec != std::errc{}) {
+    } else if (ec != std::errc{}) {
         v = 0.0;
     }
     return negative ? -v : v;

@@ -1,6 +1,7 @@
 #include "nav/Geodesy.h"
 
-#include <charconv>
+#include "nav/DecimalText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -65,8 +66,7 @@ double ReadDecimal(std::string_view t, size_t& i) {
     }
     double v = 0.0;
     if (i > start && !(i == start + 1 && t[start] == '.')) {
-        const auto r = std::from_chars(t.data() + start, t.data() + i, v);
-        if (r.ec != std::errc{}) v = 0.0;
+        if (ReadDecimalText(t.data() + start, t.data() + i, v) != std::errc{}) v = 0.0;
     }
     return v;
 }

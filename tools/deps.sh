@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the simulator window
 # need, when some are missing. Runs apt-get as root or through sudo.
+#   tools/deps.sh web   also what the web page and its browser test need
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang clang-format
           libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
           xvfb xdotool)
+if [ "${1:-}" = web ]; then
+    packages+=(emscripten chromium python3)
+    # Debian's npm, unless node came with an npm of its own (NodeSource's nodejs, which
+    # conflicts with Debian's npm).
+    command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
     # Installed means "ii"; a removed package whose configuration files remain

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With an argument, builds in that
+# Builds everything and runs every test (the web page's browser test too). With an argument, builds in that
 # sanitizer mode instead: "asan" (AddressSanitizer + UndefinedBehaviorSanitizer)
 # or "tsan" (ThreadSanitizer, the headless frame's tests).
 set -euo pipefail
@@ -20,3 +20,8 @@ filter=()
 [ "$mode" = tsan ] &&
     filter=(-R "Headless|RandomKeys|ImportStartup|KeyInput|SimHardkey|Frame|DesktopWindow|ScriptCheck")
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${filter[@]}"
+# The web page, built with Emscripten and tested in a headless chromium against the headless
+# frame's pictures.
+if [ "$mode" = normal ]; then
+    tests/web/run.sh
+fi

@@ -1,10 +1,19 @@
 #include "core/state/FlightState.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// A float given by its single-precision bit pattern.
+float FloatFromBits(uint32_t bits) {
+    float f;
+    static_assert(sizeof f == sizeof bits);
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 FixRecord gFix;
 WindRecord gWind;
@@ -36,9 +45,9 @@ GliderPolar* GetPolar() {
 
 void SetGliderPolar() {
     // The coefficients are given by their exact single-precision bit patterns.
-    gPolar.a = std::bit_cast<float>(uint32_t{0xBB28E252}); // -0.002576966
-    gPolar.b = std::bit_cast<float>(uint32_t{0x3DDFA39F}); // 0.1091988
-    gPolar.c = std::bit_cast<float>(uint32_t{0xBFE48E8A}); // -1.7856
+    gPolar.a = FloatFromBits(0xBB28E252); // -0.002576966
+    gPolar.b = FloatFromBits(0x3DDFA39F); // 0.1091988
+    gPolar.c = FloatFromBits(0xBFE48E8A); // -1.7856
     gPolar.glideSpeed = 30.0f;
     gPolar.glideSink = -0.7f;
 }

@@ -1,0 +1,107 @@
+// The nx320 page: the firmware inside the web frame (built with Emscripten, see tools/web.sh).
+// The sample data files are built into the page under /data, the unit's data folder; the files
+// the pilot opens are put under /user by the page and named by unit options; the state lives in
+// /state, which the page keeps in the browser's storage.
+#include "core/FlightSources.h"
+#include "core/KeyInput.h"
+#include "core/MainTask.h"
+#include "core/UnitOptions.h"
+#include "core/UnitState.h"
+#include "core/frame/SIM.h"
+#include "core/frame/web/WebFrame.h"
+#include "store/RecordStore.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kDataFolder = "/data";
+constexpr const char* kStateFolder = "/state";
+
+PassCounters counters;
+
+// The options the page hands over: --airspace FILE, --waypoints FILE, --igc FILE, --speed N and
+// --fresh, as on the command line.
+bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int* speed,
+                 std::string* error) {
+    Options() = UnitOptions{};
+    for (size_t i = 0; i < options.size(); ++i) {
+        const std::string& a = options[i];
+        if (a == "--fresh") {
+            Options().fresh = true;
+            continue;
+        }
+        if (i + 1 >= options.size()) {
+            *error = a + " needs a value";
+            return false;
+        }
+        const std::string& v = options[++i];
+        if (a == "--airspace") {
+            Options().airspace = v;
+        } else if (a == "--waypoints") {
+            Options().waypoints = v;
+        } else if (a == "--igc") {
+            *igc = v;
+        } else if (a == "--speed") {
+            *speed = std::atoi(v.c_str());
+            if (*speed < 1 || *speed > 100) {
+                *error = "bad value for --speed: " + v + " (1 to 100)";
+                return false;
+            }
+        } else {
+            *error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Start(const std::vector<std::string>& options, std::string* error) {
+    std::string igc;
+    int speed = 1;
+    if (!TakeOptions(options, &igc, &speed, error)) return false;
+    if (chdir(kDataFolder) != 0) {
+        *error = "no data folder in the page";
+        return false;
+    }
+    if (igc.empty()) {
+        SetFlightSource(nullptr);
+    } else if (!OpenFlightSource("igc", igc, speed, error)) {
+        return false;
+    }
+    SetStateFolder(kStateFolder, Options().fresh);
+    if (!AllocateMemoryBlock()) {
+        *error = "cannot allocate the record store";
+        return false;
+    }
+    counters = PassCounters{};
+    counters.followTask = StartUnit();
+    return true;
+}
+
+bool Pass() {
+    SIM_BeginPass();
+    RunPass(counters, 100);
+    return appRunning.load() != 0;
+}
+
+void Stop() {
+    StopUnit();
+    // What the flight source skipped of its input.
+    if (std::string summary = CurrentFlightSource().Summary(); !summary.empty())
+        std::fprintf(stderr, "nx320: %s\n", summary.c_str());
+}
+
+std::string StateFile() {
+    return StatePath();
+}
+
+} // namespace
+
+int main() {
+    SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});
+    return 0;
+}
