@@ -8,13 +8,16 @@
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
 #include "task/pages/TaskPage.h"
+#include "tests/Golden.h"
 #include "tests/KeyScript.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,9 +52,21 @@ bool Inside(WM_HWIN h, WM_HWIN root) {
     return false;
 }
 
+// With NX_WALK_DIR set, each screen's picture and dump are written there, to look at.
+void Keep(const std::string& screen) {
+    const char* dir = std::getenv("NX_WALK_DIR");
+    if (!dir || !*dir) return;
+    std::string name = std::to_string(screens.size()) + "-";
+    for (char c : screen) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = std::string(dir) + "/" + name;
+    frame::WriteLcdPng(path + ".png", golden::Screen().data());
+    std::ofstream(path + ".txt") << WM_DumpScreen();
+}
+
 // Lists the cut draws of the screen (only those of the window `only` and its children, if given).
 void Look(const std::string& screen, WM_HWIN only = 0) {
     screens.push_back(screen);
+    Keep(screen);
     static std::map<std::string, bool> seen;
     if (screens.size() == 1) seen.clear();
     for (const WM_DRAWN_TEXT& t : WM_GetDrawnTexts()) {
@@ -246,40 +261,15 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     keyscript::current = nullptr;
     EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
 
-    // The cuts still to be mended (the goal is none): the window kind, id and text ("" for any
-    // text of that window). A cut not listed here fails the test.
-    struct Known {
-        const char* kind;
-        int id;
-        const char* text;
-    };
-    const Known known[] = {
-        {"EDIT", 0x100, ""},                    // navigation line: 20-px face, 16-px inner area
-        {"TEXT", 0x162, ""},                    // main page target, 20-character names
-        {"LISTBOX", 0x110, ""},                 // target and reachable-field lists
-        {"TEXT", 0x160, "EM:"},                 // navigation mode, one pixel
-        {"TEXT", 0x160, "E Weiden 1000ft AGL"}, // "ASInfo" line
-        {"EDIT", 0x101, "Hilltop asphalt"},     // "Wpt" remark scrolled while not edited
-    };
-    std::vector<std::string> unknown;
-    for (const std::string& c : cuts) {
-        bool listed = false;
-        for (const Known& k : known) {
-            char head[64];
-            std::snprintf(head, sizeof head, ": %s id=0x%X \"%s", k.kind, k.id, k.text);
-            listed = listed || c.find(head) != std::string::npos;
-        }
-        if (!listed) unknown.push_back(c);
-    }
+    // Not one cut text: each is listed with its screen, window, text and the widths.
     std::string perScreen;
     for (const auto& [screen, n] : cutsPerScreen)
         perScreen += "\n  " + std::to_string(n) + "  " + screen;
     std::string list;
     for (const std::string& c : cuts) list += "\n  " + c;
     EXPECT_GE(screens.size(), 30u);
-    EXPECT_EQ(unknown.size(), 0u) << "cut texts per screen:" << perScreen
-                                  << "\nthe cut texts:" << list;
-    if (!cuts.empty()) std::printf("cut texts still known (%zu):%s\n", cuts.size(), list.c_str());
+    EXPECT_EQ(cuts.size(), 0u) << "cut texts per screen:" << perScreen
+                               << "\nthe cut texts:" << list;
 }
 
 } // namespace

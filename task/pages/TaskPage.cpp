@@ -58,7 +58,7 @@ const GUI_WIDGET_CREATE_INFO kTaskDialog[] = {
     {EDIT_CreateIndirect, "F hmax", 0x103, 67, 105, 55, 20, 1, 0, 0},
     {CHECKBOX_CreateIndirect, "Auto A", 0x120, 5, 130, 80, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "Turnpt/Area", 0x169, 132, 29, 90, 15, 0, 0, 0},
-    {LISTBOX_CreateIndirect, "TPT", ID_POINTS, 132, 43, 115, 140, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "TPT", ID_POINTS, 132, 43, 122, 140, 0, 0, 0},
     {TEXT_CreateIndirect, "add", ID_ADD_LABEL, 100, 170, 25, 15, 0, 0, 0},
     {LISTBOX_CreateIndirect, "addTP", ID_ADD_LIST, 132, 43, 120, 140, 0, 0, 0},
     {TEXT_CreateIndirect, "Tpt.Type", 0x148, 250, 29, 40, 15, 0, 0, 0},
