@@ -4,14 +4,18 @@
 // task editor in edit mode, the task manager, every message and question) with data that holds
 // the longest names the unit keeps, and every string the kit drew cut by its window is listed
 // with its screen, its window, its text and the width it needed and had.
+#include "config/CompassCalibration.h"
 #include "config/Menu.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
+#include "task/TaskEditor.h"
+#include "task/TaskMonitor.h"
 #include "task/pages/TaskPage.h"
 #include "tests/Golden.h"
 #include "tests/KeyScript.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
+#include "waypoints/PointEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -231,20 +235,42 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Push().TurnB(1).Push().Key(1).Wait(2);
     LookStep(d, "Task page edit mode");
     d.Key(1).Wait(3);
-    // Every message and question the pages raise, over the main page.
-    for (const char* text :
-         {"Memory full! Point not saved.", "Memory full! Task not saved.", "No Task!",
-          "No tasks available!", "Nothing to delete!", "Nothing to edit!", "Nothing to save!",
-          "Task memory full! Task not saved.", "Task name exists! Task not saved.", "Start OK",
-          "Turnpoint OK", "Finish OK! Gratulations!", "Caution: invalid start!!!",
-          "Caution: invalid crossing the line!!!"}) {
-        d.Do([text] { ShowMessage(text); }).Wait(2);
+    // Every message and question the unit raises, over the main page: the pages' own, the
+    // editors' refusals, the task monitor's, the compass calibration's, the data files' reports
+    // at their largest counts and the kept state's.
+    std::vector<std::string> messages = {"No Task!",
+                                         "No tasks available!",
+                                         "Nothing to delete!",
+                                         "Nothing to edit!",
+                                         "Nothing to save!",
+                                         kMsgStartOk,
+                                         kMsgInvalidStart,
+                                         kMsgTurnpointOk,
+                                         kMsgFinishOk,
+                                         kMsgInvalidFinish,
+                                         kCalibrationCancelled1,
+                                         kCalibrationCancelled2,
+                                         "65535 Waypoints loaded; 65535 faults",
+                                         "65535 Airspaces loaded; 65535 faults",
+                                         "65535 Tasks loaded; 65535 not loaded",
+                                         "Saved state is of another version: not loaded"};
+    for (TaskRefusal r : {TaskRefusal::NoName, TaskRefusal::NameTaken, TaskRefusal::NoSlot,
+                          TaskRefusal::NoRoom, TaskRefusal::Invalid, TaskRefusal::NotStored})
+        messages.push_back(TaskRefusalText(r));
+    for (PointRefusal r : {PointRefusal::NoName, PointRefusal::NameTaken, PointRefusal::NoRoom,
+                           PointRefusal::NotStored})
+        messages.push_back(PointRefusalText(r));
+    for (const std::string& text : messages) {
+        d.Do([text] { ShowMessage(text.c_str()); }).Wait(2);
     }
     for (const char* text :
          {"A task is running! Clear task?", "Delete data from memory?", "Delete task?",
           "Delete turnpoint/area in task?", "Save edited data to \nFlash memory?",
           "Save edited data to memory?", "Save new data to \nFlash memory?",
-          "Save new data to memory?", "Task is running! Restart?"}) {
+          "Save new data to memory?", "Task is running! Restart?", kCalibrationStep1,
+          kCalibrationStep2,
+          "First Turnpoint is not a valid 'start'!Last Turnpoint is not a valid 'finish'!"
+          "\nOK: edit again\nCANCEL: cancel"}) {
         d.Do([text] {
              ShowConfirmBox(
                  text, [](int, uint8_t) {}, 0);
