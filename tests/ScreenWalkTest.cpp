@@ -141,8 +141,9 @@ void LookAtMenuPage(Driver& d) {
     });
 }
 
-// The longest names the unit keeps: 20-character point names and remarks, on points close to
-// the demo start so that the lists, the map and the navigation box show them.
+// The longest names the unit keeps: 20-character point names and 40-character remarks, the
+// widest found in real waypoint files, on points close to the demo start so that the lists, the
+// map and the navigation box show them; one field lies below sea level.
 void WriteLongestData(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
@@ -150,10 +151,10 @@ void WriteLongestData(const std::filesystem::path& dir) {
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream wp(dir / "NX300WP.wht");
     wp << std::ifstream(std::string(NX_SOURCE_DIR) + "/data/NX300WP.wht").rdbuf();
-    wp << "WWWWWWWWWWWWWWWWWWWW,MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM,A,4948.000,N,"
+    wp << "HODKOVICE N.MOHELKOU,Ostrava Mosnov ARP TWR 120.805 PRAHA RAD,A,4948.000,N,"
           "01150.000,E,9999M,136.975,,360,9999M,,90\n"
-          "MMMMMMMMMMMMMMMMMMMM,WWWWWWWWWWWWWWWWWWWW,S,4947.500,N,01151.000,E,2999M,118.000,,"
-          "090,4500M,,91\n"
+          "HORICE V PODKRKONOSI,Karlovy Vary ARP TWR 121.230 PRAHA RADAR,S,4947.500,N,"
+          "01151.000,E,2999M,118.000,,090,4500M,,91\n"
           "Wiesenttal-Muggendor,Segelfluggelaende Feuerstein,W,4949.000,N,01149.000,E,"
           "-200M,,,,,,92\n";
 }
@@ -184,6 +185,10 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     LookStep(d, "main GT:");
     d.TurnA(1).Push().Wait(2);
     LookStep(d, "main GT: target list");
+    for (int part = 1; part <= 5; ++part) {
+        d.TurnA(11).Wait(2);
+        LookStep(d, "main GT: target list, rows further down " + std::to_string(part));
+    }
     d.Push().Wait(22);
     LookStep(d, "main GT: navigation box");
     // "TA:", its list, the task manager for the sample area task.
