@@ -8,6 +8,7 @@
 #include "config/Menu.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
+#include "map/view/MapView.h"
 #include "task/TaskEditor.h"
 #include "task/TaskMonitor.h"
 #include "task/pages/TaskPage.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -75,6 +77,9 @@ void Look(const std::string& screen, WM_HWIN only = 0) {
     if (screens.size() == 1) seen.clear();
     for (const WM_DRAWN_TEXT& t : WM_GetDrawnTexts()) {
         if (!t.clipped || (only && !Inside(t.hWin, only))) continue;
+        // The map is a window onto a larger canvas: a name running past the canvas's edge is
+        // whole on the map the pilot pans over, and the map's own names test sees to its names.
+        if (MapWindow() && Inside(t.hWin, MapWindow())) continue;
         ++cutsPerScreen[screen];
         char line[300];
         std::snprintf(line, sizeof line, "%s id=0x%X \"%s\" needs %d px, has %d px", t.kind, t.id,
@@ -119,15 +124,54 @@ std::string PageName() {
     return std::string(title) + " page " + std::to_string(MULTIPAGE_GetSelection(MenuMultipage()));
 }
 
+// A number the knob edits: a focusable text or edit field with a range.
+bool IsNumberField(int i) {
+    const FieldRecord* r = i < kFocusListSize ? focusList[i] : nullptr;
+    if (!r || !r->focusable || !r->visible || r->maxValue <= r->minValue) return false;
+    return (r->type == kFieldTextNumber && (r->style == 4 || r->style == 5)) ||
+           (r->type == kFieldEdit && r->style == 4);
+}
+
+// Every number of the focus group in turn, set through the keys to the bottom and the top of its
+// range (the second axis in steps too large for any range), looked at each time and the edit
+// cancelled, so that what is stored stays.
+void LookAtExtremes(Driver& d, std::function<std::string()> name) {
+    for (int i = 0; i < kFocusListSize; ++i) {
+        d.TurnATo([i] { return IsNumberField(i) ? i - focusIndex[focusGroup] : 0; }).Wait(1);
+        d.Do([i] {
+             if (IsNumberField(i) && GetFocusedField() == focusList[i])
+                 keyscript::Press(SIM_KEY_PUSH);
+         }).Wait(1);
+        for (int end : {-1, 1}) {
+            keyscript::Step turn{keyscript::Step::TurnB};
+            turn.amount = [end] { return editSubState == kSubNumber ? end * 2000 : 0; };
+            d.Add(turn).Wait(2);
+            d.Do([i, end, name] {
+                if (editSubState != kSubNumber) return;
+                Look(name() + " field " + std::to_string(i) +
+                     (end < 0 ? " at its least" : " at its most"));
+            });
+        }
+        d.Do([] {
+             if (editSubState == kSubNumber) keyscript::Press(SIM_KEY_SOFT2);
+         }).Wait(2);
+    }
+}
+
+void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
+    for (WM_HWIN h = WM_GetFirstChild(parent); h; h = WM_GetNextSibling(h)) {
+        if (IsDropdown(h) && WM_IsVisible(h)) drops.push_back(h);
+        FindDropdowns(h, drops);
+    }
+}
+
 void LookAtMenuPage(Driver& d) {
     d.Wait(2);
     d.Do([] { Look(PageName()); });
     // The drop-downs, named by the page shown when they open.
     d.Do([] {
         std::vector<WM_HWIN> drops;
-        for (WM_HWIN h = WM_GetFirstChild(MenuPageWindow()); h; h = WM_GetNextSibling(h)) {
-            if (IsDropdown(h)) drops.push_back(h);
-        }
+        FindDropdowns(MenuPageWindow(), drops);
         const std::string name = PageName();
         for (WM_HWIN h : drops) {
             DROPDOWN_Expand(h);
@@ -139,6 +183,7 @@ void LookAtMenuPage(Driver& d) {
             GUI_Exec();
         }
     });
+    LookAtExtremes(d, PageName);
 }
 
 // The longest names the unit keeps: 20-character point names and 40-character remarks, the
@@ -183,6 +228,8 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     // The main page: "GT:" with its target list, then the chosen target in the navigation box.
     d.Wait(22);
     LookStep(d, "main GT:");
+    LookAtExtremes(d, [] { return std::string("main"); });
+    d.TurnATo([] { return -focusIndex[focusGroup]; }).Wait(1);
     d.TurnA(1).Push().Wait(2);
     LookStep(d, "main GT: target list");
     for (int part = 1; part <= 5; ++part) {
