@@ -6,6 +6,7 @@
 // with its screen, its window, its text and the width it needed and had.
 #include "config/CompassCalibration.h"
 #include "config/Menu.h"
+#include "config/Settings.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
 #include "map/view/MapView.h"
@@ -225,6 +226,8 @@ protected:
 
 TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     Driver d;
+    // A pilot with the longest name the unit keeps (24 characters), for the pilot list.
+    d.Do([] { AppendPilot("MAXIMILIAN W. MUEHLBAUER"); });
     // The main page: "GT:" with its target list, then the chosen target in the navigation box.
     d.Wait(22);
     LookStep(d, "main GT:");
@@ -282,9 +285,12 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(4).Wait(2);
     // The keyboard and the task editor in edit mode ("New" on the task drop-down).
     d.TurnATo([] { return kTpTask - focusIndex[focusGroup]; });
+    // The name typed is the longest a task keeps.
     d.Push().Key(3).Wait(2);
+    for (size_t i = 0; i + 1 < kTaskNameMax; ++i) d.Push();
+    d.TurnB(1).Push().Wait(2);
     LookStep(d, "keyboard");
-    d.Push().TurnB(1).Push().Key(1).Wait(2);
+    d.Key(1).Wait(2);
     LookStep(d, "Task page edit mode");
     d.Key(1).Wait(3);
     // Every message and question the unit raises, over the main page: the pages' own, the

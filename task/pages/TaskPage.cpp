@@ -43,9 +43,9 @@ namespace {
 const GUI_WIDGET_CREATE_INFO kTaskDialog[] = {
     {WINDOW_CreateIndirect, "Task", 0, 0, 0, 350, 234, 0x10, 0, 0},
     {TEXT_CreateIndirect, "Task", 0x160, 5, 5, 22, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "Task", ID_TASK, 35, 3, 130, 100, 1, 0, 0},
-    {TEXT_CreateIndirect, "  ", 0x161, 195, 5, 10, 15, 0, 0, 0},
-    {BUTTON_CreateIndirect, "Edit Data", ID_EDIT_DATA, 210, 3, 80, 20, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "Task", ID_TASK, 35, 3, 210, 100, 1, 0, 0},
+    {TEXT_CreateIndirect, "  ", 0x161, 249, 5, 10, 15, 0, 0, 0},
+    {BUTTON_CreateIndirect, "Edit Data", ID_EDIT_DATA, 264, 3, 80, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "Type", 0x162, 5, 35, 28, 15, 0, 0, 0},
     {DROPDOWN_CreateIndirect, "Type", ID_TYPE, 35, 32, 90, 100, 1, 0, 0},
     {TEXT_CreateIndirect, "Start hmax", 0x163, 5, 55, 55, 13, 0, 0, 0},
