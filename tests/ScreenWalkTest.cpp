@@ -250,6 +250,14 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(3).Wait(3);
     LookStep(d, "TMan area task");
     d.Key(1).Wait(2);
+    // The same for a racing task, chosen on the "Task" page ("Race arc 1 TP", the second).
+    d.Key(1).Wait(2);
+    d.TurnATo([] { return kTpTask - focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(1);
+    d.Key(1).Wait(22);
+    LookStep(d, "main TA: racing task");
+    d.Key(3).Wait(3);
+    LookStep(d, "TMan racing task");
+    d.Key(1).Wait(2);
     // "EM:" with the reachable-field list and its box.
     d.TurnATo([] { return -focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(22);
     LookStep(d, "main EM:");
