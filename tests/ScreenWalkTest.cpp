@@ -159,6 +159,32 @@ void LookAtExtremes(Driver& d, std::function<std::string()> name) {
     }
 }
 
+// On the "Wpt" page: the airfield of the widest name and remark chosen on the name drop-down
+// through the keys.
+void LookAtLongestPoint(Driver& d) {
+    d.TurnATo([] {
+         for (int i = 0; i < kFocusListSize && focusList[i]; ++i) {
+             if (IsDropdown(focusList[i]->handle) && WM_GetId(focusList[i]->handle) == 0x180)
+                 return i - focusIndex[focusGroup];
+         }
+         return 0;
+     })
+        .Push()
+        .Wait(1);
+    d.TurnATo([] {
+         const WM_HWIN list = GetFocusedField()->handle;
+         for (int i = 0; i < DROPDOWN_GetNumItems(list); ++i) {
+             char name[40] = "";
+             DROPDOWN_GetItemText(list, static_cast<unsigned>(i), name, sizeof name);
+             if (std::string(name) == "HODKOVICE N.MOHELKOU") return i - DROPDOWN_GetSel(list);
+         }
+         return 0;
+     })
+        .Push()
+        .Wait(2);
+    d.Do([] { Look(PageName() + " the widest point"); });
+}
+
 void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
     for (WM_HWIN h = WM_GetFirstChild(parent); h; h = WM_GetNextSibling(h)) {
         if (IsDropdown(h) && WM_IsVisible(h)) drops.push_back(h);
@@ -285,6 +311,7 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(4);
     for (int page = 0; page < 6; ++page) {
         LookAtMenuPage(d);
+        if (page == 1) LookAtLongestPoint(d);
         if (page < 5) d.Key(2);
     }
     for (int i = 0; i < 5; ++i) d.Key(3);
