@@ -327,6 +327,7 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     LookStep(d, "keyboard");
     d.Key(1).Wait(2);
     LookStep(d, "Task page edit mode");
+    LookAtExtremes(d, [] { return std::string("Task page edit mode"); });
     d.Key(1).Wait(3);
     // Every message and question the unit raises, over the main page: the pages' own, the
     // editors' refusals, the task monitor's, the compass calibration's, the data files' reports
