@@ -159,30 +159,54 @@ void LookAtExtremes(Driver& d, std::function<std::string()> name) {
     }
 }
 
-// On the "Wpt" page: the airfield of the widest name and remark chosen on the name drop-down
-// through the keys.
-void LookAtLongestPoint(Driver& d) {
-    d.TurnATo([] {
+// Chooses, through the keys, the entry of the page's drop-down `id` that `pick` names (by its
+// position among the entries), and looks at the page.
+void ChooseOnDropdown(Driver& d, int id, std::function<int(WM_HWIN)> pick,
+                      const std::string& what) {
+    d.TurnATo([id] {
          for (int i = 0; i < kFocusListSize && focusList[i]; ++i) {
-             if (IsDropdown(focusList[i]->handle) && WM_GetId(focusList[i]->handle) == 0x180)
+             if (IsDropdown(focusList[i]->handle) && WM_GetId(focusList[i]->handle) == id)
                  return i - focusIndex[focusGroup];
          }
          return 0;
      })
         .Push()
         .Wait(1);
-    d.TurnATo([] {
+    d.TurnATo([pick] {
          const WM_HWIN list = GetFocusedField()->handle;
-         for (int i = 0; i < DROPDOWN_GetNumItems(list); ++i) {
-             char name[40] = "";
-             DROPDOWN_GetItemText(list, static_cast<unsigned>(i), name, sizeof name);
-             if (std::string(name) == "HODKOVICE N.MOHELKOU") return i - DROPDOWN_GetSel(list);
-         }
-         return 0;
+         return pick(list) - DROPDOWN_GetSel(list);
      })
         .Push()
         .Wait(2);
-    d.Do([] { Look(PageName() + " the widest point"); });
+    d.Do([what] { Look(PageName() + " " + what); });
+}
+
+std::string ItemText(WM_HWIN list, int i) {
+    char text[64] = "";
+    DROPDOWN_GetItemText(list, static_cast<unsigned>(i), text, sizeof text);
+    return text;
+}
+
+// The entry named `name`.
+std::function<int(WM_HWIN)> Named(const std::string& name) {
+    return [name](WM_HWIN list) {
+        for (int i = 0; i < DROPDOWN_GetNumItems(list); ++i)
+            if (ItemText(list, i) == name) return i;
+        return 0;
+    };
+}
+
+// The entry widest on the panel.
+int Widest(WM_HWIN list) {
+    const GUI_FONT* before = GUI_SetFont(&GUI_Font13_1);
+    int widest = 0;
+    for (int i = 1; i < DROPDOWN_GetNumItems(list); ++i) {
+        if (GUI_GetStringDistX(ItemText(list, i).c_str()) >
+            GUI_GetStringDistX(ItemText(list, widest).c_str()))
+            widest = i;
+    }
+    GUI_SetFont(before);
+    return widest;
 }
 
 void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
@@ -311,7 +335,12 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(4);
     for (int page = 0; page < 6; ++page) {
         LookAtMenuPage(d);
-        if (page == 1) LookAtLongestPoint(d);
+        // The pilot of the longest name, the airfield of the widest name and remark, the glider
+        // type of the widest name.
+        if (page == 0) ChooseOnDropdown(d, 0x180, Widest, "the widest pilot");
+        if (page == 1)
+            ChooseOnDropdown(d, 0x180, Named("HODKOVICE N.MOHELKOU"), "the widest point");
+        if (page == 3) ChooseOnDropdown(d, 0x180, Widest, "the widest glider type");
         if (page < 5) d.Key(2);
     }
     for (int i = 0; i < 5; ++i) d.Key(3);
