@@ -15,7 +15,9 @@
 #include "task/pages/TaskPage.h"
 #include "tests/Golden.h"
 #include "tests/KeyScript.h"
+#include "ui/MainPage.h"
 #include "ui/MessageBox.h"
+#include "ui/NavBox.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/PointEditor.h"
 
@@ -311,6 +313,15 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     // "EM:" with the reachable-field list and its box.
     d.TurnATo([] { return -focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(22);
     LookStep(d, "main EM:");
+    // The best field lies below sea level: its elevation reads signed, and the target text names
+    // it without the margin of its row.
+    d.Do([] {
+        char text[40] = "";
+        TEXT_GetText(WM_GetDialogItem(NavBoxWindow(), ID_NAV_P1), text, sizeof text);
+        EXPECT_STREQ(text, "E -200m");
+        TEXT_GetText(WM_GetDialogItem(MainPageWindow(), ID_MAIN_TARGET), text, sizeof text);
+        EXPECT_STREQ(text, "Wiesenttal-Muggendor");
+    });
     d.TurnA(1).Push().Wait(2);
     LookStep(d, "main EM: reachable list and box");
     d.Key(2).Wait(2);
