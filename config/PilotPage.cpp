@@ -26,17 +26,17 @@ namespace {
 const GUI_WIDGET_CREATE_INFO kPilotDialog[] = {
     {WINDOW_CreateIndirect, "Pilot", 0, 1, 1, 350, 234, 0x10, 0, 0},
     {TEXT_CreateIndirect, "Pilot", 0x160, 5, 5, 44, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "", ID_PILOT, 50, 5, 120, 100, 0, 0, 0},
-    {TEXT_CreateIndirect, "Copilot", 0x161, 174, 5, 45, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "", ID_COPILOT, 220, 5, 120, 100, 0, 0, 0},
-    {TEXT_CreateIndirect, "Home", 0x162, 5, 35, 44, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "", ID_HOME, 50, 35, 120, 100, 0, 0, 0},
-    {TEXT_CreateIndirect, "TP Region", 0x163, 180, 35, 68, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "", ID_TP_REGION, 250, 35, 90, 70, 0, 0, 0},
-    {TEXT_CreateIndirect, "User Button", 0x164, 5, 65, 60, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "", ID_USER_BUTTON, 65, 65, 105, 70, 0, 0, 0},
-    {TEXT_CreateIndirect, "Auto Task", 0x165, 180, 65, 68, 15, 0, 0, 0},
-    {CHECKBOX_CreateIndirect, "auto TA", ID_AUTO_TASK, 250, 65, 50, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "", ID_PILOT, 50, 5, 175, 100, 0, 0, 0},
+    {TEXT_CreateIndirect, "Copilot", 0x161, 5, 35, 45, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "", ID_COPILOT, 50, 35, 175, 100, 0, 0, 0},
+    {TEXT_CreateIndirect, "Home", 0x162, 5, 65, 44, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "", ID_HOME, 50, 65, 120, 100, 0, 0, 0},
+    {TEXT_CreateIndirect, "TP Region", 0x163, 180, 65, 68, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "", ID_TP_REGION, 250, 65, 90, 70, 0, 0, 0},
+    {TEXT_CreateIndirect, "User Button", 0x164, 5, 95, 60, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "", ID_USER_BUTTON, 65, 95, 105, 70, 0, 0, 0},
+    {TEXT_CreateIndirect, "Auto Task", 0x165, 180, 95, 68, 15, 0, 0, 0},
+    {CHECKBOX_CreateIndirect, "auto TA", ID_AUTO_TASK, 250, 95, 50, 15, 0, 0, 0},
 };
 
 // Widget and label ids of the records in focus order.

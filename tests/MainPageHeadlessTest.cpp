@@ -166,6 +166,12 @@ int RowMargin(const std::string& row) {
     return std::atoi(row.c_str());
 }
 
+// The field's name of a list row: what follows the margin and its blank.
+std::string RowName(const std::string& row) {
+    const size_t margin = row.find_first_not_of(' ');
+    return row.substr(row.find(' ', margin) + 1);
+}
+
 // "EM:" with the sample data: the fields around the aircraft by arrival margin, largest first;
 // opening the list shows the information box, which follows the highlighted row; choosing a
 // row makes the field the go-to target.
@@ -178,10 +184,10 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     drive.onPass = [&](int pass) {
         if (pass == 8) {
             rows = ListRows();
-            // The best field, shown as the target, is flown to at once.
+            // The best field, shown as the target by its name, is flown to at once.
             ASSERT_FALSE(EmergencyList().empty());
             EXPECT_EQ(GetGotoTarget().targetHandle, EmergencyList()[0].handle);
-            EXPECT_EQ(TargetText(), rows[0].substr(0, 30));
+            EXPECT_EQ(TargetText(), RowName(rows[0]));
         }
         if (pass == 12) {
             WM_HWIN info = 0;
@@ -227,8 +233,8 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     }
     // The box showed row 1, as the list's highlight did.
     EXPECT_EQ(box, expected);
-    // Chosen: the row is the target and the field the go-to target; the box is gone.
-    EXPECT_EQ(target, rows[1].substr(0, 30));
+    // Chosen: the row's field is the target and the go-to target; the box is gone.
+    EXPECT_EQ(target, RowName(rows[1]));
     EXPECT_FALSE(boxOpenAfter);
     EXPECT_EQ(gotoAfter, chosen);
 }

@@ -4,18 +4,30 @@
 // task editor in edit mode, the task manager, every message and question) with data that holds
 // the longest names the unit keeps, and every string the kit drew cut by its window is listed
 // with its screen, its window, its text and the width it needed and had.
+#include "config/CompassCalibration.h"
 #include "config/Menu.h"
+#include "config/Settings.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/WM.h"
+#include "map/view/MapView.h"
+#include "task/TaskEditor.h"
+#include "task/TaskMonitor.h"
 #include "task/pages/TaskPage.h"
+#include "tests/Golden.h"
 #include "tests/KeyScript.h"
+#include "ui/MainPage.h"
 #include "ui/MessageBox.h"
+#include "ui/NavBox.h"
 #include "ui/SoftKeys.h"
+#include "waypoints/PointEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -49,13 +61,28 @@ bool Inside(WM_HWIN h, WM_HWIN root) {
     return false;
 }
 
+// With NX_WALK_DIR set, each screen's picture and dump are written there, to look at.
+void Keep(const std::string& screen) {
+    const char* dir = std::getenv("NX_WALK_DIR");
+    if (!dir || !*dir) return;
+    std::string name = std::to_string(screens.size()) + "-";
+    for (char c : screen) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+    const std::string path = std::string(dir) + "/" + name;
+    frame::WriteLcdPng(path + ".png", golden::Screen().data());
+    std::ofstream(path + ".txt") << WM_DumpScreen();
+}
+
 // Lists the cut draws of the screen (only those of the window `only` and its children, if given).
 void Look(const std::string& screen, WM_HWIN only = 0) {
     screens.push_back(screen);
+    Keep(screen);
     static std::map<std::string, bool> seen;
     if (screens.size() == 1) seen.clear();
     for (const WM_DRAWN_TEXT& t : WM_GetDrawnTexts()) {
         if (!t.clipped || (only && !Inside(t.hWin, only))) continue;
+        // The map is a window onto a larger canvas: a name running past the canvas's edge is
+        // whole on the map the pilot pans over, and the map's own names test sees to its names.
+        if (MapWindow() && Inside(t.hWin, MapWindow())) continue;
         ++cutsPerScreen[screen];
         char line[300];
         std::snprintf(line, sizeof line, "%s id=0x%X \"%s\" needs %d px, has %d px", t.kind, t.id,
@@ -100,15 +127,104 @@ std::string PageName() {
     return std::string(title) + " page " + std::to_string(MULTIPAGE_GetSelection(MenuMultipage()));
 }
 
+// A number the knob edits: a focusable text or edit field with a range.
+bool IsNumberField(int i) {
+    const FieldRecord* r = i < kFocusListSize ? focusList[i] : nullptr;
+    if (!r || !r->focusable || !r->visible || r->maxValue <= r->minValue) return false;
+    return (r->type == kFieldTextNumber && (r->style == 4 || r->style == 5)) ||
+           (r->type == kFieldEdit && r->style == 4);
+}
+
+// Every number of the focus group in turn, set through the keys to the bottom and the top of its
+// range (the second axis in steps too large for any range), looked at each time and the edit
+// cancelled, so that what is stored stays.
+void LookAtExtremes(Driver& d, std::function<std::string()> name) {
+    for (int i = 0; i < kFocusListSize; ++i) {
+        d.TurnATo([i] { return IsNumberField(i) ? i - focusIndex[focusGroup] : 0; }).Wait(1);
+        d.Do([i] {
+             if (IsNumberField(i) && GetFocusedField() == focusList[i])
+                 keyscript::Press(SIM_KEY_PUSH);
+         }).Wait(1);
+        for (int end : {-1, 1}) {
+            keyscript::Step turn{keyscript::Step::TurnB};
+            turn.amount = [end] { return editSubState == kSubNumber ? end * 2000 : 0; };
+            d.Add(turn).Wait(2);
+            d.Do([i, end, name] {
+                if (editSubState != kSubNumber) return;
+                Look(name() + " field " + std::to_string(i) +
+                     (end < 0 ? " at its least" : " at its most"));
+            });
+        }
+        d.Do([] {
+             if (editSubState == kSubNumber) keyscript::Press(SIM_KEY_SOFT2);
+         }).Wait(2);
+    }
+}
+
+// Chooses, through the keys, the entry of the page's drop-down `id` that `pick` names (by its
+// position among the entries), and looks at the page.
+void ChooseOnDropdown(Driver& d, int id, std::function<int(WM_HWIN)> pick,
+                      const std::string& what) {
+    d.TurnATo([id] {
+         for (int i = 0; i < kFocusListSize && focusList[i]; ++i) {
+             if (IsDropdown(focusList[i]->handle) && WM_GetId(focusList[i]->handle) == id)
+                 return i - focusIndex[focusGroup];
+         }
+         return 0;
+     })
+        .Push()
+        .Wait(1);
+    d.TurnATo([pick] {
+         const WM_HWIN list = GetFocusedField()->handle;
+         return pick(list) - DROPDOWN_GetSel(list);
+     })
+        .Push()
+        .Wait(2);
+    d.Do([what] { Look(PageName() + " " + what); });
+}
+
+std::string ItemText(WM_HWIN list, int i) {
+    char text[64] = "";
+    DROPDOWN_GetItemText(list, static_cast<unsigned>(i), text, sizeof text);
+    return text;
+}
+
+// The entry named `name`.
+std::function<int(WM_HWIN)> Named(const std::string& name) {
+    return [name](WM_HWIN list) {
+        for (int i = 0; i < DROPDOWN_GetNumItems(list); ++i)
+            if (ItemText(list, i) == name) return i;
+        return 0;
+    };
+}
+
+// The entry widest on the panel.
+int Widest(WM_HWIN list) {
+    const GUI_FONT* before = GUI_SetFont(&GUI_Font13_1);
+    int widest = 0;
+    for (int i = 1; i < DROPDOWN_GetNumItems(list); ++i) {
+        if (GUI_GetStringDistX(ItemText(list, i).c_str()) >
+            GUI_GetStringDistX(ItemText(list, widest).c_str()))
+            widest = i;
+    }
+    GUI_SetFont(before);
+    return widest;
+}
+
+void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
+    for (WM_HWIN h = WM_GetFirstChild(parent); h; h = WM_GetNextSibling(h)) {
+        if (IsDropdown(h) && WM_IsVisible(h)) drops.push_back(h);
+        FindDropdowns(h, drops);
+    }
+}
+
 void LookAtMenuPage(Driver& d) {
     d.Wait(2);
     d.Do([] { Look(PageName()); });
     // The drop-downs, named by the page shown when they open.
     d.Do([] {
         std::vector<WM_HWIN> drops;
-        for (WM_HWIN h = WM_GetFirstChild(MenuPageWindow()); h; h = WM_GetNextSibling(h)) {
-            if (IsDropdown(h)) drops.push_back(h);
-        }
+        FindDropdowns(MenuPageWindow(), drops);
         const std::string name = PageName();
         for (WM_HWIN h : drops) {
             DROPDOWN_Expand(h);
@@ -120,10 +236,12 @@ void LookAtMenuPage(Driver& d) {
             GUI_Exec();
         }
     });
+    LookAtExtremes(d, PageName);
 }
 
-// The longest names the unit keeps: 20-character point names and remarks, on points close to
-// the demo start so that the lists, the map and the navigation box show them.
+// The longest names the unit keeps: 20-character point names and 40-character remarks, the
+// widest found in real waypoint files, on points close to the demo start so that the lists, the
+// map and the navigation box show them; one field lies below sea level.
 void WriteLongestData(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
@@ -131,10 +249,10 @@ void WriteLongestData(const std::filesystem::path& dir) {
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream wp(dir / "NX300WP.wht");
     wp << std::ifstream(std::string(NX_SOURCE_DIR) + "/data/NX300WP.wht").rdbuf();
-    wp << "WWWWWWWWWWWWWWWWWWWW,MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM,A,4948.000,N,"
+    wp << "HODKOVICE N.MOHELKOU,Ostrava Mosnov ARP TWR 120.805 PRAHA RAD,A,4948.000,N,"
           "01150.000,E,9999M,136.975,,360,9999M,,90\n"
-          "MMMMMMMMMMMMMMMMMMMM,WWWWWWWWWWWWWWWWWWWW,S,4947.500,N,01151.000,E,2999M,118.000,,"
-          "090,4500M,,91\n"
+          "HORICE V PODKRKONOSI,Karlovy Vary ARP TWR 121.230 PRAHA RADAR,S,4947.500,N,"
+          "01151.000,E,2999M,118.000,,090,4500M,,91\n"
           "Wiesenttal-Muggendor,Segelfluggelaende Feuerstein,W,4949.000,N,01149.000,E,"
           "-200M,,,,,,92\n";
 }
@@ -160,11 +278,19 @@ protected:
 
 TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     Driver d;
+    // A pilot with the longest name the unit keeps (24 characters), for the pilot list.
+    d.Do([] { AppendPilot("MAXIMILIAN W. MUEHLBAUER"); });
     // The main page: "GT:" with its target list, then the chosen target in the navigation box.
     d.Wait(22);
     LookStep(d, "main GT:");
+    LookAtExtremes(d, [] { return std::string("main"); });
+    d.TurnATo([] { return -focusIndex[focusGroup]; }).Wait(1);
     d.TurnA(1).Push().Wait(2);
     LookStep(d, "main GT: target list");
+    for (int part = 1; part <= 5; ++part) {
+        d.TurnA(11).Wait(2);
+        LookStep(d, "main GT: target list, rows further down " + std::to_string(part));
+    }
     d.Push().Wait(22);
     LookStep(d, "main GT: navigation box");
     // "TA:", its list, the task manager for the sample area task.
@@ -176,9 +302,26 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(3).Wait(3);
     LookStep(d, "TMan area task");
     d.Key(1).Wait(2);
+    // The same for a racing task, chosen on the "Task" page ("Race arc 1 TP", the second).
+    d.Key(1).Wait(2);
+    d.TurnATo([] { return kTpTask - focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(1);
+    d.Key(1).Wait(22);
+    LookStep(d, "main TA: racing task");
+    d.Key(3).Wait(3);
+    LookStep(d, "TMan racing task");
+    d.Key(1).Wait(2);
     // "EM:" with the reachable-field list and its box.
     d.TurnATo([] { return -focusIndex[focusGroup]; }).Push().TurnA(1).Push().Wait(22);
     LookStep(d, "main EM:");
+    // The best field lies below sea level: its elevation reads signed, and the target text names
+    // it without the margin of its row.
+    d.Do([] {
+        char text[40] = "";
+        TEXT_GetText(WM_GetDialogItem(NavBoxWindow(), ID_NAV_P1), text, sizeof text);
+        EXPECT_STREQ(text, "E -200m");
+        TEXT_GetText(WM_GetDialogItem(MainPageWindow(), ID_MAIN_TARGET), text, sizeof text);
+        EXPECT_STREQ(text, "Wiesenttal-Muggendor");
+    });
     d.TurnA(1).Push().Wait(2);
     LookStep(d, "main EM: reachable list and box");
     d.Key(2).Wait(2);
@@ -203,6 +346,12 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(4);
     for (int page = 0; page < 6; ++page) {
         LookAtMenuPage(d);
+        // The pilot of the longest name, the airfield of the widest name and remark, the glider
+        // type of the widest name.
+        if (page == 0) ChooseOnDropdown(d, 0x180, Widest, "the widest pilot");
+        if (page == 1)
+            ChooseOnDropdown(d, 0x180, Named("HODKOVICE N.MOHELKOU"), "the widest point");
+        if (page == 3) ChooseOnDropdown(d, 0x180, Widest, "the widest glider type");
         if (page < 5) d.Key(2);
     }
     for (int i = 0; i < 5; ++i) d.Key(3);
@@ -211,25 +360,51 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(4).Wait(2);
     // The keyboard and the task editor in edit mode ("New" on the task drop-down).
     d.TurnATo([] { return kTpTask - focusIndex[focusGroup]; });
+    // The name typed is the longest a task keeps.
     d.Push().Key(3).Wait(2);
+    for (size_t i = 0; i + 1 < kTaskNameMax; ++i) d.Push();
+    d.TurnB(1).Push().Wait(2);
     LookStep(d, "keyboard");
-    d.Push().TurnB(1).Push().Key(1).Wait(2);
+    d.Key(1).Wait(2);
     LookStep(d, "Task page edit mode");
+    LookAtExtremes(d, [] { return std::string("Task page edit mode"); });
     d.Key(1).Wait(3);
-    // Every message and question the pages raise, over the main page.
-    for (const char* text :
-         {"Memory full! Point not saved.", "Memory full! Task not saved.", "No Task!",
-          "No tasks available!", "Nothing to delete!", "Nothing to edit!", "Nothing to save!",
-          "Task memory full! Task not saved.", "Task name exists! Task not saved.", "Start OK",
-          "Turnpoint OK", "Finish OK! Gratulations!", "Caution: invalid start!!!",
-          "Caution: invalid crossing the line!!!"}) {
-        d.Do([text] { ShowMessage(text); }).Wait(2);
+    // Every message and question the unit raises, over the main page: the pages' own, the
+    // editors' refusals, the task monitor's, the compass calibration's, the data files' reports
+    // at their largest counts and the kept state's.
+    std::vector<std::string> messages = {"No Task!",
+                                         "No tasks available!",
+                                         "Nothing to delete!",
+                                         "Nothing to edit!",
+                                         "Nothing to save!",
+                                         kMsgStartOk,
+                                         kMsgInvalidStart,
+                                         kMsgTurnpointOk,
+                                         kMsgFinishOk,
+                                         kMsgInvalidFinish,
+                                         kCalibrationCancelled1,
+                                         kCalibrationCancelled2,
+                                         "65535 Waypoints loaded; 65535 faults",
+                                         "65535 Airspaces loaded; 65535 faults",
+                                         "65535 Tasks loaded; 65535 not loaded",
+                                         "Saved state is of another version: not loaded"};
+    for (TaskRefusal r : {TaskRefusal::NoName, TaskRefusal::NameTaken, TaskRefusal::NoSlot,
+                          TaskRefusal::NoRoom, TaskRefusal::Invalid, TaskRefusal::NotStored})
+        messages.push_back(TaskRefusalText(r));
+    for (PointRefusal r : {PointRefusal::NoName, PointRefusal::NameTaken, PointRefusal::NoRoom,
+                           PointRefusal::NotStored})
+        messages.push_back(PointRefusalText(r));
+    for (const std::string& text : messages) {
+        d.Do([text] { ShowMessage(text.c_str()); }).Wait(2);
     }
     for (const char* text :
          {"A task is running! Clear task?", "Delete data from memory?", "Delete task?",
           "Delete turnpoint/area in task?", "Save edited data to \nFlash memory?",
           "Save edited data to memory?", "Save new data to \nFlash memory?",
-          "Save new data to memory?", "Task is running! Restart?"}) {
+          "Save new data to memory?", "Task is running! Restart?", kCalibrationStep1,
+          kCalibrationStep2,
+          "First Turnpoint is not a valid 'start'!Last Turnpoint is not a valid 'finish'!"
+          "\nOK: edit again\nCANCEL: cancel"}) {
         d.Do([text] {
              ShowConfirmBox(
                  text, [](int, uint8_t) {}, 0);
@@ -246,40 +421,15 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     keyscript::current = nullptr;
     EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
 
-    // The cuts still to be mended (the goal is none): the window kind, id and text ("" for any
-    // text of that window). A cut not listed here fails the test.
-    struct Known {
-        const char* kind;
-        int id;
-        const char* text;
-    };
-    const Known known[] = {
-        {"EDIT", 0x100, ""},                    // navigation line: 20-px face, 16-px inner area
-        {"TEXT", 0x162, ""},                    // main page target, 20-character names
-        {"LISTBOX", 0x110, ""},                 // target and reachable-field lists
-        {"TEXT", 0x160, "EM:"},                 // navigation mode, one pixel
-        {"TEXT", 0x160, "E Weiden 1000ft AGL"}, // "ASInfo" line
-        {"EDIT", 0x101, "Hilltop asphalt"},     // "Wpt" remark scrolled while not edited
-    };
-    std::vector<std::string> unknown;
-    for (const std::string& c : cuts) {
-        bool listed = false;
-        for (const Known& k : known) {
-            char head[64];
-            std::snprintf(head, sizeof head, ": %s id=0x%X \"%s", k.kind, k.id, k.text);
-            listed = listed || c.find(head) != std::string::npos;
-        }
-        if (!listed) unknown.push_back(c);
-    }
+    // Not one cut text: each is listed with its screen, window, text and the widths.
     std::string perScreen;
     for (const auto& [screen, n] : cutsPerScreen)
         perScreen += "\n  " + std::to_string(n) + "  " + screen;
     std::string list;
     for (const std::string& c : cuts) list += "\n  " + c;
     EXPECT_GE(screens.size(), 30u);
-    EXPECT_EQ(unknown.size(), 0u) << "cut texts per screen:" << perScreen
-                                  << "\nthe cut texts:" << list;
-    if (!cuts.empty()) std::printf("cut texts still known (%zu):%s\n", cuts.size(), list.c_str());
+    EXPECT_EQ(cuts.size(), 0u) << "cut texts per screen:" << perScreen
+                               << "\nthe cut texts:" << list;
 }
 
 } // namespace

@@ -42,6 +42,11 @@ shot main-task-list 'Main page, "TA:", the task points'
 key 2; wait 2; key 3; wait 3
 shot task-manager 'Task manager "TMan", area task'
 key 1; wait 2
+# A racing task chosen on the "Task" page (its second task).
+key 1; wait 2; push; turn a +1; push; wait 1; key 1; wait 22
+key 3; wait 3
+shot task-manager-racing 'Task manager "TMan", racing task'
+key 1; wait 2
 turn a -1; push; turn a +1; push; wait 22
 shot main-emergency 'Main page, "EM:" (reachable landing fields)'
 turn a +1; push; wait 2

@@ -21,6 +21,10 @@ const GUI_WIDGET_CREATE_INFO kEmergencyDialog[] = {
     {TEXT_CreateIndirect, "", ID_EMERGENCY_REMARK, 2, 80, 170, 20, 0, 0, 0},
 };
 
+// The box stands at the screen's right edge, over the map, so that the target list beside it
+// can take the main page's width for the fields' names.
+constexpr int kEmergencyBoxX = 640 - 175;
+
 std::vector<EmergencyEntry> entries;
 SafetyHeightSource safetyHeight = nullptr;
 WM_HWIN infoBox = 0;
@@ -121,7 +125,7 @@ void OpenEmergencyInfo() {
     // A box already open is kept: a second one would hide it and be left behind.
     if (infoOpen && WM_IsWindow(infoBox)) return;
     infoBox = GUI_CreateDialogBox(kEmergencyDialog, static_cast<int>(std::size(kEmergencyDialog)),
-                                  InfoCallback, WM_HBKWIN, 45, 30);
+                                  InfoCallback, WM_HBKWIN, kEmergencyBoxX, 30);
     infoOpen = true;
 }
 

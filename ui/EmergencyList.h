@@ -53,7 +53,7 @@ int BuildEmergencyList();
 // included; above 337.5 is "N").
 const char* CompassPoint(double bearingDegrees);
 
-// The "Emergency" information box on the desktop at (45, 30).
+// The "Emergency" information box on the desktop at (465, 30), over the map.
 void OpenEmergencyInfo();
 void CloseEmergencyInfo();
 bool EmergencyInfoOpen();

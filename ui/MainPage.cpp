@@ -75,8 +75,8 @@ const GUI_WIDGET_CREATE_INFO kFlightDialog[] = {
     {TEXT_CreateIndirect, "", ID_MODE_FRAME, 2, 3, 36, 28, 0, 0, 0},
     {TEXT_CreateIndirect, "", ID_MAIN_MODE, 4, 6, 32, 22, 0, 0, 0},
     {EDIT_CreateIndirect, "Nav", ID_MAIN_NAVLINE, 40, 6, 125, 20, 0, 20, 0},
-    {TEXT_CreateIndirect, "", ID_MAIN_TARGET, 177, 6, 157, 22, 0, 0, 0},
-    {LISTBOX_CreateIndirect, "Tpt", ID_MAIN_TARGETLIST, 175, 28, 176, 205, 0, 0, 0},
+    {TEXT_CreateIndirect, "", ID_MAIN_TARGET, 167, 6, 167, 22, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "Tpt", ID_MAIN_TARGETLIST, 2, 28, 349, 205, 0, 0, 0},
     {TEXT_CreateIndirect, "MC", ID_MC_LABEL, 3, 220, 23, 17, 0, 0, 0},
     {TEXT_CreateIndirect, "1.0", ID_MC_VALUE, 28, 218, 25, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "WL", ID_WL_LABEL, 58, 220, 22, 17, 0, 0, 0},
@@ -230,12 +230,29 @@ void WriteModeText() {
     WriteFormatted(page.modeText, page.navMode, mainFields[kFieldMode].formatKind);
 }
 
-// The target text shows row `row` of the list (at most 30 characters).
+// The target text shows row `row` of the list (at most 30 characters); in "EM:" the field's name
+// without the arrival margin the list row begins with, which was the margin when the list was
+// built and is no value of the flight now. A name too wide for the text in the 20-pixel face
+// takes the 16-pixel bold one, so that the whole name shows.
 void ShowRowAsTarget(int row) {
     char text[kTargetTextMax + 1] = "";
     if (row >= 0)
         LISTBOX_GetItemText(page.targetList, static_cast<unsigned>(row), text, sizeof text);
-    TEXT_SetText(page.targetText, text);
+    const char* shown = text;
+    if (page.navMode == kNavEmergency && !EmergencyList().empty()) {
+        while (*shown == ' ') ++shown;
+        if (*shown == '+' || *shown == '-') ++shown;
+        while (*shown >= '0' && *shown <= '9') ++shown;
+        if (*shown == ' ') ++shown;
+    }
+    const GUI_FONT* font = &GUI_Font20B_1;
+    const GUI_FONT* before = GUI_SetFont(font);
+    if (GUI_GetStringDistX(shown) > WM_GetWindowSizeX(page.targetText)) font = &GUI_Font16B_1;
+    GUI_SetFont(before);
+    TEXT_SetFont(page.targetText, font);
+    TEXT_SetTextAlign(page.targetText,
+                      font == &GUI_Font20B_1 ? TEXT_CF_LEFT : TEXT_CF_LEFT | TEXT_CF_VCENTER);
+    TEXT_SetText(page.targetText, shown);
 }
 
 // --- drawing -------------------------------------------------------------------------------

@@ -99,8 +99,9 @@ void GotoLines(const FixRecord& fix) {
     bool waypoint = base && !airfield && GridHolds(WaypointDatabase(), h, target.targetPosition);
     char text[kNavBoxTextSize] = "";
     if (airfield || waypoint) {
-        std::snprintf(text, sizeof text, "E %um",
-                      static_cast<unsigned>(ReadWaypointElevation(base, h)));
+        // Signed: a field below sea level (the record holds a signed elevation) shows "E -4m",
+        // not the unsigned reading of its bits.
+        std::snprintf(text, sizeof text, "E %dm", static_cast<int>(ReadWaypointElevation(base, h)));
     }
     Write(ID_NAV_P1, text);
     if (!airfield) {

@@ -156,6 +156,15 @@ void Open(WM_HWIN h, DropObj& d) {
     // Keep the list on the screen: open the other way when it does not fit.
     if (ly + listH > LCD_GetYSize()) ly = above;
     if (ly < 0) ly = below + listH <= LCD_GetYSize() ? below : 0;
+    // The list is at least as wide as the field and as wide as its widest entry (with the row's
+    // margins, the frame and room for a scroll bar), within the screen: an entry longer than the
+    // field shows whole while the list is open.
+    int widest = 0;
+    for (const std::string& item : d.items)
+        widest = std::max(widest, StringWidth(d.look.font, item.c_str()));
+    const int needed = widest + 3 + frame + (d.autoScroll ? SCROLLBAR_GetDefaultWidth() : 0);
+    w = std::min(std::max(w, needed), LCD_GetXSize());
+    x = std::max(0, std::min(x, LCD_GetXSize() - w));
     auto obj = std::make_unique<DropListObj>();
     obj->owner = h;
     obj->effect = &WIDGET_Effect_Simple;

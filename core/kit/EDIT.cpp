@@ -40,8 +40,13 @@ void Paint(WM_HWIN h, EditObj& e) {
         e.scroll = 0;
         x = AlignedX(width, area, e.align);
     } else {
-        // Too long: scroll just enough to keep the cursor (and room for it) in view.
-        if (cursorX - e.scroll > areaW - 1) e.scroll = cursorX - areaW + 1;
+        // Too long: while focused, scroll just enough to keep the cursor (and room for it) in
+        // view; a field that is not being edited shows the text's start, or its end when it is
+        // aligned right (a number padded with blanks keeps its digits and unit in view).
+        if (!WM_HasFocus(h))
+            e.scroll = (e.align & GUI_TA_HORIZONTAL) == GUI_TA_RIGHT ? width - areaW + 1 : 0;
+        else if (cursorX - e.scroll > areaW - 1)
+            e.scroll = cursorX - areaW + 1;
         if (cursorX - e.scroll < 0) e.scroll = cursorX;
         e.scroll = std::clamp(e.scroll, 0, width - areaW + 1);
         x = area.x0 - e.scroll;

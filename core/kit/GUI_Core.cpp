@@ -197,6 +197,19 @@ Rect DrawableArea() {
     return area;
 }
 
+int textBoxHeight = 0;
+
+void SetTextBoxHeight(int height) {
+    textBoxHeight = height;
+}
+
+int TextBoxHeight() {
+    if (textBoxHeight > 0) return textBoxHeight;
+    if (context.userClipSet) return context.userClip.y1 - context.userClip.y0 + 1;
+    const Rect a = DrawableArea();
+    return a.y1 - a.y0 + 1;
+}
+
 void LogString(const DrawnString& s) {
     if (s.text.empty()) return;
     if (MemDev* m = FindMemdev(context.memdev)) {

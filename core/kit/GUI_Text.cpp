@@ -97,11 +97,11 @@ void DrawTextLine(const char* s, int len, int x, int y) {
         d.ink = ink;
         d.client = DrawableArea();
         // Cut: ink past the left or right edge of the area, or past its top or bottom when the
-        // area is lower than the line (a list row half scrolled out of a list that holds whole
-        // rows is not a cut text).
+        // text's own box is lower than the line (a list row half scrolled out of its list has a
+        // whole row for its box and is not a cut text).
         const Rect& a = d.client;
         const bool across = ink.x0 < a.x0 || ink.x1 > a.x1;
-        const bool down = (ink.y0 < a.y0 || ink.y1 > a.y1) && a.y1 - a.y0 + 1 < FontHeight(f);
+        const bool down = (ink.y0 < a.y0 || ink.y1 > a.y1) && TextBoxHeight() < FontHeight(f);
         d.clipped = !ink.Empty() && (a.Empty() || across || down);
         LogString(d);
     }

@@ -130,6 +130,11 @@ void LogString(const DrawnString& s);
 // window inside its ancestors (or the device), narrowed by the user clip rectangle. Windows
 // lying on top do not narrow it.
 Rect DrawableArea();
+// The height of the box the current text is drawn in: the one a widget names for its text (a
+// list row, whole even where the list ends inside it), else the clip rectangle's, else the
+// drawable area's. SetTextBoxHeight(0) forgets the widget's.
+void SetTextBoxHeight(int height);
+int TextBoxHeight();
 // Forgets strings of the selected window (or device) that lie wholly inside
 // the area, given as rectangles in target pixels.
 void ForgetStringsIn(const std::vector<Rect>& area);

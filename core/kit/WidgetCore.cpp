@@ -115,7 +115,8 @@ int AlignedY(int height, const Rect& r, int align) {
     }
 }
 
-void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f, GUI_COLOR c) {
+void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f, GUI_COLOR c,
+              const Rect* within) {
     if (s.empty() || r.Empty()) return;
     GUI_SetFont(f);
     GUI_SetColor(c);
@@ -123,10 +124,14 @@ void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f,
     int len = static_cast<int>(s.size());
     int x = AlignedX(StringWidth(f, s.c_str(), len), r, align);
     int y = AlignedY(FontHeight(f), r, align);
-    GUI_RECT clip{static_cast<I16>(r.x0), static_cast<I16>(r.y0), static_cast<I16>(r.x1),
-                  static_cast<I16>(r.y1)};
+    const Rect area = within ? Intersect(r, *within) : r;
+    if (area.Empty()) return;
+    GUI_RECT clip{static_cast<I16>(area.x0), static_cast<I16>(area.y0), static_cast<I16>(area.x1),
+                  static_cast<I16>(area.y1)};
     GUI_SetClipRect(&clip);
+    SetTextBoxHeight(r.y1 - r.y0 + 1);
     DrawTextLine(s.c_str(), len, x, y);
+    SetTextBoxHeight(0);
     GUI_SetClipRect(nullptr);
 }
 
@@ -204,9 +209,11 @@ void PaintRows(const std::vector<std::string>& items, int sel, int top, const Re
         int state = i == sel ? (focus ? 2 : 1) : 0;
         Rect row{area.x0, y, area.x1, std::min(y + rowH - 1, area.y1)};
         if (state) Fill(row, look.bk[state]);
-        Rect text{row.x0 + 2, row.y0, row.x1 - 1, row.y1};
+        // The text's box is the whole row, also for a row half below the list's end; what
+        // lies past the area is not drawn.
+        Rect text{row.x0 + 2, y, row.x1 - 1, y + rowH - 1};
         DrawText(items[static_cast<size_t>(i)], text, GUI_TA_LEFT, look.font,
-                 Resolve(look.fg[state], look.bk[state]));
+                 Resolve(look.fg[state], look.bk[state]), &area);
     }
 }
 

@@ -42,9 +42,10 @@ void DottedFrame(const Rect& r, GUI_COLOR c); // every other pixel: the focus ma
 // Draws the effect along the inside of `r` and returns what lies inside it.
 Rect DrawEffect(const WIDGET_EFFECT* e, const Rect& r);
 int EffectSize(const WIDGET_EFFECT* e);
-// Draws one line of text in `r` (clipped to it) with the alignment flags of
-// GUI.h (horizontal and vertical), transparent, in colour `c`.
-void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f, GUI_COLOR c);
+// Draws one line of text in `r` (clipped to it, and to `within` when given) with the alignment
+// flags of GUI.h (horizontal and vertical), transparent, in colour `c`.
+void DrawText(const std::string& s, const Rect& r, int align, const GUI_FONT* f, GUI_COLOR c,
+              const Rect* within = nullptr);
 // The x where a line of the given width starts in `r` under `align`.
 int AlignedX(int width, const Rect& r, int align);
 int AlignedY(int height, const Rect& r, int align);

@@ -81,9 +81,12 @@ gen Font16_1.cpp GUI_Font16_1 "16 px regular proportional font, Latin-1, condens
 gen Font16B_1.cpp GUI_Font16B_1 "16 px bold proportional font, condensed" xfonts-75dpi \
     "$LIC_ADOBE" --face $X75/helvB14-ISO8859-1.pcf.gz --size 14 --height 16 --baseline 13 \
     --condense 6 --tighten
-gen Font20B_1.cpp GUI_Font20B_1 "20 px bold proportional font" xfonts-75dpi "$LIC_ADOBE" \
-    --face $X75/helvB18-ISO8859-1.pcf.gz --size 18 --height 20 --baseline 16 \
-    --variant GUI_Font20B_Info,baseline=15
+# The bold 20 px face is condensed the same way (and its digits keep one width), so that the
+# main page's mode, navigation line and infobox values fit their fields and the names of points
+# take as little of their lists as the face allows.
+gen Font20B_1.cpp GUI_Font20B_1 "20 px bold proportional font, condensed" xfonts-75dpi \
+    "$LIC_ADOBE" --face $X75/helvB18-ISO8859-1.pcf.gz --size 18 --height 20 --baseline 16 \
+    --condense 6 --tighten --even-digits --variant GUI_Font20B_Info,baseline=15
 
 # The monospace keyboard font: Terminus bold 8x16; the control codes 127..159 show their code
 # in a box. The double-height variant shares the glyphs.
