@@ -12,6 +12,7 @@
 #include "map/view/MapView.h"
 #include "task/TaskEditor.h"
 #include "task/TaskMonitor.h"
+#include "task/TaskZone.h"
 #include "task/pages/TaskPage.h"
 #include "tests/Golden.h"
 #include "tests/KeyScript.h"
@@ -211,6 +212,22 @@ int Widest(WM_HWIN list) {
     return widest;
 }
 
+// The list box row widest on the panel.
+int WidestRow(WM_HWIN list) {
+    const GUI_FONT* before = GUI_SetFont(&GUI_Font13_1);
+    int widest = 0, widestX = -1;
+    for (int i = 0; i < LISTBOX_GetNumItems(list); ++i) {
+        char text[64] = "";
+        LISTBOX_GetItemText(list, static_cast<unsigned>(i), text, sizeof text);
+        if (GUI_GetStringDistX(text) > widestX) {
+            widestX = GUI_GetStringDistX(text);
+            widest = i;
+        }
+    }
+    GUI_SetFont(before);
+    return widest;
+}
+
 void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
     for (WM_HWIN h = WM_GetFirstChild(parent); h; h = WM_GetNextSibling(h)) {
         if (IsDropdown(h) && WM_IsVisible(h)) drops.push_back(h);
@@ -368,6 +385,23 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     d.Key(1).Wait(2);
     LookStep(d, "Task page edit mode");
     LookAtExtremes(d, [] { return std::string("Task page edit mode"); });
+    // The widest point name into the task's list: the list of stored points to choose from, then
+    // the task's own list holding it.
+    d.TurnATo([] { return kTpPoints - focusIndex[focusGroup]; });
+    d.Push().Key(3).Push().Wait(2);
+    LookStep(d, "Task page adding a point");
+    d.TurnATo([] {
+        WM_HWIN list = taskRecords[kTpAddList].handle;
+        return WidestRow(list) - LISTBOX_GetSel(list);
+    });
+    d.Wait(1);
+    LookStep(d, "Task page adding the widest point");
+    d.Push().Push().TurnATo(
+        [] { return kPointTurnpoint - DROPDOWN_GetSel(taskRecords[kTpPointType].handle); });
+    d.Push();
+    d.TurnATo([] { return kTpOk - focusIndex[focusGroup]; });
+    d.Push().Push().Wait(2);
+    LookStep(d, "Task page with the widest point");
     d.Key(1).Wait(3);
     // Every message and question the unit raises, over the main page: the pages' own, the
     // editors' refusals, the task monitor's, the compass calibration's, the data files' reports

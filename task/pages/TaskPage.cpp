@@ -58,21 +58,21 @@ const GUI_WIDGET_CREATE_INFO kTaskDialog[] = {
     {TEXT_CreateIndirect, "Finish hmax", 0x166, 67, 90, 55, 13, 0, 0, 0},
     {EDIT_CreateIndirect, "F hmax", 0x103, 67, 105, 55, 20, 1, 0, 0},
     {CHECKBOX_CreateIndirect, "Auto A", 0x120, 5, 130, 80, 20, 0, 0, 0},
-    {TEXT_CreateIndirect, "Turnpt/Area", 0x169, 132, 29, 90, 15, 0, 0, 0},
-    {LISTBOX_CreateIndirect, "TPT", ID_POINTS, 132, 43, 122, 140, 0, 0, 0},
+    {TEXT_CreateIndirect, "Turnpt/Area", 0x169, 129, 29, 90, 15, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "TPT", ID_POINTS, 129, 43, 135, 140, 0, 0, 0},
     {TEXT_CreateIndirect, "add", ID_ADD_LABEL, 100, 170, 25, 15, 0, 0, 0},
-    {LISTBOX_CreateIndirect, "addTP", ID_ADD_LIST, 132, 43, 120, 140, 0, 0, 0},
-    {TEXT_CreateIndirect, "Tpt.Type", 0x148, 250, 29, 40, 15, 0, 0, 0},
-    {DROPDOWN_CreateIndirect, "TptType", ID_POINT_TYPE, 255, 43, 88, 100, 1, 0, 0},
-    {TEXT_CreateIndirect, "R1", 0x149, 255, 68, 25, 13, 0, 0, 0},
-    {EDIT_CreateIndirect, "R1", 0x104, 275, 68, 65, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "R2", 0x230, 255, 91, 25, 13, 0, 0, 0},
-    {EDIT_CreateIndirect, "R2", 0x105, 275, 91, 65, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "Dir", 0x231, 255, 114, 25, 13, 0, 0, 0},
-    {EDIT_CreateIndirect, "dir", 0x106, 280, 114, 60, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "1/2A", 0x232, 255, 137, 25, 13, 0, 0, 0},
-    {EDIT_CreateIndirect, "hA", 0x107, 280, 137, 60, 20, 1, 0, 0},
-    {BUTTON_CreateIndirect, "OK", ID_OK, 250, 170, 30, 20, 0, 0, 0},
+    {LISTBOX_CreateIndirect, "addTP", ID_ADD_LIST, 129, 43, 219, 140, 0, 0, 0},
+    {TEXT_CreateIndirect, "Tpt.Type", 0x148, 265, 29, 40, 15, 0, 0, 0},
+    {DROPDOWN_CreateIndirect, "TptType", ID_POINT_TYPE, 265, 43, 84, 100, 1, 0, 0},
+    {TEXT_CreateIndirect, "R1", 0x149, 265, 68, 20, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "R1", 0x104, 284, 68, 65, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "R2", 0x230, 265, 91, 20, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "R2", 0x105, 284, 91, 65, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "Dir", 0x231, 265, 114, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "dir", 0x106, 289, 114, 60, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "1/2A", 0x232, 265, 137, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "hA", 0x107, 289, 137, 60, 20, 1, 0, 0},
+    {BUTTON_CreateIndirect, "OK", ID_OK, 271, 170, 30, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "Pos", 0x167, 5, 148, 120, 13, 0, 0, 0},
     {TEXT_CreateIndirect, "Elev", 0x168, 5, 160, 80, 15, 0, 0, 0},
     {TEXT_CreateIndirect, "Length [km]", 0x233, 5, 175, 120, 15, 0, 0, 0},
@@ -824,6 +824,10 @@ void InitPage(WM_HWIN page) {
     Show(kTpOk, false);
     LISTBOX_SetAutoScrollV(H(kTpPoints), 1);
     LISTBOX_SetAutoScrollV(H(kTpAddList), 1);
+    // Point names of up to 20 characters: the task's list holds them in the 13-px face beside
+    // the point fields; the list of stored points to add from is shown over those fields, as wide
+    // as the page, and keeps the list face.
+    LISTBOX_SetFont(H(kTpPoints), &GUI_Font13_1);
     TEXT_SetText(H(kTpPos), "dd:mm:ssN ddd:mm:ssE");
     SetNumber(Rec(kTpR1), 0);
     SetNumber(Rec(kTpR2), 0);
@@ -885,6 +889,7 @@ void TaskPageAdd() {
     if (!PageAlive(st.page) || !st.editing || st.pointEditing || focusGroup != kTaskGroup) return;
     EndActiveField();
     Show(kTpAddList, true);
+    WM_BringToTop(H(kTpAddList));
     SetFocusable(Rec(kTpAddList), true);
     FocusRecord(kTpAddList);
 }
