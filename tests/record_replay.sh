@@ -5,15 +5,17 @@
 set -euo pipefail
 binary="$1"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+lib="$(cd "$(dirname "$0")" && pwd)/window_session.sh"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 mkdir "$out/window" "$out/replay"
 cat > "$out/session.sh" <<INNER
 set -euo pipefail
+. "$lib"
 cd "$out/window"
 "$binary" --scale 1 --data "$root/data" --record "$out/run.keys" 2> "$out/window.log" &
 pid=\$!
-wid=\$(xdotool search --sync --onlyvisible --name NX320 | head -n 1)
+wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
 sleep 1
 press() { for k in "\$@"; do xdotool key --clearmodifiers "\$k"; sleep 0.3; done; }
@@ -23,16 +25,7 @@ press F1 F2 Down Down Down Right F12 # "Menu", "Page", the knob on both axes
 press F1 F2 F12      # "Main", "Map"
 # The off key is drawn at (44, 291) of the 770 x 316 front panel.
 xdotool mousemove --window "\$wid" 44 291 click 1
-for i in \$(seq 1 100); do
-    kill -0 \$pid 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 \$pid 2>/dev/null; then
-    echo "nx320 did not stop after the off key" >&2
-    kill \$pid
-    exit 1
-fi
-wait \$pid
+nx_expect_stopped \$pid "after the off key"
 INNER
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
 echo "--- the recording"

@@ -12,14 +12,16 @@ if [ ! -r "$flight" ]; then
     echo "skipped: $flight is not there"
     exit 77
 fi
+lib="$(cd "$(dirname "$0")" && pwd)/window_session.sh"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 cat > "$out/session.sh" <<INNER
 set -euo pipefail
+. "$lib"
 cd "$out"
 "$binary" --scale 1 --data "$root/data" --igc "$flight" 2> "$out/window.log" &
 pid=\$!
-wid=\$(timeout 30 xdotool search --sync --onlyvisible --name NX320 | head -n 1)
+wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
 title() { xdotool getwindowname "\$wid"; }
 # Waits up to 10 s for the title to match an extended regular expression.
@@ -52,16 +54,7 @@ fi
 press p
 expect_title ' x2  -  \\[' >/dev/null
 press ctrl+q
-for i in \$(seq 1 100); do
-    kill -0 \$pid 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 \$pid 2>/dev/null; then
-    echo "nx320 did not stop on Ctrl+Q" >&2
-    kill \$pid
-    exit 1
-fi
-wait \$pid
+nx_expect_stopped \$pid "on Ctrl+Q"
 INNER
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$out/session.sh"
 grep -q "benalla-2009-12-27.igc: 7630 fixes" "$out/window.log" || {

@@ -3,26 +3,19 @@
 # that scale), clicks the drawn off key with a synthetic mouse event and expects a clean exit.
 set -euo pipefail
 binary="$1"
+lib="$(cd "$(dirname "$0")" && pwd)/window_session.sh"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 cat > "$out/session.sh" <<INNER
 set -euo pipefail
+. "$lib"
 "$binary" --scale 2 --data "$(dirname "$0")/../data" --snapshot "$out/panel.png" --snapshot-after 1500 &
 pid=\$!
-wid=\$(xdotool search --sync --onlyvisible --name NX320 | head -n 1)
+wid=\$(nx_window)
 sleep 3
 # The off key is drawn at (44, 291) of the 770 x 316 front panel, twice as far at scale 2.
 xdotool mousemove --window "\$wid" 88 582 click 1
-for i in \$(seq 1 100); do
-    kill -0 \$pid 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 \$pid 2>/dev/null; then
-    echo "nx320 did not stop after the off key" >&2
-    kill \$pid
-    exit 1
-fi
-wait \$pid
+nx_expect_stopped \$pid "after the off key"
 INNER
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$out/session.sh"
 test -s "$out/panel.png" || { echo "the frame wrote no picture of itself" >&2; exit 1; }
