@@ -11,10 +11,24 @@
 // more than the input.
 #pragma once
 
+#include "store/GridIndex.h"
 #include "store/RecordStore.h"
+#include "waypoints/Waypoint.h"
+
+#include <cstddef>
 
 inline void ResetStoreForInput() {
     static const bool allocated = AllocateMemoryBlock();
     if (!allocated || RecordBase() == nullptr) __builtin_trap();
     EmptyStore();
+}
+
+// The points (waypoints and airfields) the store's grids hold: what the waypoint readers' targets
+// compare with the lines they counted as points.
+inline size_t StoredPoints() {
+    size_t n = 0;
+    for (const Database* db : {&WaypointDatabase(), &AirfieldDatabase()}) {
+        for (const auto& cell : db->cells) n += cell->offsets.size();
+    }
+    return n;
 }

@@ -23,14 +23,6 @@ bool KeepTask(const CupTask& task) {
 
 constexpr CupSink kSink{KeepPoint, KeepTask};
 
-size_t Stored() {
-    size_t n = 0;
-    for (const Database* db : {&WaypointDatabase(), &AirfieldDatabase()}) {
-        for (const auto& cell : db->cells) n += cell->offsets.size();
-    }
-    return n;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int last = FinishCupFile(reader, kSink);
     if (last != 1 && last != 2) __builtin_trap();
-    if (Stored() != points) __builtin_trap();
+    if (StoredPoints() != points) __builtin_trap();
     ResetStoreForInput();
     return 0;
 }

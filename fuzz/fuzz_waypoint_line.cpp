@@ -9,18 +9,6 @@
 #include "store/RecordStore.h"
 #include "waypoints/Waypoint.h"
 
-namespace {
-
-size_t Stored() {
-    size_t n = 0;
-    for (const Database* db : {&WaypointDatabase(), &AirfieldDatabase()}) {
-        for (const auto& cell : db->cells) n += cell->offsets.size();
-    }
-    return n;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetStoreForInput();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -44,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (RecordArea().writeOffset > kRecordAreaEnd - kRecordAreaStart) __builtin_trap();
         start = end + 1;
     }
-    if (Stored() != points) __builtin_trap();
+    if (StoredPoints() != points) __builtin_trap();
     ResetStoreForInput();
     return 0;
 }
