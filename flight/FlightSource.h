@@ -10,9 +10,11 @@
 
 #include "core/state/FlightState.h"
 #include "nav/Position.h"
+#include "task/TrackPoint.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The keys of a replay: slower, faster, pause or go on.
 enum ReplayKeyCode { kReplaySlower = 1, kReplayFaster = 2, kReplayPause = 3 };
@@ -38,8 +40,20 @@ public:
     // The unit stops: let go of what Start took (a reader thread, a socket).
     virtual void Stop() {}
 
+    // The source measures a clocked track (a flight log, a stream): its fixes go to the task
+    // monitor (TakeTrack) instead of the demo flight's samples.
+    virtual bool HasTrack() const { return false; }
+    // Appends the fixes the source reached since the last call, oldest first.
+    virtual void TakeTrack(std::vector<TrackPoint>& /*out*/) {}
+    // A live fix arrived in this pass and is to be shown at once (a stream's pace is its own).
+    virtual bool FreshFix() const { return false; }
+    // The stored task the source declared (a flight log's task), "" for none.
+    virtual std::string DeclaredTask() const { return ""; }
+
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}
+    // The speed and pause keys act on this source (the window's hint names them only then).
+    virtual bool TakesReplayKeys() const { return false; }
     // A short status for the window title ("" for none).
     virtual std::string Status() const { return ""; }
     // What the source skipped, printed when the unit stops ("" when there is nothing to say).

@@ -3,11 +3,13 @@
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskData.h"
+#include "task/TaskEditor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "waypoints/Waypoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -15,12 +17,6 @@ namespace {
 
 constexpr int64_t kPassMs = 100;
 constexpr int kSpeeds[] = {1, 2, 5, 10, 20, 50, 100};
-// The declared task's zones: start and finish circles of 3 km, turnpoints of 0.5 km with a
-// 90-degree sector of 10 km (1/100 km); the sector's direction follows the task ("Auto Angle").
-constexpr int32_t kDeclaredCircleRadius = 300;
-constexpr int32_t kDeclaredInnerRadius = 50;
-constexpr int32_t kDeclaredOuterRadius = 1000;
-constexpr uint8_t kDeclaredAutoAngle = 1;
 // Names are kept to what the unit's lists show.
 constexpr size_t kDeclaredNameLength = 24;
 
@@ -60,28 +56,26 @@ bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>
         if (AddWaypoint(w) != kNoRecord) added = true;
     }
     if (added) RebuildPointLists();
-    const DeclaredPoint& first = points.front();
-    const DeclaredPoint& last = points.back();
-    const uint32_t start =
-        StoreZone(CircleZone(first.position.lat, first.position.lon, 0, kDeclaredCircleRadius,
-                             first.name.substr(0, kDeclaredNameLength)));
-    const uint32_t finish =
-        StoreZone(CircleZone(last.position.lat, last.position.lon, 0, kDeclaredCircleRadius,
-                             last.name.substr(0, kDeclaredNameLength)));
-    TurnpointList list(StoreMemoryBase());
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const DeclaredPoint& p = points[i];
-        const uint32_t tp = StoreTurnpoint(
-            TurnpointZone(p.name.substr(0, kDeclaredNameLength), p.position.lat, p.position.lon,
-                          kDeclaredInnerRadius, kDeclaredOuterRadius, 0, 0));
-        if (tp == kNoRecord) return false;
-        list.append(tp);
+    // The task as the editor would hold it, committed by its rules: new records, the sectors'
+    // directions, the checks.
+    TaskDraft draft;
+    draft.name = name.substr(0, kDeclaredNameLength);
+    draft.kind = kTaskRacing;
+    draft.startMaxHeight = kDeclaredMaxHeight;
+    draft.finishMinHeight = kDeclaredMinHeight;
+    draft.finishMaxHeight = kDeclaredMaxHeight;
+    draft.autoAngle = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool turnpoint = i > 0 && i + 1 < points.size();
+        EditPoint e;
+        e.kind = turnpoint ? kPointTurnpoint : kPointCircle;
+        e.param1 = turnpoint ? kDeclaredInnerRadius : kDeclaredCircleRadius;
+        e.param2 = turnpoint ? kDeclaredOuterRadius : 0;
+        e.position = points[i].position;
+        draft.points.push_back(e);
+        draft.pointNames.push_back(points[i].name.substr(0, kDeclaredNameLength));
     }
-    const uint32_t listHandle = StorePointList(list);
-    if (start == kNoRecord || finish == kNoRecord || listHandle == kNoRecord) return false;
-    const Task task(kTaskRacing, StoreMemoryBase(), start, finish, listHandle,
-                    name.substr(0, kDeclaredNameLength), 0, 0, 0, 0, kDeclaredAutoAngle);
-    return SaveTask(task).result == TaskResult::Ok;
+    return CommitTaskDraft(draft, kNoRecord).refusal == TaskRefusal::None;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,
@@ -95,10 +89,12 @@ void ReplaySource::AddData() {
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     taskRefused_ = !StoreDeclaredTask(name, task_);
+    declared_ = taskRefused_ ? "" : name.substr(0, kDeclaredNameLength);
 }
 
 bool ReplaySource::Start(FixRecord& fix) {
     replay_.Restart();
+    nextTrack_ = 0;
     started_ = false;
     paused_ = false;
     climb_ = 0.0;
@@ -115,6 +111,22 @@ void ReplaySource::Pass(FixRecord& fix, int) {
     const FlightValues v = replay_.Values();
     ApplyFlightValues(v, fix, *GetPolar());
     climb_ = v.climb * 10.0;
+}
+
+void ReplaySource::TakeTrack(std::vector<TrackPoint>& out) {
+    if (!started_) return;
+    const std::vector<TrackFix>& fixes = replay_.Fixes();
+    const int64_t clock = replay_.Clock();
+    for (; nextTrack_ < fixes.size() && fixes[nextTrack_].timeMs <= clock; ++nextTrack_) {
+        const TrackFix& f = fixes[nextTrack_];
+        TrackPoint p;
+        p.position = f.position;
+        p.utcMs = f.timeMs;
+        p.altitude = static_cast<int32_t>(std::lround(replay_.FixQnhAltitude(f)));
+        p.groundKmh = static_cast<int32_t>(std::lround(replay_.FixGroundKmh(nextTrack_)));
+        p.resumed = f.resumed;
+        out.push_back(p);
+    }
 }
 
 Position ReplaySource::RestPosition() const {

@@ -34,3 +34,16 @@ bool ReadSourceFile(const std::string& path, std::string& text, std::string* err
 std::string SourceFileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
+
+std::string_view NextLine(std::string_view& text) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        const std::string_view line = text;
+        text = {};
+        return line;
+    }
+    const std::string_view line = text.substr(0, end);
+    const size_t skip = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    text.remove_prefix(end + skip);
+    return line;
+}

@@ -35,6 +35,9 @@ struct Picture {
 Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed);
 // The hardkey under a panel point, or -1.
 int HardkeyAt(int x, int y);
+// The window's title while the application reports a status: the status, the replay keys
+// while they act, the unit's keys.
+std::string StatusTitle(const std::string& status, bool replayKeys);
 
 // Pressing and releasing a hardkey: sets its state and calls its callback on
 // the calling (frame) thread.

@@ -145,8 +145,8 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
         GUI_Font10_1,
         "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Ctrl+Q off",
         lx, ly + LCD_YSIZE + 12, kText);
-    // A replay's own keys, while the application reports one.
-    if (!SIM_GetStatus().empty())
+    // A replay's own keys, while they act.
+    if (SIM_StatusReplayKeys())
         c.Text(GUI_Font10_1, "[ ]  replay speed   P  pause", lx + LCD_XSIZE - 150,
                ly + LCD_YSIZE + 12, kText);
     return p;
