@@ -263,7 +263,9 @@ void NmeaAssembler::Quiet(std::vector<TrackFix>& out) {
         pendingKinds_ = 0;
         return;
     }
-    Complete(out, true);
+    // A group the quiet ends shows what the stream's groups hold only while nothing is known:
+    // later it is one the stream left unfinished.
+    Complete(out, groupKinds_ == 0);
 }
 
 void NmeaAssembler::Finish(std::vector<TrackFix>& out) {

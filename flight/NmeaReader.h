@@ -8,10 +8,11 @@
 //
 // The sentences of one time make one fix: a group of RMC, GGA and $PGRMZ (a $PGRMZ carries no
 // time and belongs to the group it arrives in). A group is complete as soon as it holds every
-// kind of sentence the stream's groups hold (learnt from the groups before: the first group ends
-// when a sentence of another time arrives, a kind arrives a second time, or the stream is quiet
-// for a moment); a live stream's fix is thus shown when its last sentence arrives, not when the
-// next second's first one does. A group the stream leaves unfinished ends in the same ways.
+// kind of sentence the stream's groups hold, learnt from the group before it (a group ends
+// unfinished when a sentence of another time arrives or a kind arrives a second time; the first
+// also when the stream is quiet for a moment). A live stream's fix is thus shown when its last
+// sentence arrives, not when the next second's first one does. A group the stream leaves
+// unfinished ends in the same ways, or when the stream is quiet.
 #pragma once
 
 #include "flight/Track.h"
@@ -68,8 +69,8 @@ private:
     InputCounts counts_;
     FixClock clock_;
     TrackFix pending_;
-    uint8_t pendingKinds_ = 0; // the kinds the group in hand holds
-    uint8_t groupKinds_ = 0;   // the kinds a group of this stream holds; 0 until known
+    uint8_t pendingKinds_ = 0;  // the kinds the group in hand holds
+    uint8_t groupKinds_ = 0;    // the kinds a group of this stream holds; 0 until known
     bool lastComplete_ = false; // the last group ended complete
     bool pendingPosition_ = false;
     bool pendingInvalid_ = false;

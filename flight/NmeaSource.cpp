@@ -104,8 +104,7 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
     }
     const Leg leg = before ? LegBetween(*before, f) : Leg{};
     const double dtMs = before ? static_cast<double>(f.timeMs - before->timeMs) : 0.0;
-    v.groundKmh =
-        f.groundKmh >= 0.0 ? f.groundKmh : (dtMs > 0.0 ? leg.km / dtMs * 3600000.0 : 0.0);
+    v.groundKmh = f.groundKmh >= 0.0 ? f.groundKmh : (dtMs > 0.0 ? leg.km / dtMs * 3600000.0 : 0.0);
     double track = f.track;
     if (track < 0.0) track = leg.km > 0.0 ? leg.course : values_.track;
     int32_t whole = static_cast<int32_t>(std::lround(track)) % 360;
@@ -124,6 +123,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
 }
 
 std::chrono::milliseconds LiveSource::LostAfter() const {
+    // Until a second fix tells the stream's pace, a stream is given twice the timeout.
+    if (interval_.count() == 0) return 2 * LiveFixTimeout();
     return std::max(LiveFixTimeout(), 2 * interval_);
 }
 
@@ -140,8 +141,9 @@ void LiveSource::Pass(FixRecord& fix, int) {
     link_->TakeFixes(arrived_);
     if (!arrived_.empty()) {
         if (serial_ != 0 && !lost_)
-            interval_ = std::min(kMaxInterval, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   newest.at - lastArrival_));
+            interval_ = std::min(
+                kMaxInterval,
+                std::chrono::duration_cast<std::chrono::milliseconds>(newest.at - lastArrival_));
         // After a loss the stream starts afresh: no leg from the fix before it.
         bool resumed = lost_ && serial_ != 0;
         if (lost_) {
@@ -187,8 +189,10 @@ std::string LiveSource::Status() const {
     if (lost_) {
         // Say why when the stream's sentences cannot be read.
         std::string why;
-        if (serial_ == 0 && counts_.noChecksum > 0) why = " (sentences without checksums)";
-        else if (serial_ == 0 && counts_.badChecksum > 0) why = " (wrong checksums)";
+        if (serial_ == 0 && counts_.noChecksum > 0)
+            why = " (sentences without checksums)";
+        else if (serial_ == 0 && counts_.badChecksum > 0)
+            why = " (wrong checksums)";
         return "NMEA " + label_ + " no fix" + why;
     }
     const int32_t t = Hhmmss(values_.timeMs, true);

@@ -2,9 +2,10 @@
 // own times at the pass clock, as a flight log is; standard input ("-"), "tcp:HOST:PORT" and
 // "udp:PORT" are live: each pass takes the fixes that arrived, shows the newest at once, and
 // hands them all to the task monitor. A stream silent for longer than the live timeout (or twice
-// its own interval between fixes, for a stream slower than that) shows the fix as lost
-// (satellites 0, the values and the aircraft held) until it comes back; the first fix after a
-// loss is `resumed` (no leg from the fix before it).
+// its own interval between fixes, for a stream slower than that; twice the timeout until a
+// second fix tells that interval) shows the fix as lost (satellites 0, the values and the
+// aircraft held) until it comes back; the first fix after a loss is `resumed` (no leg from the
+// fix before it).
 #pragma once
 
 #include "flight/FlightSource.h"

@@ -66,8 +66,8 @@ int32_t Units(const std::string& s, size_t at, int degreeDigits, char negative) 
 }
 
 double Degrees(const std::string& s, size_t at, int degreeDigits, char negative) {
-    const double d = std::stod(s.substr(at, degreeDigits)) +
-                     std::stod(s.substr(at + degreeDigits, 5)) / 60000.0;
+    const double d =
+        std::stod(s.substr(at, degreeDigits)) + std::stod(s.substr(at + degreeDigits, 5)) / 60000.0;
     return s[at + degreeDigits + 5] == negative ? -d : d;
 }
 
@@ -555,6 +555,11 @@ TEST(FlightSourceOptions, BadInputIsAnErrorAtStart) {
         {"missing", nullptr, "--igc", "no such file"},
         {"no fix", "HFDTE271209\nB0208373632997S14600455EV0017400180\n", "--igc", "no valid fix"},
         {"no nmea fix", "$GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0*33\n", "--nmea", "no valid fix"},
+        {"no checksums", "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D\n",
+         "--nmea", "1 sentences without a checksum"},
+        {"wrong checksums",
+         "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*62\n", "--nmea",
+         "1 sentences with a wrong checksum"},
         {"a directory", "", "--igc", "not a regular file"},
     };
     for (const BadInput& c : cases) {
