@@ -9,13 +9,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
 // The flight source of the command line is opened before the frame starts, so that a file that
 // cannot be flown is an error at once.
 bool OpenCommandLineSource(const SIM_FLIGHT_SOURCE& source, std::string* error) {
-    return OpenFlightSource(source.kind, source.value, source.speed, error);
+    if (!OpenFlightSource(source.kind, source.value, source.speed, error)) return false;
+    if (std::string said = CurrentFlightSource().Announcement(); !said.empty())
+        std::fprintf(stderr, "nx320: %s\n", said.c_str());
+    return true;
 }
 
 } // namespace

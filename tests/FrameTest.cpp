@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include "tests/CaseName.h"
+#include "tests/TestDir.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -120,14 +121,12 @@ TEST(FramePng, BitPictureOfAnyWidthReadsBackPixelForPixel) {
     const int width = 13, height = 3;
     std::vector<uint8_t> bits(width * height, 0);
     for (int i : {0, 7, 8, 12, 13, 25, 38}) bits[static_cast<size_t>(i)] = 1;
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("nx320-bits-" + std::to_string(::getpid()) + ".png"))
-                           .string();
+    const nxtest::TestDir dir;
+    const std::string path = dir.File("bits.png");
     ASSERT_TRUE(frame::WriteBitsPng(path, bits.data(), width, height));
     int w = 0, h = 0, channels = 0;
     std::vector<uint8_t> px;
     ASSERT_TRUE(frame::ReadPng(path, w, h, channels, px));
-    std::filesystem::remove(path);
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
     ASSERT_EQ(channels, 1);

@@ -45,14 +45,6 @@ using keyscript::Key;
 using keyscript::Push;
 using keyscript::Turn;
 
-// A fresh folder for one test's state.
-std::string StateDir(const std::string& name) {
-    const std::string dir = importtest::ScratchPath("state_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
@@ -130,10 +122,11 @@ protected:
         ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
     }
     fs::path home;
+    nxtest::TestDir scratch;
 };
 
 TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
-    const std::string dir = StateDir("two_runs");
+    const std::string dir = scratch.Sub("two_runs");
     // First run: at pass 20 (the start-up reports closed) a point, a task as the current task
     // and the go-to target, a renamed pilot; then the keys set dUTC on the "Logger" page to -12
     // and close the menu, which writes the state; the off key writes it again.
@@ -203,7 +196,7 @@ TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
 
 // A point made on the "Wpt" page with the keys is there in the next run.
 TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
-    const std::string dir = StateDir("wpt_keys");
+    const std::string dir = scratch.Sub("wpt_keys");
     SetStateFolder(dir, false);
     constexpr int kGroup = 5; // the "Wpt" page's focus group
     auto focusTo = [](keyscript::Driver& d, int record) {
@@ -274,7 +267,7 @@ TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
          "Saved state is corrupt: not loaded"},
     };
     // A good state with dUTC +5, made by a first run.
-    const std::string source = StateDir("damaged_source");
+    const std::string source = scratch.Sub("damaged_source");
     gCheck = [](int pass) {
         if (pass == 20) loggerRecords[kLogUtcOffset].value = 5;
     };
@@ -284,7 +277,7 @@ TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = StateDir(std::string("damaged_") + c.name);
+        const std::string dir = scratch.Sub(std::string("damaged_") + c.name);
         const std::string path = dir + "/" + kStateFileName;
         std::vector<uint8_t> bad = good;
         c.damage(bad);
@@ -332,9 +325,10 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
                               "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
                               "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n";
     const std::string header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n";
+    const nxtest::TestDir scratch;
     ASSERT_TRUE(ResetUnit());
     SetImportReporter(ImportReporter{});
-    ImportFile(importtest::WriteFile("v1.cup", header + first), kWaypointFileType, false, false);
+    ImportFile(scratch.Write("v1.cup", header + first), kWaypointFileType, false, false);
     NoteDataFilePoints();
     // The pilot deletes Bravo, moves Charlie (an edit: delete and add) and creates Delta.
     const auto at = [](const NameList& l, const char* n) {
@@ -357,7 +351,7 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
     const std::string second = "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
                                "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n"
                                "\"Echo\",,,5030.000N,00800.000E,100m,1,,,,\n";
-    ImportFile(importtest::WriteFile("v2.cup", header + second), kWaypointFileType, false, false);
+    ImportFile(scratch.Write("v2.cup", header + second), kWaypointFileType, false, false);
     NoteDataFilePoints();
     ASSERT_TRUE(ApplyStatePayload(payload));
     std::vector<std::string> names;
@@ -374,8 +368,9 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
 // The program is killed (SIGKILL) at many moments while it writes its state over and over (the
 // writer pauses between its steps for this test); after every kill the state loads whole.
 TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
-    const std::string dir = StateDir("kill");
-    const std::string script = importtest::WriteFile("kill_script.txt", [] {
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.Sub("state");
+    const std::string script = scratch.Write("kill_script.txt", [] {
         std::string s;
         // Menu and Main over and over: every close writes the state. (The first presses close
         // the start-up reports.) Whatever the moment of the kill, the checksum proves the file
