@@ -83,7 +83,7 @@ std::vector<BRecord> ReadBRecords(const std::string& path) {
 
 // What the B records give at time t (ms): the position on the line between the records around
 // t, the speed of that leg, the pressure altitude's change over the two seconds before t, the
-// altitudes in between and the time.
+// altitudes in between (QNH not set: the pressure altitude) and the time.
 struct Expected {
     Position p;
     int32_t groundKmh, climb, std, qnh, qfe, utc;
@@ -111,7 +111,8 @@ Expected At(const std::vector<BRecord>& b, int64_t t) {
     e.climb = static_cast<int32_t>(std::lround((pressureAt(t) - pressureAt(t - 2000)) / 2 * 10));
     const double pressure = x.pressure + (y.pressure - x.pressure) * f;
     e.std = static_cast<int32_t>(std::lround(pressure));
-    e.qnh = static_cast<int32_t>(std::lround(x.gnss + (y.gnss - x.gnss) * f));
+    // The altimeter set to the standard 1013.25 hPa (QNH not set) reads the pressure altitude.
+    e.qnh = e.std;
     e.qfe = static_cast<int32_t>(std::lround(pressure - b.front().pressure));
     const int64_t s = t / 1000 % 86400;
     e.utc = static_cast<int32_t>(s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60);
