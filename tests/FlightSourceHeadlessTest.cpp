@@ -233,6 +233,46 @@ TEST_F(BenallaReplayHeadless, MainAndInfoPagesShowWhatTheBRecordsGive) {
     Run(script);
 }
 
+// The pressure altitude of the B records at time t (ms), between the records around it.
+double PressureAt(const std::vector<BRecord>& b, int64_t t) {
+    if (t <= b.front().ms) return b.front().pressure;
+    size_t k = 0;
+    while (k + 2 < b.size() && b[k + 1].ms < t) ++k;
+    const double g =
+        std::clamp(static_cast<double>(t - b[k].ms) / (b[k + 1].ms - b[k].ms), 0.0, 1.0);
+    return b[k].pressure + (b[k + 1].pressure - b[k].pressure) * g;
+}
+
+// The Benalla log records neither air speed nor satellites, the unit has no sensors of its own
+// and the declared task is no area task: those entries show dashes at every time, never the
+// demo table's constants; the average is the mean climb of the last 30 s (the Averager's
+// default).
+TEST_F(BenallaReplayHeadless, NoInfoboxShowsADemoConstantTheFlightDoesNotGive) {
+    Open(10);
+    const std::vector<BRecord>& b = records;
+    static constexpr int32_t kNotGiven[] = {2, 4, 6, 7, 8, 16, 18, 20, 21, 22};
+    static constexpr int32_t kShown[kInfoboxCount] = {2, 7, 18, 6, 3, 8};
+    checks[1] = [] {
+        for (int box = 1; box <= kInfoboxCount; ++box) SetInfoboxSelection(box, kShown[box - 1]);
+    };
+    for (int r : {210, 1050, 2100, 4200}) {
+        checks[r + 1 - kSettled] = [&b, r] {
+            const int64_t t = TimeAt(b, r, 10);
+            for (int box = 1; box <= kInfoboxCount; ++box) {
+                if (kShown[box - 1] == 3) continue;
+                EXPECT_EQ(BoxText(box), kNoFigureText) << "box " << box << " at " << t;
+            }
+            for (int32_t e : kNotGiven) EXPECT_FALSE(InfoboxValueKnown(e)) << e << " at " << t;
+            // The climb is the pressure altitude's change over 2 s; its mean over 30 s is about
+            // the change from 31 s to 1 s before.
+            const double mean = (PressureAt(b, t - 1000) - PressureAt(b, t - 31000)) / 30.0;
+            const double shown = std::stod(BoxText(5));
+            EXPECT_NEAR(shown, mean, 0.25) << "at " << t;
+        };
+    }
+    Run("");
+}
+
 // At ten times the speed the unit reaches each fix ten times sooner; the infoboxes follow.
 TEST_F(BenallaReplayHeadless, TenTimesFasterReachesTheSameFixesTenTimesSooner) {
     Open(1);
