@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ImportTestUtil.h"
+#include "tests/TestDir.h"
 #include "store/NameList.h"
 #include "config/Settings.h"
 #include "core/MainTask.h"
@@ -365,8 +366,9 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
 
 // --- killed while writing ---------------------------------------------------------------------
 
-// The program is killed (SIGKILL) at many moments while it writes its state over and over (the
-// writer pauses between its steps for this test); after every kill the state loads whole.
+// The program is killed (SIGKILL) at every step of its state writes: the writer stops itself
+// before step N (NX320_STATE_WRITE_STOP_AT), the test sees it stopped and kills it there. After
+// every kill the state loads whole.
 TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
     const nxtest::TestDir scratch;
     const std::string dir = scratch.Sub("state");
@@ -379,10 +381,12 @@ TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
         return s + "201 off\n";
     }());
     const std::string data = std::string(NX_SOURCE_DIR) + "/data";
-    auto runFor = [&](int killAfterMs) {
+    // Runs the program; with a step, kills it where it stopped itself before that step. Answers
+    // the status it ended with.
+    auto run = [&](long step) {
         const pid_t pid = fork();
         if (pid == 0) {
-            setenv("NX320_STATE_WRITE_PAUSE_US", "400", 1);
+            if (step > 0) setenv("NX320_STATE_WRITE_STOP_AT", std::to_string(step).c_str(), 1);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
@@ -390,38 +394,50 @@ TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
                   data.c_str(), "--state", dir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (killAfterMs >= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
-            kill(pid, SIGKILL);
-        }
+        // Stopped or ended, within a generous minute.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (waitpid(pid, &status, WUNTRACED | WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program neither stopped nor ended (step " << step << ")";
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (WIFSTOPPED(status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         return status;
     };
     // A whole first run leaves a state.
-    const int status = runFor(-1);
+    const int status = run(0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::vector<uint8_t> payload;
     ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, payload), StateFileResult::Ok);
 
-    int killed = 0;
+    // Every step of the first two writes of a run and the first of the third (a write has nine:
+    // the temporary file opened, four pieces, flushed, closed, renamed, the folder flushed).
     int midWrite = 0;
-    for (int ms = 60; ms <= 1200; ms += 60) {
-        const int s = runFor(ms);
-        if (WIFSIGNALED(s)) ++killed;
+    for (long step = 1; step <= 19; ++step) {
+        const int s = run(step);
+        EXPECT_TRUE(WIFSIGNALED(s) && WTERMSIG(s) == SIGKILL) << "step " << step << ": " << s;
         // A temporary file left behind: the kill came while a state was being written.
         if (fs::exists(dir + "/" + kStateTempName)) {
             ++midWrite;
             fs::remove(dir + "/" + kStateTempName);
         }
         const StateFileResult r = ReadStateFile(dir + "/" + kStateFileName, payload);
-        EXPECT_EQ(r, StateFileResult::Ok) << "killed after " << ms << " ms";
+        EXPECT_EQ(r, StateFileResult::Ok) << "killed before step " << step;
         ASSERT_TRUE(ResetUnit());
-        EXPECT_TRUE(ApplyStatePayload(payload)) << "killed after " << ms << " ms";
+        EXPECT_TRUE(ApplyStatePayload(payload)) << "killed before step " << step;
         ASSERT_FALSE(fs::exists(dir + "/" + kStateFileName + ".bad-1"));
     }
-    EXPECT_GT(killed, 0);
-    EXPECT_GT(midWrite, 0) << "no kill came while a state was being written";
+    // Before the open and before the folder's flush (after the rename) no temporary file is
+    // there; at the other seven steps of each write it is left behind.
+    EXPECT_EQ(midWrite, 7 * 2);
 }
 
 } // namespace
