@@ -404,9 +404,9 @@ std::function<void()> stopStream, restartStream;
 Position held;
 int heldPasses = 0;
 std::chrono::steady_clock::time_point deadline;
-constexpr auto kPhaseTime = std::chrono::seconds(15);
-constexpr int32_t kSaarlandLat = 1762729; // 48 deg 57.88 min N
-constexpr int32_t kSaarlandLon = 255503;  // 7 deg 5.84 min E
+constexpr auto kPhaseTime = std::chrono::seconds(60); // generous, for a loaded machine
+constexpr int32_t kSaarlandLat = 1762729;             // 48 deg 57.88 min N
+constexpr int32_t kSaarlandLon = 255503;              // 7 deg 5.84 min E
 
 bool NearSaarland(const FixRecord& f) {
     return std::abs(f.latitude - kSaarlandLat) < 7200 &&

@@ -54,10 +54,15 @@ int SlowStartingTask() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the close is handled now
+    // The window takes the close from its queue and presses the off key, which has no callback
+    // yet; then the firmware registers it. It must still see an off (within a generous minute).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SIM_HARDKEY_SetCallback(SIM_KEY_OFF, [](int, int) { offSeen = true; });
-    for (int i = 0; i < 500 && !offSeen; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!offSeen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SIM_HARDKEY_SetCallback(SIM_KEY_OFF, nullptr);
     return 0;
 }

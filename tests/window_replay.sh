@@ -24,19 +24,7 @@ pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
 wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
-title() { xdotool getwindowname "\$wid"; }
-# Waits up to 60 s for the title to match an extended regular expression; prints it.
-expect_title() {
-    local end=\$((SECONDS + 60)) now
-    until now=\$(title) && echo "\$now" | grep -Eq "\$1"; do
-        if [ "\$SECONDS" -ge "\$end" ]; then
-            echo "the title never matched '\$1': \$now" >&2
-            exit 1
-        fi
-        sleep 0.05
-    done
-    echo "\$now"
-}
+expect_title() { nx_expect_title "\$wid" "\$1"; }
 press() { xdotool key --clearmodifiers "\$1"; }
 expect_title 'benalla-2009-12-27.igc [0-9:]+ UTC x1[^0-9]'
 press bracketright

@@ -47,6 +47,20 @@ nx_key_taken() {
     nx_wait "the unit to take $key" 60 nx_more_lines "$recording" "$before"
 }
 
+# nx_expect_title WINDOW REGEX: waits up to 60 s for the window's title to match the extended
+# regular expression; prints the title. Fails the session when it never does.
+nx_expect_title() {
+    local wid="$1" pattern="$2" end=$((SECONDS + 60)) now
+    until now=$(xdotool getwindowname "$wid") && echo "$now" | grep -Eq -- "$pattern"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "the title never matched '$pattern': $now" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    echo "$now"
+}
+
 # Waits up to 30 s for the program PID to end after WHAT; fails the session, and stops the
 # program, when it is still running then. Ends with the program's own exit status.
 nx_expect_stopped() {
