@@ -132,8 +132,9 @@ IgcFlight ReadIgcFlight(std::string_view text) {
     IgcFlight flight;
     std::vector<IgcExtension> extensions;
     FixClock clock;
+    const bool lineFeeds = TextHasLineFeeds(text);
     while (!text.empty()) {
-        const std::string_view line = NextLine(text);
+        const std::string_view line = TakeLine(text, lineFeeds);
         IgcLine l = ReadIgcLine(line, extensions);
         switch (l.kind) {
         case IgcLine::Bad: ++flight.counts.bad; break;

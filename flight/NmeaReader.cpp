@@ -285,7 +285,8 @@ void NmeaAssembler::Restart() {
 NmeaFlight ReadNmeaFlight(std::string_view text) {
     NmeaFlight flight;
     NmeaAssembler assembler;
-    while (!text.empty()) assembler.Line(NextLine(text), flight.fixes);
+    const bool lineFeeds = TextHasLineFeeds(text);
+    while (!text.empty()) assembler.Line(TakeLine(text, lineFeeds), flight.fixes);
     assembler.Finish(flight.fixes);
     flight.counts = assembler.Counts();
     return flight;

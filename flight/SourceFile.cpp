@@ -35,15 +35,14 @@ std::string SourceFileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-std::string_view NextLine(std::string_view& text) {
-    const size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-        const std::string_view line = text;
-        text = {};
-        return line;
-    }
-    const std::string_view line = text.substr(0, end);
-    const size_t skip = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
-    text.remove_prefix(end + skip);
+std::string_view TakeLine(std::string_view& text, bool lineFeeds) {
+    const size_t end = text.find(lineFeeds ? '\n' : '\r');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (lineFeeds && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
+}
+
+bool TextHasLineFeeds(std::string_view text) {
+    return text.find('\n') != std::string_view::npos;
 }

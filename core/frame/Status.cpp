@@ -4,6 +4,7 @@
 #include "core/frame/FrameInternal.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -13,7 +14,42 @@ std::mutex statusMutex;
 std::string status;
 bool replayKeysAct = false;
 
+std::mutex controlMutex;
+std::deque<SIM_CONTROL> controls;
+constexpr size_t kMaxControls = 64; // a burst of key repeats beyond this is dropped
+std::atomic<SIM_CONTROL_RECORDER*> controlRecorder{nullptr};
+std::atomic<bool> controlsShown{false};
+
 } // namespace
+
+void SIM_PostControl(const SIM_CONTROL& control) {
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (controls.size() < kMaxControls) controls.push_back(control);
+}
+
+bool SIM_TakeControl(SIM_CONTROL* control) {
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (controls.empty()) return false;
+    *control = controls.front();
+    controls.pop_front();
+    return true;
+}
+
+void SIM_ControlSet(int control, int value) {
+    if (SIM_CONTROL_RECORDER* r = controlRecorder.load()) r(control, value);
+}
+
+void SIM_SetControlRecorder(SIM_CONTROL_RECORDER* recorder) {
+    controlRecorder.store(recorder);
+}
+
+void SIM_SetControlsShown(bool shown) {
+    controlsShown.store(shown);
+}
+
+bool SIM_ControlsShown(void) {
+    return controlsShown.load();
+}
 
 void SIM_LatchReplayKey(int key) {
     replayKey.store(key);
@@ -36,9 +72,11 @@ bool SIM_StatusReplayKeys(void) {
 
 namespace frame {
 
-std::string StatusTitle(const std::string& text, bool replayKeys) {
-    return "NX320  -  " + text + (replayKeys ? "  -  [ ] speed, P pause" : "") +
-           "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+std::string StatusTitle(const std::string& text, bool replayKeys, bool gliderKeys) {
+    const char* keys = gliderKeys   ? "  -  A D bank, W S air speed"
+                       : replayKeys ? "  -  [ ] speed, P pause"
+                                    : "";
+    return "NX320  -  " + text + keys + "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
 }
 
 } // namespace frame
