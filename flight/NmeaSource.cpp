@@ -1,5 +1,6 @@
 #include "flight/NmeaSource.h"
 
+#include "computer/FlightComputer.h"
 #include "flight/NmeaReader.h"
 #include "flight/ReplaySource.h"
 #include "flight/SourceFile.h"
@@ -161,7 +162,10 @@ void LiveSource::Pass(FixRecord& fix, int) {
             TrackPoint p;
             p.position = f.position;
             p.utcMs = f.timeMs;
-            p.altitude = static_cast<int32_t>(std::lround(values_.qnhAltitude));
+            p.altitude = static_cast<int32_t>(
+                std::lround(AltitudeAboveSea(values_.pressureAltitude, values_.gnssAltitude,
+                                             CurrentComputerSettings())
+                                .value_or(0.0)));
             p.groundKmh = static_cast<int32_t>(std::lround(values_.groundKmh));
             p.resumed = resumed || f.resumed;
             resumed = false;

@@ -1,5 +1,6 @@
 #include "flight/ReplaySource.h"
 
+#include "computer/FlightComputer.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskData.h"
@@ -122,7 +123,10 @@ void ReplaySource::TakeTrack(std::vector<TrackPoint>& out) {
         TrackPoint p;
         p.position = f.position;
         p.utcMs = f.timeMs;
-        p.altitude = static_cast<int32_t>(std::lround(replay_.FixQnhAltitude(f)));
+        p.altitude = static_cast<int32_t>(
+            std::lround(AltitudeAboveSea(replay_.FixPressureAltitude(f), replay_.FixGnssAltitude(f),
+                                         CurrentComputerSettings())
+                            .value_or(0.0)));
         p.groundKmh = static_cast<int32_t>(std::lround(replay_.FixGroundKmh(nextTrack_)));
         p.resumed = f.resumed;
         out.push_back(p);

@@ -168,8 +168,14 @@ TrackReplay::TrackReplay(std::vector<TrackFix> fixes) : fixes_(std::move(fixes))
     Restart();
 }
 
-double TrackReplay::FixQnhAltitude(const TrackFix& f) const {
-    return gnss_ ? f.gnssAltitude : f.pressureAltitude;
+std::optional<double> TrackReplay::FixPressureAltitude(const TrackFix& f) const {
+    if (!pressure_) return std::nullopt;
+    return f.pressureAltitude;
+}
+
+std::optional<double> TrackReplay::FixGnssAltitude(const TrackFix& f) const {
+    if (!gnss_) return std::nullopt;
+    return f.gnssAltitude;
 }
 
 void TrackReplay::Restart() {
@@ -221,8 +227,7 @@ FlightValues TrackReplay::Values() const {
             v.position = a.position;
         } else {
             const double span = static_cast<double>(b.timeMs - a.timeMs);
-            const double frac =
-                std::clamp(static_cast<double>(clock_ - a.timeMs) / span, 0.0, 1.0);
+            const double frac = std::clamp(static_cast<double>(clock_ - a.timeMs) / span, 0.0, 1.0);
             v.position.lat =
                 TruncToInt32(a.position.lat + (b.position.lat - a.position.lat) * frac);
             v.position.lon =

@@ -141,8 +141,9 @@ public:
     // ends there (FlightLegAt); the fix before's for the first fix after a pause.
     double FixGroundKmh(size_t i) const { return kmh_[i]; }
     double FixTrack(size_t i) const { return track_[i]; }
-    // The fix's altitude above sea level: GNSS, or pressure when no GNSS is recorded.
-    double FixQnhAltitude(const TrackFix& f) const;
+    // The fix's altitudes, where the flight records them.
+    std::optional<double> FixPressureAltitude(const TrackFix& f) const;
+    std::optional<double> FixGnssAltitude(const TrackFix& f) const;
 
 private:
     // The altitude the climb is taken from, interpolated at time t.
@@ -150,8 +151,8 @@ private:
     double FixClimbAltitude(const TrackFix& f) const;
     std::vector<TrackFix> fixes_;
     std::vector<double> kmh_, track_; // per fix
-    bool pressure_ = false; // some fix has a pressure altitude
-    bool gnss_ = false;     // some fix has a GNSS altitude
+    bool pressure_ = false;           // some fix has a pressure altitude
+    bool gnss_ = false;               // some fix has a GNSS altitude
     int64_t clock_ = 0;
     size_t segment_ = 0; // fixes_[segment_] .. fixes_[segment_ + 1] hold the clock
 };

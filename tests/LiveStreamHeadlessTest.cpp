@@ -35,7 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kSaarland = "../shared/testdata/nmea/saarland-2024-12-28.nmea";
-constexpr int kGroups = 4;
+constexpr int kGroups = 3;
 constexpr auto kOnScreenWithin = std::chrono::milliseconds(500);
 constexpr int32_t kStdAltitudeEntry = 9; // "alt STD", m
 

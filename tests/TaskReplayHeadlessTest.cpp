@@ -81,7 +81,7 @@ double AngleOff(double a, double b) {
 struct Record {
     int64_t ms = 0;
     Point p;
-    int gnss = 0;
+    int pressure = 0, gnss = 0;
 };
 
 Point Coordinate(const std::string& s, size_t at) {
@@ -103,6 +103,7 @@ std::vector<Record> Records(const std::string& text) {
                 std::stoll(l.substr(5, 2))) *
                1000;
         r.p = Coordinate(l, 7);
+        r.pressure = std::stoi(l.substr(25, 5));
         r.gnss = std::stoi(l.substr(30, 5));
         out.push_back(r);
     }
@@ -276,11 +277,12 @@ TEST_P(TaskReplayHeadless, AnnouncesStartTurnpointAndFinishWhereTheFlightCrossed
         EXPECT_GE(said[i].clock, at[i]) << said[i].text << " at " << Hms(said[i].clock);
         EXPECT_LE(said[i].clock, at[i] + 30000.0) << said[i].text << " at " << Hms(said[i].clock);
     }
-    // The start is the first fix beyond the start circle, with its own time and altitude.
+    // The start is the first fix beyond the start circle, with its own time and altitude (above
+    // sea level as the unit reads it: the pressure altitude, the QNH not being set).
     const Record& fix = records[expected.startRecord];
     EXPECT_EQ(startRun.startTime, fix.ms / 1000 / 3600 * 100 + fix.ms / 1000 / 60 % 60);
     EXPECT_EQ(startRun.startUtcMs, fix.ms);
-    EXPECT_EQ(startRun.startAltitude, fix.gnss);
+    EXPECT_EQ(startRun.startAltitude, fix.pressure);
     const Record& before = records[expected.startRecord - 5];
     const double kmh = SphereKm(before.p, fix.p) / static_cast<double>(fix.ms - before.ms) * 3.6e6;
     EXPECT_NEAR(startRun.startSpeed, kmh, 15.0);
