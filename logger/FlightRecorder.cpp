@@ -129,7 +129,7 @@ void FlightRecorder::SetIntervals(int interval, int nearTurnpoint) {
 }
 
 void FlightRecorder::Sample(const RecorderSample& s) {
-    if (!IsOpen() || failed_) return;
+    if (!IsOpen() || failed_ || paused_) return;
     if (s.date.month < 1 || s.date.month > 12 || s.date.day < 1 || s.date.day > 31) return;
     const Timed x{s, SampleTime(s)};
     if (x.t <= lastTime_) return; // the same moment again, or time run back: nothing new
@@ -296,10 +296,26 @@ void FlightRecorder::Fail(const std::string& why) {
 }
 
 void FlightRecorder::Close() {
-    if (file_) End(last_);
+    EndFlight();
     folder_.clear();
+    paused_ = false;
+}
+
+void FlightRecorder::EndFlight() {
+    if (file_) End(last_);
     window_.clear();
+    slowSince_.reset();
     lastTime_ = -1;
+}
+
+FlightRecorder& UnitRecorder() {
+    static FlightRecorder recorder;
+    return recorder;
+}
+
+void ResetUnitRecorder() {
+    UnitRecorder().Close();
+    UnitRecorder().SetIntervals(10, 1);
 }
 
 std::vector<StoredFlight> ListStoredFlights(const std::string& folder) {

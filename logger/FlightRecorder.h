@@ -73,6 +73,11 @@ public:
     void Sample(const RecorderSample& s);
     // Ends a flight in progress (at its last sample) and lets go of the folder.
     void Close();
+    // Ends a flight in progress and stays open (the source changes).
+    void EndFlight();
+    // Takes nothing until the next EndFlight (a replay of the recorder's own file).
+    void Pause(bool paused) { paused_ = paused; }
+    const std::string& Folder() const { return folder_; }
 
     bool Recording() const { return file_ != nullptr; }
     // The file being written ("" when none).
@@ -110,7 +115,13 @@ private:
     Timed last_{};
     int written_ = 0;
     bool failed_ = false; // no more recording this run
+    bool paused_ = false;
 };
+
+// The unit's recorder: open while the unit keeps the pilot's work in a state folder.
+FlightRecorder& UnitRecorder();
+// Closes the unit's recorder (a fresh start of the unit; nothing is written).
+void ResetUnitRecorder();
 
 // Milliseconds since 1970 of a UTC date's midnight.
 int64_t DayStartMs(const igc::Date& date);
