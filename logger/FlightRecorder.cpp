@@ -85,7 +85,8 @@ bool ReadDateRecord(const std::string& line, igc::Date& date) {
         if (a < '0' || a > '9' || b < '0' || b > '9') return false;
         v[i] = (a - '0') * 10 + (b - '0');
     }
-    date = igc::Date{2000 + v[2], v[1], v[0]};
+    if (v[0] < 1 || v[0] > 31 || v[1] < 1 || v[1] > 12) return false;
+    date = igc::Date{(v[2] >= 80 ? 1900 : 2000) + v[2], v[1], v[0]};
     return true;
 }
 
@@ -96,7 +97,9 @@ int BTime(const std::string& line) {
         if (line[i] < '0' || line[i] > '9') return -1;
         v = v * 10 + (line[i] - '0');
     }
-    return v / 10000 * 3600 + v / 100 % 100 * 60 + v % 100;
+    const int h = v / 10000, m = v / 100 % 100, s = v % 100;
+    if (h > 23 || m > 59 || s > 59) return -1;
+    return h * 3600 + m * 60 + s;
 }
 
 } // namespace
@@ -107,6 +110,14 @@ int64_t DayStartMs(const igc::Date& date) {
                              day{static_cast<unsigned>(date.day)}};
     const sys_days days{ymd};
     return static_cast<int64_t>(days.time_since_epoch().count()) * 86'400'000;
+}
+
+igc::Date DateOfMs(int64_t ms) {
+    using namespace std::chrono;
+    const int64_t days = ms >= 0 ? ms / 86'400'000 : -((-ms + 86'399'999) / 86'400'000);
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    return igc::Date{static_cast<int>(ymd.year()), static_cast<int>(unsigned{ymd.month()}),
+                     static_cast<int>(unsigned{ymd.day()})};
 }
 
 FlightRecorder::~FlightRecorder() {
@@ -185,9 +196,16 @@ void FlightRecorder::Begin(const Timed& first) {
         return;
     }
     currentPath_ = (fs::path(folder_) / (name + kExtension)).string();
+    // The marker first: a kill at any moment after it leaves a file the next start repairs.
+    if (!WriteWhole(fs::path(folder_) / kOpenMarker, name + kExtension + "\n")) {
+        Fail("cannot write in the flight folder");
+        return;
+    }
     file_ = std::fopen(currentPath_.c_str(), "wxb");
     if (!file_) {
         Fail(ErrorText(errno));
+        std::error_code ec;
+        fs::remove(fs::path(folder_) / kOpenMarker, ec);
         return;
     }
     goodBytes_ = 0;
@@ -199,10 +217,6 @@ void FlightRecorder::Begin(const Timed& first) {
     ext_ = igc::Extensions{true, first.s.satellites >= 0, first.s.tasKmh >= 0};
     info.header.date = flightDate_;
     info.header.flightOfDay = number;
-    if (!WriteWhole(fs::path(folder_) / kOpenMarker, name + kExtension + "\n")) {
-        Fail("cannot write in the flight folder");
-        return;
-    }
     bool ok = Put(igc::ARecord());
     for (const std::string& h : igc::HRecords(info.header)) ok = ok && Put(h);
     if (const std::string i = igc::IRecord(ext_); ok && !i.empty()) ok = Put(i);
@@ -359,6 +373,24 @@ std::string SizeText(uintmax_t bytes) {
     return std::to_string((kb + 1023) / 1024) + "MB";
 }
 
+namespace {
+
+// Renames a file the recorder cannot read aside ("….IGC.bad-1", the first free number): it is
+// never deleted.
+bool SetAside(const fs::path& p) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = p;
+        aside += ".bad-" + std::to_string(n);
+        if (fs::exists(aside, ec)) continue;
+        fs::rename(p, aside, ec);
+        return !ec;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<std::string> RepairFlights(const std::string& folder) {
     std::vector<std::string> said;
     std::error_code ec;
@@ -374,35 +406,30 @@ std::vector<std::string> RepairFlights(const std::string& folder) {
         bool whole = true;
         std::vector<std::string> lines = ReadLines(p, static_cast<size_t>(-1), &whole);
         const bool wasOpen = p.filename().string() == open;
-        if (wasOpen && lines.empty()) {
-            fs::remove(p, ec); // killed before its first record: nothing was recorded
-            continue;
-        }
-        if (lines.empty() || lines.front().empty() || lines.front()[0] != 'A') {
-            // Not a flight file the recorder can read: set aside, never deleted.
-            for (int n = 1; n < 1000; ++n) {
-                fs::path aside = p;
-                aside += ".bad-" + std::to_string(n);
-                if (fs::exists(aside, ec)) continue;
-                fs::rename(p, aside, ec);
-                if (!ec) said.push_back("Flight " + p.stem().string() + " unreadable: set aside");
-                break;
+        // The last record cut by a kill: the file ends with the record before it.
+        if (!whole && !lines.empty()) lines.pop_back();
+        const bool readable = !lines.empty() && !lines.front().empty() && lines.front()[0] == 'A';
+        if (!readable) {
+            std::error_code removed;
+            if (wasOpen && lines.empty()) {
+                // Killed before its first whole record: nothing was recorded.
+                fs::remove(p, removed);
+            } else if (SetAside(p)) {
+                said.push_back("Flight " + p.stem().string() + " unreadable: set aside");
             }
             continue;
         }
         if (!whole) {
-            // The last record was cut by a kill: the file ends with the record before it.
-            lines.pop_back();
             std::string text;
             for (const std::string& l : lines) text += l + "\r\n";
-            WriteWhole(p, text);
+            if (!WriteWhole(p, text)) continue;
         }
         if (!whole || wasOpen) {
             int first = -1, last = -1;
             igc::Date date;
             for (const std::string& l : lines) {
                 ReadDateRecord(l, date);
-                if (int t = BTime(l); t >= 0) {
+                if (int t = BTime(l); t >= 0 && t < 86400) {
                     if (first < 0) first = t;
                     last = t;
                 }

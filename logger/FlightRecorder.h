@@ -123,8 +123,9 @@ FlightRecorder& UnitRecorder();
 // Closes the unit's recorder (a fresh start of the unit; nothing is written).
 void ResetUnitRecorder();
 
-// Milliseconds since 1970 of a UTC date's midnight.
+// Milliseconds since 1970 of a UTC date's midnight, and the UTC date of a moment.
 int64_t DayStartMs(const igc::Date& date);
+igc::Date DateOfMs(int64_t msSince1970);
 
 // A flight file in the folder, as the logger page lists it.
 struct StoredFlight {
