@@ -160,6 +160,39 @@ TEST_F(RecorderUnit, AReplayedFlightIsKeptWithItsLogbookEntryAndShownOnTheLogger
     EXPECT_EQ(RunUnit(noFlight, err), 0) << ReadText(err);
 }
 
+TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
+    ASSERT_EQ(RunUnit(Replay(Script("2300 off\n"), 100), err), 0) << ReadText(err);
+    ASSERT_EQ(ListStoredFlights(flights).size(), 1u);
+    // The import reports, then Menu, M1/M2, Page, Page: the logger page.
+    std::string script = "2 key 1\n3 push\n4 key 1\n5 key 4\n6 key 2\n7 key 2\n";
+    // "Interval" (the fourth record) from 10 s to 14 s; the page opened again keeps it.
+    // (The knob moves the focus one record a detent, a detent a pass.)
+    script += "8 turn a +1\n9 turn a +1\n10 turn a +1\n11 push\n12 turn a +4\n13 push\n";
+    script += "+0 expect \" 14 s\"\n";
+    script += "14 key 1\n15 key 1\n16 key 4\n+0 expect \" 14 s\"\n+0 expect-not \" 10 s\"\n";
+    // The flight list: a push opens it, the next one asks.
+    script += "17 turn a -1\n18 turn a -1\n19 turn a -1\n20 push\n21 push\n";
+    script += "+0 expect \"Replay flight?\"\n22 key 1\n";
+    // Main; the unit flies the chosen flight until it is switched off (its summary names it).
+    script += "23 key 1\n200 off\n";
+    const std::vector<std::string> args = {"--script", Script(script), "--data",
+                                           std::string(NX_SOURCE_DIR) + "/data", "--state",
+                                           state};
+    EXPECT_EQ(RunUnit(args, err), 0) << ReadText(err);
+    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: 1248 fixes"), std::string::npos)
+        << ReadText(err);
+    // The recorder's own flight replayed is not recorded again.
+    EXPECT_EQ(ListStoredFlights(flights).size(), 1u);
+    // The next start still has the interval.
+    EXPECT_EQ(RunUnit({"--script",
+                       Script("2 key 1\n3 push\n4 key 1\n5 key 4\n6 key 2\n7 key 2\n"
+                              "+0 expect \" 14 s\"\n8 off\n"),
+                       "--data", std::string(NX_SOURCE_DIR) + "/data", "--state", state},
+                      err),
+              0)
+        << ReadText(err);
+}
+
 TEST_F(RecorderUnit, AFullDiskEndsTheRecordingOnTheScreenAndKeepsAValidFile) {
     // Files may not grow past 40 kB: the flight file reaches that long before the landing.
     ASSERT_EQ(

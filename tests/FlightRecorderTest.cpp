@@ -4,6 +4,7 @@
 #include "logger/FlightRecorder.h"
 #include "logger/IgcRecords.h"
 #include "logger/Logbook.h"
+#include "logger/pages/LoggerPage.h"
 #include "tests/CaseName.h"
 #include "tests/TestDir.h"
 
@@ -365,6 +366,20 @@ TEST_F(Recorder, TheNextStartRepairsAFileCutByAKill) {
     EXPECT_EQ(Logbook()[0].endTime, 101);
     // Repaired once: the next start finds nothing to do.
     EXPECT_TRUE(RepairFlights(dir.str()).empty());
+}
+
+TEST_F(Recorder, Reset310EmptiesTheKeptLogbookAndKeepsTheFiles) {
+    FlightRecorder& unit = UnitRecorder();
+    unit.Open(dir.str(), [] { return TakeoffInfo{}; }, nullptr);
+    for (int t = 3600; t < 3700; ++t) unit.Sample(At(t, 90));
+    unit.EndFlight();
+    ASSERT_EQ(Logbook().size(), 1u);
+    ResetLogbook(); // "Reset 310"
+    ResetLogbookData();
+    ASSERT_TRUE(LoadLogbook(dir.str()));
+    EXPECT_TRUE(Logbook().empty());
+    EXPECT_EQ(ListStoredFlights(dir.str()).size(), 1u);
+    ResetUnitRecorder();
 }
 
 TEST(RecorderSizes, SizeTextAndHoursLeft) {
