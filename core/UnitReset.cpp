@@ -42,6 +42,7 @@ void (*const kResets[])() = {
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
+    ResetImportRegion,    // the pilot's region for the points of a waypoint file
     ResetTaskMonitor,     // monitor state, go-to target, selection words
     ResetDemoFlight,      // the demo flight along the current task
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks
