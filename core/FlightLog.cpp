@@ -3,6 +3,7 @@
 #include "config/InfoPage.h"
 #include "config/Settings.h"
 #include "core/UnitState.h"
+#include "core/frame/SIM.h"
 #include "logger/FlightRecorder.h"
 #include "logger/pages/LoggerPage.h"
 #include "nav/Geodesy.h"
@@ -108,8 +109,10 @@ void FlightLogPass(const FlightSource& source) {
     FlightRecorder& recorder = UnitRecorder();
     if (!recorder.IsOpen()) return;
     const Measurement* m = source.Measured();
-    const int32_t firstDay = source.FirstDay();
-    if (!m || m->lost || firstDay == 0) return;
+    // A source that gives no date (the hand-flown glider, an NMEA stream without RMC sentences)
+    // flies on the frame's calendar day.
+    const int32_t firstDay = source.FirstDay() != 0 ? source.FirstDay() : SIM_Today();
+    if (!m || m->lost) return;
     recorder.SetIntervals(loggerRecords[kLogInterval].value, loggerRecords[kLogIntervalTp].value);
     const int64_t t = DayStartMs(DateOf(firstDay)) + m->timeMs;
     RecorderSample s;

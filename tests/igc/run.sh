@@ -31,14 +31,20 @@ command -v node >/dev/null || { echo "igc: SKIPPED: no node"; exit 77; }
 ) || { echo "igc: SKIPPED: igc-parser cannot be installed here"; exit 77; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-run() { # speed, source option, file, passes
-    local dir="$tmp/$1-$(basename "$3")"
+run() { # passes, then the unit's flight options
+    local passes="$1"
+    shift
+    local dir
+    dir="$(mktemp -d "$tmp/run-XXXXXX")"
     mkdir -p "$dir/state"
-    printf '%s off\n' "$4" >"$dir/run.keys"
-    "$nx320" --headless --script "$dir/run.keys" --data data "$2" "$3" --speed "$1" \
-        --state "$dir/state" 2>"$dir/err.txt" || { cat "$dir/err.txt"; exit 1; }
+    printf '%s off\n' "$passes" >"$dir/run.keys"
+    "$nx320" --headless --script "$dir/run.keys" --data data "$@" --state "$dir/state" \
+        2>"$dir/err.txt" || { cat "$dir/err.txt" >&2; exit 1; }
     echo "$dir/state/flights"
 }
-node tests/igc/check_flights.mjs --flights "$(run 100 --igc "$benalla" 2300)" --source "$benalla" --count 1
-node tests/igc/check_flights.mjs --flights "$(run 10 --igc "$benalla" 13000)" --source "$benalla" --count 1
-node tests/igc/check_flights.mjs --flights "$(run 1 --nmea "$saarland" 5200)" --count 1
+check=(node tests/igc/check_flights.mjs)
+"${check[@]}" --flights "$(run 2300 --igc "$benalla" --speed 100)" --source "$benalla" --count 1
+"${check[@]}" --flights "$(run 13000 --igc "$benalla" --speed 10)" --source "$benalla" --count 1
+"${check[@]}" --flights "$(run 5200 --nmea "$saarland")" --count 1
+# The hand-flown glider: air speed, satellites and a turn.
+"${check[@]}" --flights "$(run 3000 --fly --wind 270/20)" --count 1
