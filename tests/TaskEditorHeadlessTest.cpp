@@ -339,8 +339,11 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
     std::filesystem::create_symlink(
         std::filesystem::absolute(home / "../shared/testdata/DE-waypoints.wht"),
         dir / "NX300WP.wht");
-    std::filesystem::create_symlink(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
-                                    dir / "NX300AS.txt");
+    // With the German airspace the store is full (the points of the pilot's region alone would
+    // not fill it).
+    std::filesystem::create_symlink(
+        std::filesystem::absolute(home / "../shared/testdata/Germany-airspace.txt"),
+        dir / "NX300AS.txt");
     std::filesystem::current_path(dir);
 
     Driver d;
@@ -353,7 +356,7 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
         for (size_t i = 0; i < tasks.size(); ++i) handles.push_back(TaskHandleAt(int(i)));
         points = PointNames().entries.size();
         written = RecordArea().writeOffset;
-        EXPECT_GT(points, 2000u);
+        EXPECT_GT(points, 900u);
     });
     d.Key(1);
     NewTask(d);

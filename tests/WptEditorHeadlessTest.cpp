@@ -117,13 +117,17 @@ protected:
         if (!scratch.empty()) std::filesystem::remove_all(scratch);
     }
     // Runs the unit from a scratch folder holding only the given data files (as links).
-    void UseFiles(const std::string& waypointFile) {
+    // The waypoint file, and the airspace file (the sample one when none is named).
+    void UseFiles(const std::string& waypointFile, const std::string& airspaceFile = "") {
         scratch =
             std::filesystem::temp_directory_path() / ("nx320-wpt-" + std::to_string(getpid()));
         std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch);
-        std::filesystem::create_symlink(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
-                                        scratch / "NX300AS.txt");
+        std::filesystem::create_symlink(
+            airspaceFile.empty()
+                ? std::filesystem::path(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt")
+                : std::filesystem::absolute(home / airspaceFile),
+            scratch / "NX300AS.txt");
         if (!waypointFile.empty())
             std::filesystem::create_symlink(std::filesystem::absolute(home / waypointFile),
                                             scratch / "NX300WP.wht");
@@ -263,12 +267,13 @@ TEST_F(WptEditorHeadless, EmptyListsSayThereIsNothing) {
                                                     "Nothing to delete!", "Nothing to save!"}));
 }
 
-// The German waypoint file fills the store: a new point and a changed point are refused, and
-// every point stored before is kept as it was.
+// The German waypoint and airspace files fill the store (the points of the pilot's region
+// alone would not): a new point and a changed point are refused, and every point stored before
+// is kept as it was.
 TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
     if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
         GTEST_SKIP() << "the shared real-world files are not beside this checkout";
-    UseFiles("../shared/testdata/DE-waypoints.wht");
+    UseFiles("../shared/testdata/DE-waypoints.wht", "../shared/testdata/Germany-airspace.txt");
     Driver d;
     std::vector<NameEntry> airfields, all;
     uint32_t written = 0;
@@ -276,7 +281,7 @@ TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
         airfields = AirfieldNames().entries;
         all = PointNames().entries;
         written = RecordArea().writeOffset;
-        EXPECT_GT(all.size(), 2000u);
+        EXPECT_GT(all.size(), 900u);
     });
     OpenWpt(d, true);
     // A new airfield "0".
