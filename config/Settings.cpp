@@ -375,8 +375,10 @@ ComputerSettings SettingsForComputer() {
     s.windDirection = nx310Records[kNxWindDir].value;
     s.windKmh = nx310Records[kNxWindVel].value;
     s.safetyHeight = SafetyHeight();
-    if (homeAirfield != kNoHomeAirfield && RecordBase() && ReadableRecord(homeAirfield))
+    if (homeAirfield != kNoHomeAirfield && RecordBase() && ReadableRecord(homeAirfield)) {
         s.homeElevation = ReadWaypointElevation(RecordBase(), homeAirfield);
+        s.homePosition = ReadWaypointPosition(RecordBase(), homeAirfield);
+    }
     const GlideSettings glide = MainGlideSettings();
     s.mcTenths = glide.mc;
     s.loadingTenths = glide.wl;

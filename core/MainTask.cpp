@@ -38,6 +38,8 @@
 
 namespace {
 
+static_assert(int{SIM_CONTROL_BANK} == int{kControlBank} &&
+              int{SIM_CONTROL_AIRSPEED} == int{kControlAirspeed});
 static_assert(int{SIM_REPLAY_SLOWER} == int{kReplaySlower} &&
               int{SIM_REPLAY_FASTER} == int{kReplayFaster} &&
               int{SIM_REPLAY_PAUSE} == int{kReplayPause});
@@ -138,8 +140,10 @@ bool StartUp() {
     ResumeKeptState();
     RedrawMap();
     // 13. The flight source places the aircraft (the demo aircraft flies the current task
-    // when there is one).
+    // when there is one; a hand-flown glider starts over the home field the settings name).
+    SetComputerSettings(SettingsForComputer());
     bool followTask = CurrentFlightSource().Start(*GetFix());
+    SIM_SetControlsShown(CurrentFlightSource().Steered());
     // 14.
     InvalidateVario();
     return followTask;
@@ -184,6 +188,11 @@ void RunPass(PassCounters& c, int delayMs) {
     FlightSource& source = CurrentFlightSource();
     FixRecord* fix = GetFix();
     if (int key = SIM_TakeReplayKey()) source.ReplayKey(key);
+    // The glider's controls, and what they were set to for a recording.
+    for (SIM_CONTROL control; SIM_TakeControl(&control);) {
+        const int taken = source.Control(control.control, control.value, control.step);
+        if (taken != kNoControl) SIM_ControlSet(control.control, taken);
+    }
     source.Pass(*fix, c.wavePhase);
     // What a measuring source measured becomes the figures; the demo flight keeps its table.
     const Measurement* measured = source.Measured();
