@@ -52,6 +52,9 @@ bool IsAirspace(const std::vector<std::string_view>& lines) {
 
 bool IsIgc(const std::vector<std::string_view>& lines) {
     if (lines.empty() || (lines[0][0] != 'A' && lines[0][0] != 'H')) return false;
+    // A log begins with its A record (the recorder) and the H records of its header, whatever
+    // its fixes (a log without one is an IGC file that cannot be flown).
+    if (lines.size() >= 2 && lines[0][0] == 'A' && lines[1][0] == 'H') return true;
     std::vector<IgcExtension> extensions;
     for (std::string_view line : lines) {
         const IgcLine l = ReadIgcLine(line, extensions);

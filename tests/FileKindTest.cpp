@@ -40,6 +40,8 @@ TEST(FileKind, EachKindByItsContent) {
                      28),
          FileKind::Waypoints},
         {"IGC", "AXXXABC\r\nHFDTE270312\r\nB1200004700000N01100000EA0100001000\r\n", FileKind::Igc},
+        {"IGC without a fix (the unit says it cannot be flown)", "AXXX001\r\nHFDTE151226\r\nno\r\n",
+         FileKind::Igc},
         {"NMEA",
          "$GPRMC,120000,A,4700.000,N,01100.000,E,50.0,90.0,270312,,,A*79\n"
          "$GPRMC,120001,A,4700.000,N,01100.010,E,50.0,90.0,270312,,,A*79\n",

@@ -236,6 +236,18 @@ TEST_F(FileVariants, LongLinesKeepTheirPoint) {
     }
 }
 
+// A name or description cut to what the unit keeps loses the blank the cut leaves at its end, as
+// a blank around any value goes, so that what the unit writes reads back the same.
+TEST_F(FileVariants, ACutLeavesNoBlankAtTheEnd) {
+    Import("name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+           "\"ABCDEFGHIJKLMNOPQRSTUVW XYZ\",,,5000.000N,00800.000E,1m,1,,,,"
+           "\"Caslav, ARP Military, MTWR 134.205, APP 1\"\n");
+    const std::vector<Point> p = Stored();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].p.name, "ABCDEFGHIJKLMNOPQRSTUVW");
+    EXPECT_EQ(p[0].p.remark, "Caslav, ARP Military, MTWR 134.205, APP");
+}
+
 // "*" begins a comment; the task section's option lines set what the unit keeps or nothing.
 TEST_F(FileVariants, CommentsAndOptionLinesAreNoFaults) {
     Import("* Waypoints of a club, made by hand\n"
