@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/DemoSource.h"
+#include "core/FlightLog.h"
 #include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -14,6 +15,8 @@
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/KitCore.h"
+#include "core/state/LiveFlight.h"
+#include "flight/IgcSource.h"
 #include "import/Import.h"
 #include "map/view/MapView.h"
 #include "store/GridIndex.h"
@@ -94,6 +97,20 @@ void FlyDeclaredTask() {
 constexpr int32_t kStartLatitude = kDemoStartLatitude;
 constexpr int32_t kStartLongitude = kDemoStartLongitude;
 
+// The points the waypoint file keeps: those within "TP Region" of the home airfield, or of where
+// the aircraft starts when no home is chosen (the kept state's choices, else the start values).
+void SetPilotRegion() {
+    LoadKeptRegion();
+    const int32_t radius = TpRegionRadiusKm();
+    ImportRegion region;
+    if (radius >= 0) {
+        region.limited = true;
+        region.radiusKm = radius;
+        region.centre = homePoint.set ? homePoint.position : CurrentFlightSource().RestPosition();
+    }
+    SetImportRegion(region);
+}
+
 bool StartUp() {
     // 1.
     SetMapCentre(kStartLatitude, kStartLongitude);
@@ -117,6 +134,7 @@ bool StartUp() {
     // 7. The sample data, then the data files.
     BuildDemoData();
     SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
+    SetPilotRegion();
     ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
@@ -148,6 +166,7 @@ bool StartUp() {
     MonitorInit(kStartLatitude, kStartLongitude);
     ResumeKeptState();
     FlyDeclaredTask();
+    StartFlightLog();
     RedrawMap();
     // 13. The flight source places the aircraft (the demo aircraft flies the current task
     // when there is one; a hand-flown glider starts over the home field the settings name).
@@ -189,7 +208,27 @@ bool StartUnit() {
     return StartUp();
 }
 
+// The logger page's "Replay flight?": the unit flies the chosen recorded flight from now on.
+void SwitchToReplay(PassCounters& c, const std::string& file) {
+    std::string error;
+    std::unique_ptr<FlightSource> next = OpenIgcSource(file, 1, &error);
+    if (!next) {
+        std::fprintf(stderr, "nx320: %s\n", error.c_str());
+        ShowMessage("Flight cannot be replayed");
+        return;
+    }
+    CurrentFlightSource().Stop();
+    SetFlightSource(std::move(next));
+    FlightSourceChanged(file);
+    ResetLiveFlight();
+    ResetFlightComputer();
+    FlightSource& source = CurrentFlightSource();
+    source.AddData();
+    c.followTask = source.Start(*GetFix());
+}
+
 void RunPass(PassCounters& c, int delayMs) {
+    if (std::string file; TakeReplayRequest(file)) SwitchToReplay(c, file);
     DispatchInput();
     GUI_Delay(delayMs);
     ++c.stepCounter;
@@ -210,6 +249,7 @@ void RunPass(PassCounters& c, int delayMs) {
         SetComputerSettings(SettingsForComputer());
         ComputerPass(measured, *fix);
     }
+    FlightLogPass(source);
     // A source with a clock hands the monitor every fix it reached, in every pass; the monitor
     // judges the task on the legs between them (in task mode) instead of sampling the fix.
     const bool track = source.HasTrack();
@@ -288,6 +328,9 @@ void RunPass(PassCounters& c, int delayMs) {
 int ExportKeptWaypoints(const std::string& file) {
     SetImportReporter(ImportReporter{});
     SetStateQuiet(true);
+    SetPilotRegion();
+    // The airspace first, as at the start: it takes its room in the store before the points.
+    ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     NoteDataFilePoints();
     LoadKeptState();
@@ -295,6 +338,7 @@ int ExportKeptWaypoints(const std::string& file) {
 }
 
 void StopUnit() {
+    StopFlightLog();
     SaveKeptState();
     CurrentFlightSource().Stop();
     FreeMemoryBlock();

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
+constexpr int64_t kDayMs = 86400000;
 // The longest interval between fixes a stream's own pace may stretch the lost timeout to (it
 // is then twice this).
 constexpr std::chrono::milliseconds kMaxInterval{15000};
@@ -91,6 +92,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
         firstAltitude_ = StdAltitude(f);
         firstTime_ = f.timeMs;
     }
+    // The date comes with the RMC sentences; the first fix of a stream may come without one.
+    if (firstDay_ == 0 && f.date != 0 && f.timeMs < kDayMs) firstDay_ = f.date;
     FlightValues v;
     v.position = f.position;
     v.timeMs = f.timeMs;
