@@ -102,6 +102,8 @@ std::string StateFile() {
 } // namespace
 
 int main() {
+    // The state file is known before the first start (the frame keeps what a run starts from).
+    SetStateFolder(kStateFolder, false);
     SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});
     return 0;
 }
