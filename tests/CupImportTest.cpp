@@ -102,7 +102,7 @@ TEST_F(CupImportTest, RealFilesReadWithoutFaults) {
     struct Case {
         const char* path;
         uint32_t points;
-        bool storeFull; // more points than the record area holds: the rest are faults
+        bool storeFull; // more points than the record area holds: the rest are left out
     };
     for (const Case& c : {Case{"../shared/testdata/cup/AU-waypoints.cup", 3272, true},
                           Case{"../shared/testdata/cup/NRW-sample.cup", 90, false}}) {
@@ -110,10 +110,9 @@ TEST_F(CupImportTest, RealFilesReadWithoutFaults) {
         ASSERT_TRUE(ResetUnit());
         ImportFile(c.path, kWaypointFileType, false, false);
         EXPECT_EQ(LastImport().storeFull, c.storeFull) << c.path;
-        if (!c.storeFull) {
-            EXPECT_EQ(LastImport().faults, 0u) << c.path;
-        }
-        EXPECT_EQ(LastImport().loaded + LastImport().faults, c.points) << c.path;
+        // The points the store could not take are no faults of the file.
+        EXPECT_EQ(LastImport().faults, 0u) << c.path;
+        EXPECT_EQ(LastImport().loaded + LastImport().notStored, c.points) << c.path;
         EXPECT_EQ(StoredPoints().size(), LastImport().loaded) << c.path;
     }
 }
@@ -294,8 +293,13 @@ TEST_F(CupImportTest, TasksAreStoredWhereTheirZonesMap) {
     ImportFile(WriteFile("tasks.cup", file), kWaypointFileType, false, false);
     EXPECT_EQ(LastImport().loaded, 3u);
     EXPECT_EQ(LastImport().faults, 2u); // "Sector" (a 60-degree sector) and "Lost" (no "Z")
-    EXPECT_NE(std::find(gMessages.begin(), gMessages.end(), "2 Tasks loaded; 2 not loaded"),
-              gMessages.end());
+    // One message for the file: the summary, the count of tasks and why each refused one was
+    // refused.
+    EXPECT_EQ(gMessages, (std::vector<std::string>{"3 Waypoints loaded; 2 faults\n"
+                                                   "2 Tasks loaded; 2 not loaded\n"
+                                                   "Task \"Sector\" not loaded: a zone the unit "
+                                                   "has not\n"
+                                                   "Task \"Lost\" not loaded: no point \"Z\""}));
 
     const auto& names = TaskNames().entries;
     ASSERT_EQ(names.size(), 2u);

@@ -102,10 +102,12 @@ TEST_F(ImportConsole, FullStoreSaysWhenItFilled) {
     const std::string line = Import(WriteFile("full.wht", file), kWaypointFileType);
     const ImportOutcome& o = LastImport();
     ASSERT_TRUE(o.storeFull);
-    EXPECT_EQ(line, "read; " + std::to_string(o.loaded) + " records stored, " +
-                        std::to_string(o.faults) + " faulted; store full after " +
-                        std::to_string(o.loaded) + " points; " + std::to_string(o.faults) +
-                        " not stored");
+    // The points the store could not take are no faults of the file.
+    EXPECT_EQ(o.faults, 0u);
+    EXPECT_EQ(o.loaded + o.notStored, static_cast<uint32_t>(count));
+    EXPECT_EQ(line, "read; " + std::to_string(o.loaded) +
+                        " records stored, 0 faulted; store full after " + std::to_string(o.loaded) +
+                        " points; " + std::to_string(o.notStored) + " not stored");
 }
 
 // A CUP file says the same when its points fill the store: the Australian file holds more points

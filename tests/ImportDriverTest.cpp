@@ -266,8 +266,10 @@ TEST_F(ImportDriverTest, FullStoreKeepsEveryStoredPointAndTellsThePilot) {
     ImportFile(WriteFile("full.wht", file), kWaypointFileType, false, false);
     const ImportOutcome& o = LastImport();
     EXPECT_TRUE(o.storeFull);
-    EXPECT_GT(o.faults, 0u);
-    EXPECT_EQ(o.loaded + o.faults, static_cast<uint32_t>(lines));
+    // The lines the store could not take are no faults of the file.
+    EXPECT_EQ(o.faults, 0u);
+    EXPECT_GT(o.notStored, 0u);
+    EXPECT_EQ(o.loaded + o.notStored, static_cast<uint32_t>(lines));
     EXPECT_EQ(o.summary, std::to_string(o.loaded) + " Waypoints loaded; " +
                              std::to_string(o.faults) + " faults");
     const auto waypoints = Offsets(WaypointDatabase());
@@ -285,13 +287,13 @@ TEST_F(ImportDriverTest, FullStoreKeepsEveryStoredPointAndTellsThePilot) {
     }
     EXPECT_LE(RecordArea().writeOffset, kRecordAreaEnd - kRecordAreaStart);
 
-    // the pilot is told twice: the counts, then that the file did not fit
-    const std::string summary = o.summary;
+    // the pilot is told in the file's message: the counts, then how many did not fit
+    const std::string message =
+        o.summary + "\nMemory full: " + std::to_string(o.notStored) + " points not loaded";
     ImportFile(WriteFile("small.txt", "AC D\n"), kAirspaceFileType, false, false);
     EXPECT_FALSE(LastImport().storeFull); // the next import starts with a clear report
     EXPECT_EQ(AcknowledgeAll(),
-              (std::vector<std::string>{summary, "Memory full: file not loaded completely",
-                                        "0 Airspaces loaded; 0 faults"}));
+              (std::vector<std::string>{message, "0 Airspaces loaded; 0 faults"}));
 }
 
 long PeakResidentKiB() {

@@ -35,9 +35,12 @@ extern const char* const kWindowHint;
 extern const char* const kReplayHint;
 // Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in it; `pressed`
 // marks hardkeys drawn pushed in (may be null). `hint` is the line of keys under the LCD and
-// `replayHint` the replay's keys, shown while the application reports a status (null for none).
+// `replayHint` the replay's keys, shown while the application reports a status (null for none);
+// `controlStrip` draws the glider's control strip while the application flies one (the page has
+// buttons of its own for it).
 Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed,
-                    const char* hint = kWindowHint, const char* replayHint = kReplayHint);
+                    const char* hint = kWindowHint, const char* replayHint = kReplayHint,
+                    bool controlStrip = true);
 // The hardkey under a panel point, or -1.
 int HardkeyAt(int x, int y);
 // A control of the front panel: its hardkey and the box of the panel picture it is drawn in
@@ -68,9 +71,22 @@ bool ReadPng(const std::string& path, int& width, int& height, int& channels,
 
 // The headless script.
 struct ScriptEvent {
-    enum Kind { Key, Push, TurnA, TurnB, Off, Shot, Panel, Dump, Expect, ExpectNot } kind;
+    enum Kind {
+        Key,
+        Push,
+        TurnA,
+        TurnB,
+        Bank,
+        Airspeed,
+        Off,
+        Shot,
+        Panel,
+        Dump,
+        Expect,
+        ExpectNot
+    } kind;
     int pass = 0;
-    int value = 0; // soft key 1..4 or detents
+    int value = 0; // soft key 1..4, detents, bank in degrees or air speed in km/h
     std::string file;
     std::string text; // Expect, ExpectNot: the text as a dump quotes it, without the quotes
     int line = 0;
@@ -97,6 +113,9 @@ struct HardkeyChange {
 // ("key N", "push"), detents on one axis that follow each other as one "turn" line; releases
 // and the off key give none (a recording ends with an "off" line of its own).
 std::string RecordedLines(int pass, const std::vector<HardkeyChange>& keys);
+// The script line that sets a glider control (SIM_CONTROL_BANK, SIM_CONTROL_AIRSPEED) to `value`
+// again at `pass`, as the application reported setting it.
+std::string RecordedControlLine(int pass, int control, int value);
 
 // Runs the application task headless through the parsed events.
 int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);
@@ -115,6 +134,10 @@ bool SetWindowTools(const std::string& recordPath, const std::string& directory)
 void FinishWindowTools(int lastPass);
 // The number of the pass the application is in (or last ran).
 int CurrentPass();
+
+// The glider control the panel's control strip shows at (x, y) (SIM_CONTROL_BANK or
+// SIM_CONTROL_AIRSPEED, with its step in `step`), or 0.
+int ControlAt(int x, int y, int* step);
 
 // The window frame's keyboard: the hardkey an SDL key code with its modifiers stands for, -1 for
 // none, or kShortcutQuit for the shortcut that switches the unit off as closing the window does.

@@ -54,4 +54,9 @@ std::string RecordedLines(int pass, const std::vector<HardkeyChange>& keys) {
     return lines;
 }
 
+std::string RecordedControlLine(int pass, int control, int value) {
+    return std::to_string(pass) + (control == SIM_CONTROL_BANK ? " bank " : " airspeed ") +
+           std::to_string(value) + "\n";
+}
+
 } // namespace frame

@@ -365,11 +365,16 @@ async function chromiumRun() {
           (await page.$eval('#help', (h) => !h.hidden && h.textContent.includes('Open files'))),
           'Enter on the focused "Help" button opens the help');
     await sameAsHeadless(page, shots, 11, 'Enter on a page button does not reach the unit: ');
+    await page.evaluate(() => {
+      document.getElementById('files').addEventListener('click', (e) => {
+        window.chooserOpened = true;
+        e.preventDefault(); // no dialog in the test
+      });
+    });
     await page.focus('#open');
-    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
-                                         page.keyboard.press('Enter')]);
-    check(!!chooser, 'Enter on the focused "Open files" button opens the file chooser');
-    await chooser.cancel();
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => window.chooserOpened, 'the file chooser', 5000);
+    check(true, 'Enter on the focused "Open files" button opens the file chooser');
     await page.focus('#unit button[aria-label="Soft key 1"]');
     await page.keyboard.press('Space');
     await run(page, 1);
@@ -712,7 +717,28 @@ async function chromiumRun() {
                 `${Math.round(bench.rate)} passes/s`);
     await paced.close();
 
-    // 13. What the page says of itself, and opened as a file.
+    // 13. Fly it yourself: the page's glider controls, by their labels, fly a few seconds; the
+    // page's title shows the glider's bank, air speed and altitude, as the window's does.
+    const flying = await browser.newPage();
+    await watchErrors(flying, 'flying');
+    await flying.goto(base + '?passes=1');
+    await waitFor(flying, () => window.nx && window.nx.pass() >= 1, 'the first pass before flying');
+    await flying.click('#fly');
+    await waitFor(flying, () => !document.getElementById('glider').hidden && window.nx.running(),
+                  'the glider controls');
+    for (const label of ['Bank right', 'Bank right', 'Faster']) {
+      await flying.click(`[aria-label="${label}"]`);
+      await run(flying, 2);
+    }
+    await run(flying, 50);
+    const flownTitle = await flying.evaluate(() => document.title);
+    check(/bank \+30° +105 km\/h +\d+ m/.test(flownTitle),
+          `the page's controls bank and speed up the glider (${flownTitle})`);
+    check(await flying.$eval('#replay-faster', (b) => b.hidden),
+          'while the pilot flies, the replay\'s buttons are not shown');
+    await flying.close();
+
+    // 14. What the page says of itself, and opened as a file.
     const about = await browser.newPage();
     await watchErrors(about, 'about');
     await about.goto(base + '?passes=1');

@@ -81,6 +81,7 @@ bool panelFresh = true;
 bool shownPressed[kPanelKeys] = {};
 std::string shownStatus;
 bool shownRunning = false;
+bool shownSteered = false;
 std::vector<uint8_t> rgba;
 int draws = 0; // pictures handed to the page, for the page's idle check
 
@@ -128,7 +129,7 @@ void DrawLcd() {
 
 void DrawPanel(const bool* pressed) {
     const frame::PanelSetup setup = frame::SimulationSetup(LCD_XSIZE, LCD_YSIZE, 1);
-    const frame::Picture p = frame::RenderPanel(setup, nullptr, pressed, kPageHint, nullptr);
+    const frame::Picture p = frame::RenderPanel(setup, nullptr, pressed, kPageHint, nullptr, false);
     rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
     for (int i = 0; i < p.width * p.height; ++i) {
         std::memcpy(&rgba[i * 4], &p.rgb[i * 3], 3);
@@ -138,12 +139,16 @@ void DrawPanel(const bool* pressed) {
 }
 
 // Hands the page what changed since it was last drawn: the panel (a key pressed or let go),
-// the LCD, the replay's status and whether the unit runs.
+// the LCD, the replay's (or the glider's) status, whether the unit runs and whether it flies a
+// glider the page steers.
 void Draw() {
     bool pressed[kPanelKeys];
     for (int k = 0; k < kPanelKeys; ++k)
         pressed[k] = running && (SIM_HARDKEY_GetState(k) != 0 || holds[k] > 0);
-    if (panelFresh || std::memcmp(pressed, shownPressed, sizeof pressed)) {
+    // A hand-flown glider's keys show in the panel's hint.
+    const bool steered = running && SIM_ControlsShown();
+    if (panelFresh || steered != shownSteered ||
+        std::memcmp(pressed, shownPressed, sizeof pressed)) {
         std::memcpy(shownPressed, pressed, sizeof pressed);
         DrawPanel(pressed);
         panelFresh = false;
@@ -154,10 +159,12 @@ void Draw() {
         lcdFresh = false;
     }
     const std::string status = running ? SIM_GetStatus() : std::string();
-    if (status != shownStatus || running != shownRunning) {
+    if (status != shownStatus || running != shownRunning || steered != shownSteered) {
         shownStatus = status;
         shownRunning = running;
-        EM_ASM({ Module.nxUnitStatus($0, UTF8ToString($1)); }, running ? 1 : 0, status.c_str());
+        shownSteered = steered;
+        EM_ASM({ Module.nxUnitStatus($0, UTF8ToString($1), $2); }, running ? 1 : 0, status.c_str(),
+               steered ? 1 : 0);
     }
     if (running && passNumber > 0 && !firstPassShown) {
         firstPassShown = true;
@@ -215,6 +222,11 @@ std::string ShownOption(const std::string& value) {
     const size_t slash = value.rfind('/');
     return value.rfind("/user/", 0) == 0 && slash != std::string::npos ? value.substr(slash + 1)
                                                                        : value;
+}
+
+// A glider control the application set in the current pass, as the line that sets it again.
+void RecordControl(int control, int value) {
+    recording += frame::RecordedControlLine(passNumber, control, value);
 }
 
 void BeginRecording() {
@@ -366,6 +378,7 @@ void SIM_RunWeb(const SIM_WEB_APP& webApp) {
     const int count = EM_ASM_INT({ return Module.nxModeCount(); });
     if (mode == Mode::Hold) passesToRun = count;
     if (mode == Mode::Bench) benchTotal = count;
+    SIM_SetControlRecorder(RecordControl);
     const std::string panel = PanelJson();
     EM_ASM({ Module.nxPanel(JSON.parse(UTF8ToString($0))); }, panel.c_str());
     Draw();
@@ -443,6 +456,16 @@ EMSCRIPTEN_KEEPALIVE int nx_press(int key, int down) {
     return 1;
 }
 
+// A glider control of the page's buttons: control 1 bank, 2 air speed, moved by `step` steps.
+EMSCRIPTEN_KEEPALIVE void nx_control(int control, int step) {
+    if (running && SIM_ControlsShown()) SIM_PostControl(SIM_CONTROL{control, step, true});
+}
+
+// Whether the unit flies a glider the page's controls steer.
+EMSCRIPTEN_KEEPALIVE int nx_steered(void) {
+    return SIM_ControlsShown() ? 1 : 0;
+}
+
 // Lets go of every held hardkey (the page lost the focus or was hidden: the ups will not come).
 EMSCRIPTEN_KEEPALIVE void nx_release_all(void) {
     for (int key = 0; key < kPanelKeys; ++key) {
@@ -457,6 +480,17 @@ EMSCRIPTEN_KEEPALIVE void nx_release_all(void) {
 // while the unit is off.
 EMSCRIPTEN_KEEPALIVE int nx_key(const char* name, int down, int repeat) {
     const std::string key = name ? name : "";
+    // A hand-flown glider's keys: A/D bank, W/S air speed.
+    if (SIM_ControlsShown()) {
+        const int step = key == "a" || key == "A" || key == "s" || key == "S" ? -1 : +1;
+        int control = 0;
+        if (key == "a" || key == "A" || key == "d" || key == "D") control = SIM_CONTROL_BANK;
+        if (key == "w" || key == "W" || key == "s" || key == "S") control = SIM_CONTROL_AIRSPEED;
+        if (control) {
+            if (down && !repeat && running) SIM_PostControl(SIM_CONTROL{control, step, true});
+            return 1;
+        }
+    }
     if (const int replay = ReplayKeyFor(key)) {
         if (down && !repeat && running) SIM_LatchReplayKey(replay);
         return 1;

@@ -8,6 +8,9 @@
 var nxFiles = {};
 // Files chosen before the unit could take them (the page was still loading).
 var nxPendingFiles = null;
+// The pilot flies a glider himself ("Fly it yourself") instead of the demo flight or his flight
+// log (which stays chosen for when he goes back).
+var nxFly = false;
 
 var nxKinds = {
   airspace: { option: '--airspace', words: 'airspace file' },
@@ -34,10 +37,10 @@ function nxUnitName(name) {
 // Writes `files` under /user and answers the unit options naming them; throws, naming the file,
 // when one cannot be read any more (moved or deleted since it was chosen).
 async function nxStageFiles(files) {
-  var options = [];
+  var options = nxFly ? ['--fly'] : [];
   for (var kind in nxKinds) {
     var f = files[kind];
-    if (!f) continue;
+    if (!f || (nxFly && kind === 'igc')) continue;
     var bytes;
     try {
       bytes = new Uint8Array(await f.file.arrayBuffer());
@@ -113,11 +116,27 @@ async function nxSwitchOn() {
   nxShowStatus();
 }
 
-// The files of the page as the pilot named them.
-function nxFileList(files) {
+// The files of the page as the pilot named them (without the flight log while he flies himself).
+function nxFileList(files, flying) {
   var names = [];
-  for (var kind in nxKinds) if (files[kind]) names.push(files[kind].name + ' (' + nxKinds[kind].words + ')');
+  for (var kind in nxKinds) {
+    if (files[kind] && !(flying && kind === 'igc')) names.push(files[kind].name + ' (' + nxKinds[kind].words + ')');
+  }
   return names.join(', ');
+}
+
+// "Fly it yourself" and back to the demo flight (or the pilot's flight log): the unit starts
+// again on its files.
+async function nxToggleFly() {
+  nxFly = !nxFly;
+  var why = await nxStartOn(nxFiles);
+  if (why) {
+    nxFly = !nxFly;
+    nxSay('The unit could not ' + (nxFly ? 'leave the glider' : 'fly a glider') + ': ' + nxPilotText(why) + '.', 'warn');
+    await nxStartOn(nxFiles);
+  }
+  document.getElementById('fly').textContent = nxFly ? 'Demo flight' : 'Fly it yourself';
+  nxShowStatus();
 }
 
 // "Open files": the chosen files join (or replace, kind by kind) those the unit runs on, and the
@@ -137,14 +156,14 @@ async function nxOpenFiles(fileList) {
   }
   if (!nxReady) {
     nxPendingFiles = chosen;
-    nxSay('The unit opens ' + nxFileList(chosen) + ' once it has loaded.');
+    nxSay('The unit opens ' + nxFileList(chosen, nxFly) + ' once it has loaded.');
     return;
   }
   var why = await nxStartOn(chosen);
   if (!why) {
     nxFiles = chosen;
     replaced.forEach(function (text) { nxSay(text); });
-    nxSay('The unit runs on ' + nxFileList(chosen) + '.');
+    nxSay('The unit runs on ' + (nxFileList(chosen, nxFly) || 'the sample data') + '.');
     nxShowStatus();
     return;
   }
@@ -166,7 +185,7 @@ async function nxFirstStart() {
     var why = await nxStartOn(pending);
     if (!why) {
       nxFiles = pending;
-      nxSay('The unit runs on ' + nxFileList(pending) + '.');
+      nxSay('The unit runs on ' + nxFileList(pending, nxFly) + '.');
       nxShowStatus();
       return;
     }

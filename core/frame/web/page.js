@@ -34,8 +34,10 @@ function $(id) { return document.getElementById(id); }
 // `key`, the frame's hardkey, held down while a pointer (or a key) holds the control; it is
 // drawn as the panel draws it, and sits where `place` says: 'soft' the soft-key column, 'knob'
 // the knob (`cell` its column and row in the knob's 3 x 3 cross), 'off' under the knob. A page
-// control gives `id`, `text` (shown on it, its name), `title`, `act` (called on each press) and
-// `group`, the id of the page element it joins; the page shows the element while it has a use.
+// control gives `id`, `text` (shown on it, its name unless `name` gives one), `title`, `act`
+// (called on each press) and `group`, the id of the page element it joins; the page shows the
+// element while it has a use (the replay's keys during a replay, the glider's while the pilot
+// flies one).
 var nxControls = [
   { name: 'Soft key 1', key: 0, place: 'soft' },
   { name: 'Soft key 2', key: 1, place: 'soft' },
@@ -54,6 +56,15 @@ var nxControls = [
     act: function () { Module._nx_replay_key(3); } },
   { id: 'replay-faster', text: 'Faster', title: 'Replay faster (])', group: 'replay',
     act: function () { Module._nx_replay_key(2); } },
+  // A hand-flown glider's bank and air speed (the frame's controls 1 and 2, a step each way).
+  { id: 'bank-left', name: 'Bank left', text: '\u25c0 Bank', title: 'Bank left (A)', group: 'glider',
+    act: function () { Module._nx_control(1, -1); } },
+  { id: 'bank-right', name: 'Bank right', text: 'Bank \u25b6', title: 'Bank right (D)', group: 'glider',
+    act: function () { Module._nx_control(1, 1); } },
+  { id: 'slower', name: 'Slower', text: 'Slower', title: 'Fly slower (S)', group: 'glider',
+    act: function () { Module._nx_control(2, -1); } },
+  { id: 'faster', name: 'Faster', text: 'Faster', title: 'Fly faster (W)', group: 'glider',
+    act: function () { Module._nx_control(2, 1); } },
 ];
 
 // The panel as the frame hands it (its size, the LCD's place, each hardkey's box); until then
@@ -99,6 +110,7 @@ function nxMakeControls() {
       b.id = c.id;
       b.textContent = c.text;
       b.title = c.title;
+      if (c.name) b.setAttribute('aria-label', c.name);
       $(c.group).appendChild(b);
     }
     c.button = b;
@@ -212,7 +224,8 @@ function nxLayout() {
   var media = function (q) { return window.matchMedia && window.matchMedia(q).matches; };
   var coarse = media('(pointer: coarse)') || (navigator.maxTouchPoints > 0 && !media('(pointer: fine)'));
   var top = $('unit').getBoundingClientRect().top + window.scrollY;
-  var below = $('bar').offsetHeight + ($('replay').hidden ? 0 : $('replay').offsetHeight) + 12;
+  var below = $('bar').offsetHeight + ($('replay').hidden ? 0 : $('replay').offsetHeight) +
+              ($('glider').hidden ? 0 : $('glider').offsetHeight) + 12;
   var pad = 2 * (parseFloat(getComputedStyle(document.body).paddingLeft) || 0);
   var roomW = W - pad, roomH = Math.max(160, H - top - below);
   var fitPanel = Math.min(roomW * dpr / g.width, roomH * dpr / g.height);
@@ -354,17 +367,26 @@ Module.nxUnitOff = function () {
   if (!nxStarting) nxSay('The unit is off. Press the red key (or O) to switch it on.');
 };
 
-// Whether the unit runs, and a replay's status ("flight.igc 12:00:01 UTC x1 paused").
-Module.nxUnitStatus = function (running, status) {
+// Whether the unit runs, a replay's status ("flight.igc 12:00:01 UTC x1 paused") or a glider's
+// (its bank, air speed and altitude), and whether the pilot steers a glider. The status shows
+// under the unit and in the page's title, as in the window's.
+var nxTitle = document.title;
+Module.nxUnitStatus = function (running, status, steered) {
   nxRunning = running === 1;
-  var replay = $('replay');
-  var hide = !nxRunning || !status;
+  var shown = nxRunning && status !== '';
   $('replay-status').textContent = status;
   $('replay-pause').textContent = / paused/.test(status) ? 'Go on' : 'Pause';
-  if (replay.hidden !== hide) {
-    replay.hidden = hide;
-    nxLayout();
-  }
+  document.title = shown ? 'NX320 - ' + status : nxTitle;
+  var changed = false;
+  var show = function (id, visible) {
+    if ($(id).hidden === !visible) return;
+    $(id).hidden = !visible;
+    changed = true;
+  };
+  show('replay', shown);
+  show('glider', nxRunning && steered === 1);
+  ['replay-slower', 'replay-pause', 'replay-faster'].forEach(function (id) { $(id).hidden = steered === 1; });
+  if (changed) nxLayout();
   nxShowStatus();
 };
 
@@ -454,9 +476,10 @@ function nxSay(text, kind, action) {
 function nxShowStatus() {
   var status = $('status');
   if (!status) return;
-  var files = nxFileList(nxFiles);
+  var files = nxFileList(nxFiles, nxFly);
   status.textContent = !nxReady ? '' : !nxRunning ? 'The unit is off' :
-                       files ? 'On your files: ' + files : 'On the sample data';
+                       (files ? 'On your files: ' + files : 'On the sample data') +
+                       (nxFly ? ', flown by you' : '');
 }
 
 // ---- The pace of the passes ----
@@ -530,7 +553,7 @@ Module.postRun = Module.postRun || [];
 Module.postRun.push(function () {
   nxReady = true;
   nxControls.forEach(function (c) { c.button.disabled = false; });
-  ['shot', 'record'].forEach(function (id) { $(id).disabled = false; });
+  ['shot', 'record', 'fly'].forEach(function (id) { $(id).disabled = false; });
   nxLayout();
   nxFirstStart();
 });
@@ -682,6 +705,7 @@ function nxSetUp() {
   nxSetUpFiles();
   $('shot').addEventListener('click', nxScreenshot);
   $('record').addEventListener('click', nxRecord);
+  $('fly').addEventListener('click', nxToggleFly);
   var help = $('help-button');
   help.addEventListener('click', function () {
     var panel = $('help');
