@@ -507,7 +507,14 @@ async function chromiumRun() {
           (await page.$eval('#replay-pause', (b) => b.textContent)) === 'Go on',
           '"Pause" pauses the replay');
 
-    // A file that fills the unit's memory is told on the page.
+    // A file the unit cannot read, and one that fills the unit's memory, are told on the page.
+    const empty = path.join(work, 'empty.cup');
+    fs.writeFileSync(empty, '');
+    await input.uploadFile(empty);
+    await waitFor(page, () => window.nx.files().waypoints === 'empty.cup' && !window.nx.starting(),
+                  'the empty file');
+    check((await messages(page)).some((m) => m === 'The file empty.cup was not read: it is empty.'),
+          'a file that was not read is told on the page with the reason');
     const big = path.join(testData, 'DE-waypoints.wht');
     if (fs.existsSync(big)) {
       await input.uploadFile(big);
@@ -515,6 +522,8 @@ async function chromiumRun() {
       const full = (await messages(page)).find((m) => m.includes('memory is full'));
       check(!!full && full.includes('DE-waypoints.wht') && !full.includes('/user/'),
             `a full store is told on the page ("${full}")`);
+      const task = (await messages(page)).find((m) => m.startsWith('Your task'));
+      check(!!task, `a kept task that did not fit is told on the page ("${task}")`);
     } else {
       console.log(`info no ${big}: the full store is not tried`);
     }
@@ -736,6 +745,15 @@ async function chromiumRun() {
           `the page's controls bank and speed up the glider (${flownTitle})`);
     check(await flying.$eval('#replay-faster', (b) => b.hidden),
           'while the pilot flies, the replay\'s buttons are not shown');
+    // Its recording holds the glider's controls and replays with --fly.
+    const flyDownloads = path.join(work, 'fly-downloads');
+    await downloadsTo(flying, flyDownloads);
+    await flying.click('#record');
+    const flown = await waitForFile(flyDownloads, '.keys');
+    const flownText = flown ? fs.readFileSync(flown, 'utf8') : '';
+    check(/ bank 30\n/.test(flownText) && flownText.includes('--fly'),
+          'the recording of a flown glider holds its bank and names --fly');
+    if (flown) await sameAs(flying, replayRecording(flown, ['--fly']), 'the replayed flight');
     await flying.close();
 
     // 14. What the page says of itself, and opened as a file.

@@ -116,6 +116,14 @@ async function nxSwitchOn() {
   nxShowStatus();
 }
 
+// Why the unit did not start on the pilot's files, in his words: "nofix.igc was not used: no
+// valid fix in the flight log."
+function nxRefusal(why) {
+  var text = nxPilotText(why);
+  var m = /^([^:\s][^:]*): (.*)$/.exec(text);
+  return m ? m[1] + ' was not used: ' + m[2] + '.' : 'Your files were not used: ' + text + '.';
+}
+
 // The files of the page as the pilot named them (without the flight log while he flies himself).
 function nxFileList(files, flying) {
   var names = [];
@@ -167,7 +175,7 @@ async function nxOpenFiles(fileList) {
     nxShowStatus();
     return;
   }
-  nxSay('Your files were not used: ' + nxPilotText(why) + '. The unit goes on with the files it had.', 'warn');
+  nxSay(nxRefusal(why) + ' The unit goes on with the files it had.', 'warn');
   why = await nxStartOn(nxFiles);
   if (why) {
     nxSay('The unit could not start again on the files it had: ' + nxPilotText(why) + '. It starts on the sample data.', 'warn');
@@ -189,7 +197,7 @@ async function nxFirstStart() {
       nxShowStatus();
       return;
     }
-    nxSay('Your files were not used: ' + nxPilotText(why) + '. The unit starts on the sample data.', 'warn');
+    nxSay(nxRefusal(why) + ' The unit starts on the sample data.', 'warn');
   }
   await nxStartOn({});
   nxShowStatus();

@@ -419,6 +419,10 @@ var nxConsoleWords = [
   [/^nx320: (.*): not read: (.*)$/, function (m) {
     return 'The file ' + nxPilotText(m[1]) + ' was not read: it is ' + m[2] + '.';
   }],
+  [/^nx320: (.*): read though it is not text[^;]*; (\d+) records stored, (\d+) faulted/, function (m) {
+    return 'The file ' + nxPilotText(m[1]) + ' is not a text file: of it ' + m[2] +
+           ' records were stored and ' + m[3] + ' lines were faults.';
+  }],
   [/^nx320: (.*): read.*; store full after (\d+) (\w+); (\d+) not stored$/, function (m) {
     return 'The unit\'s memory is full: of ' + nxPilotText(m[1]) + ', ' + m[4] + ' ' + m[3] +
            ' did not fit and are not on the unit (the first ' + m[2] + ' are).';
