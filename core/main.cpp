@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,7 +23,10 @@ bool OpenCommandLineSource(const SIM_FLIGHT_SOURCE& source, std::string* error) 
         }
         return true;
     }
-    return OpenFlightSource(source.kind, source.value, source.speed, error);
+    if (!OpenFlightSource(source.kind, source.value, source.speed, error)) return false;
+    if (std::string said = CurrentFlightSource().Announcement(); !said.empty())
+        std::fprintf(stderr, "nx320: %s\n", said.c_str());
+    return true;
 }
 
 } // namespace

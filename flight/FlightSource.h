@@ -59,4 +59,7 @@ public:
     virtual std::string Status() const { return ""; }
     // What the source skipped, printed when the unit stops ("" when there is nothing to say).
     virtual std::string Summary() const { return ""; }
+    // What the engineer is told when the source is opened, such as the port a stream listens on
+    // ("" for nothing).
+    virtual std::string Announcement() const { return ""; }
 };

@@ -28,7 +28,8 @@ std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int spee
     if (IsStream(source)) {
         std::unique_ptr<NmeaLink> link = NmeaLink::Open(source, error);
         if (!link) return nullptr;
-        return std::make_unique<LiveSource>(source, std::move(link));
+        std::string label = link->Spec();
+        return std::make_unique<LiveSource>(std::move(label), std::move(link));
     }
     std::string text;
     if (!ReadSourceFile(source, text, error)) return nullptr;
@@ -139,6 +140,10 @@ std::string LiveSource::Status() const {
     std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,
                   t / 100 % 100, t % 100);
     return text;
+}
+
+std::string LiveSource::Announcement() const {
+    return link_->Port() ? "NMEA datagrams on " + label_ : "";
 }
 
 std::string LiveSource::Summary() const {

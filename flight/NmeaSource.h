@@ -30,6 +30,9 @@ public:
     std::string Summary() const override;
 
     bool Lost() const { return lost_; }
+    // The UDP port the stream listens on (0 for the other kinds).
+    uint16_t Port() const { return link_->Port(); }
+    std::string Announcement() const override;
 
 private:
     FlightValues ValuesOf(const TrackFix& fix);

@@ -21,7 +21,6 @@
 namespace {
 
 using importtest::Offsets;
-using importtest::WriteFile;
 
 constexpr const char* kHeader = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n";
 
@@ -50,13 +49,18 @@ std::vector<std::string> gMessages;
 
 class CupImportTest : public ::testing::Test {
 protected:
+    nxtest::TestDir dir;
     void SetUp() override {
         ASSERT_TRUE(ResetUnit());
         gMessages.clear();
         SetImportReporter(ImportReporter{[](const char* t) { gMessages.emplace_back(t); }});
     }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
     // Imports the text as the waypoint file and answers the one point it must give.
-    static Point One(const std::string& text) {
+    Point One(const std::string& text) {
         ImportFile(WriteFile("one.cup", text), kWaypointFileType, false, false);
         EXPECT_EQ(LastImport().loaded, 1u) << text;
         EXPECT_EQ(LastImport().faults, 0u) << text;

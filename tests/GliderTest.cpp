@@ -207,14 +207,13 @@ TEST_F(GliderHeadless, StraightFlightCoversTheGroundTheWindGives) {
 }
 
 TEST_F(GliderHeadless, TheSameScriptGivesTheSameDumpsTwice) {
-    const std::string dir = ::testing::TempDir();
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         if (run == 1) {
             ASSERT_TRUE(AllocateMemoryBlock());
         }
         Fly("200/25", 7);
-        const std::string file = dir + "/glider-dump-" + std::to_string(run) + ".txt";
+        const std::string file = scratch.File("glider-dump-" + std::to_string(run) + ".txt");
         const std::string script = "2 bank -30\n300 airspeed 140\n600 bank 15\n900 bank 0\n" +
                                    std::string("1200 dump ") + file + "\n";
         std::vector<frame::ScriptEvent> events;
@@ -225,7 +224,6 @@ TEST_F(GliderHeadless, TheSameScriptGivesTheSameDumpsTwice) {
         std::stringstream ss;
         ss << in.rdbuf();
         dumps[run] = ss.str();
-        std::filesystem::remove(file);
     }
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);

@@ -18,12 +18,11 @@
 
 namespace {
 
-using importtest::WriteFile;
-
 std::vector<std::string> lines;
 
 class ImportConsole : public ::testing::Test {
 protected:
+    nxtest::TestDir dir;
     void SetUp() override {
         GUI_Init();
         ASSERT_TRUE(ResetUnit());
@@ -31,6 +30,10 @@ protected:
         SetImportConsole([](const char* line) { lines.emplace_back(line); });
     }
     void TearDown() override { SetImportConsole(nullptr); }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
     // The one console line of importing `path`, without the path in front.
     static std::string Import(const std::string& path, int32_t type) {
         lines.clear();
@@ -58,9 +61,8 @@ class ImportConsoleFile : public ImportConsole, public ::testing::WithParamInter
 
 TEST_P(ImportConsoleFile, SaysWhatBecameOfIt) {
     const FileCase& c = GetParam();
-    std::string path = importtest::ScratchPath(c.name);
-    std::filesystem::remove_all(path);
-    if (c.bytes) path = WriteFile(c.name, std::string(c.bytes, c.size));
+    const std::string path =
+        c.bytes ? WriteFile(c.name, std::string(c.bytes, c.size)) : dir.File(c.name);
     EXPECT_EQ(Import(path, kWaypointFileType), c.line);
 }
 
@@ -81,10 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ImportConsole, DirectoryIsNotRead) {
-    const std::string path = importtest::ScratchPath("folder.wht");
-    std::filesystem::create_directories(path);
+    const std::string path = dir.Sub("folder.wht");
     EXPECT_EQ(Import(path, kWaypointFileType), "not read: a directory");
-    std::filesystem::remove_all(path);
 }
 
 TEST_F(ImportConsole, UnreadableFileIsNotRead) {
@@ -127,12 +127,12 @@ TEST_F(ImportConsole, FullStoreOfCupPoints) {
 
 // The real airspace files of several countries do not fit beside each other.
 TEST_F(ImportConsole, FullStoreOfAirspaces) {
-    const std::string dir = "../shared/testdata/";
-    if (!std::filesystem::exists(dir + "France-airspace.txt")) GTEST_SKIP() << "no " << dir;
+    const std::string data = "../shared/testdata/";
+    if (!std::filesystem::exists(data + "France-airspace.txt")) GTEST_SKIP() << "no " << data;
     std::string last;
     for (const char* f : {"Germany-airspace.txt", "France-airspace.txt", "AU-airspace.txt",
                           "Switzerland-airspace.txt", "CZ-airspace.txt", "SI-airspace.txt"}) {
-        last = Import(dir + f, kAirspaceFileType);
+        last = Import(data + f, kAirspaceFileType);
         if (LastImport().storeFull) break;
     }
     ASSERT_TRUE(LastImport().storeFull) << last;

@@ -27,7 +27,6 @@ namespace {
 
 using importtest::Airspaces;
 using importtest::Offsets;
-using importtest::WriteFile;
 
 std::string PointLine(const std::string& name, const char* type = "") {
     return name + ",remark," + type + ",4952.067,N,01219.000,E,491M,122.500,,090,800M,,17";
@@ -63,6 +62,11 @@ protected:
         GUI_Init();
         ASSERT_TRUE(ResetUnit());
     }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
+    nxtest::TestDir dir;
 };
 
 TEST_F(ImportDriverTest, ThreeGoodLinesAndOneBadLine) {
@@ -122,7 +126,7 @@ TEST_F(ImportDriverTest, MissingWaypointFileEmptiesBothCollections) {
     AddWaypoint(Waypoint(Position{1, 1}, 0, 0, "W", ""));
     AddAirfield(Airfield(Waypoint(Position{1, 1}, 0, 0, "F", ""), 0, 0, 0, 0));
     RebuildPointLists();
-    ImportFile(::testing::TempDir() + "no_such_file.wht", kWaypointFileType, false, false);
+    ImportFile(dir.File("no_such_file.wht"), kWaypointFileType, false, false);
     EXPECT_EQ(LastImportSummary(), "0 Waypoints loaded; 0 faults");
     EXPECT_TRUE(WaypointDatabase().cells.empty());
     EXPECT_TRUE(AirfieldDatabase().cells.empty());
@@ -344,7 +348,7 @@ uint64_t WriteGarbage(const std::string& path, int megabytes, uint32_t seed) {
 }
 
 TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory) {
-    const std::string path = importtest::ScratchPath("garbage.bin");
+    const std::string path = dir.File("garbage.bin");
     const uint64_t lines = WriteGarbage(path, 100, 8);
     const bool fresh = ResetHighWater();
     const long before = fresh ? HighWaterKiB() : PeakResidentKiB();
@@ -364,7 +368,6 @@ TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory
 #else
     (void)before;
 #endif
-    std::remove(path.c_str());
 }
 
 } // namespace

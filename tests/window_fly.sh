@@ -15,20 +15,13 @@ set -euo pipefail
 cd "$out"
 "$binary" --scale 1 --data "$root/data" --fly --record "$out/flight.keys" 2> "$out/window.log" &
 pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
 wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
-title() { xdotool getwindowname "\$wid"; }
-expect_title() {
-    for i in \$(seq 1 100); do
-        if title | grep -Eq "\$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "the title never matched '\$1': \$(title)" >&2
-    kill \$pid
-    exit 1
-}
-press() { xdotool key --clearmodifiers "\$1"; sleep 0.3; }
-click() { xdotool mousemove --window "\$wid" "\$1" "\$2" click 1; sleep 0.3; }
+expect_title() { nx_expect_title "\$wid" "\$1" >/dev/null; }
+# Each control is followed by the title it gives, so that the next comes in a later pass.
+press() { xdotool key --clearmodifiers "\$1"; }
+click() { xdotool mousemove --window "\$wid" "\$1" "\$2" click 1; }
 expect_title 'bank \+0° +100 km/h +[0-9]+ m'
 press d
 expect_title 'bank \+15°'
@@ -39,6 +32,7 @@ expect_title 'bank \+15°'
 press w
 expect_title '105 km/h'
 press s
+expect_title '100 km/h'
 press s
 expect_title '95 km/h'
 # The strip: "B >" at (750, 106), "V +" at (750, 180).
