@@ -73,6 +73,20 @@ void ShowSplash() {
 constexpr int32_t kStartLatitude = kDemoStartLatitude;
 constexpr int32_t kStartLongitude = kDemoStartLongitude;
 
+// The points the waypoint file keeps: those within "TP Region" of the home airfield, or of where
+// the aircraft starts when no home is chosen (the kept state's choices, else the start values).
+void SetPilotRegion() {
+    LoadKeptRegion();
+    const int32_t radius = TpRegionRadiusKm();
+    ImportRegion region;
+    if (radius >= 0) {
+        region.limited = true;
+        region.radiusKm = radius;
+        region.centre = homePoint.set ? homePoint.position : CurrentFlightSource().RestPosition();
+    }
+    SetImportRegion(region);
+}
+
 bool StartUp() {
     // 1.
     SetMapCentre(kStartLatitude, kStartLongitude);
@@ -96,6 +110,7 @@ bool StartUp() {
     // 7. The sample data, then the data files.
     BuildDemoData();
     SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
+    SetPilotRegion();
     ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
@@ -238,6 +253,9 @@ void RunPass(PassCounters& c, int delayMs) {
 int ExportKeptWaypoints(const std::string& file) {
     SetImportReporter(ImportReporter{});
     SetStateQuiet(true);
+    SetPilotRegion();
+    // The airspace first, as at the start: it takes its room in the store before the points.
+    ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     NoteDataFilePoints();
     LoadKeptState();

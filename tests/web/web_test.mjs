@@ -507,21 +507,41 @@ async function chromiumRun() {
           (await page.$eval('#replay-pause', (b) => b.textContent)) === 'Go on',
           '"Pause" pauses the replay');
 
-    // A file the unit cannot read, and one that fills the unit's memory, are told on the page.
-    const empty = path.join(work, 'empty.cup');
+    // A file is told by its content: a picture (and an empty file) is refused by name and the
+    // unit keeps its files; a recorded NMEA stream, whatever its name, is replayed like a flight
+    // log, in place of the one before.
+    const picture = path.join(work, 'photo.cup');
+    fs.writeFileSync(picture, Buffer.from('89504e470d0a1a0a0000000d4948445200000280000000f0', 'hex'));
+    const empty = path.join(work, 'empty.txt');
     fs.writeFileSync(empty, '');
-    await input.uploadFile(empty);
-    await waitFor(page, () => window.nx.files().waypoints === 'empty.cup' && !window.nx.starting(),
-                  'the empty file');
-    check((await messages(page)).some((m) => m === 'The file empty.cup was not read: it is empty.'),
-          'a file that was not read is told on the page with the reason');
-    const big = path.join(testData, 'DE-waypoints.wht');
+    await input.uploadFile(picture, empty);
+    await waitFor(page, () => window.nx.message().includes('empty.txt'), 'the refusal of the picture');
+    const said = await messages(page);
+    check(said.includes('photo.cup: not a waypoint, airspace or flight file') &&
+          said.includes('empty.txt: not a waypoint, airspace or flight file') &&
+          (await page.evaluate(() => window.nx.files().waypoints)) === 'other.cup' &&
+          (await page.evaluate(() => window.nx.files().igc)) === 'flight4.igc',
+          'a file of no known kind is refused by name on the page and the unit keeps its files');
+    const nmea = path.join(work, 'stream.txt');
+    fs.writeFileSync(nmea,
+                     '$GPRMC,120000,A,4700.000,N,01100.000,E,50.0,90.0,270312,,,A*79\r\n' +
+                     '$GPRMC,120001,A,4700.000,N,01100.010,E,50.0,90.0,270312,,,A*79\r\n');
+    await input.uploadFile(nmea);
+    await waitFor(page, () => window.nx.files().nmea === 'stream.txt', 'the NMEA recording in use');
+    check((await page.evaluate(() => window.nx.files().igc)) === '' &&
+          (await page.evaluate(() => window.nx.files().waypoints)) === 'other.cup' &&
+          (await messages(page)).includes('stream.txt replaces flight4.igc as the flight log.'),
+          'a recorded NMEA stream is flown instead of the flight log, with the files chosen before');
+
+    // A file that fills the unit's memory (and the kept tasks that then do not fit) are told on
+    // the page.
+    const big = path.join(testData, 'France-airspace.txt');
     if (fs.existsSync(big)) {
       await input.uploadFile(big);
-      await waitFor(page, () => window.nx.files().waypoints === 'DE-waypoints.wht', 'the large file', 30000);
-      const full = (await messages(page)).find((m) => m.includes('memory is full'));
-      check(!!full && full.includes('DE-waypoints.wht') && !full.includes('/user/'),
-            `a full store is told on the page ("${full}")`);
+      await waitFor(page, () => window.nx.files().airspace === 'France-airspace.txt' && !window.nx.starting(),
+                    'the large file', 30000);
+      const full = (await messages(page)).find((m) => m.includes('memory is full') && m.includes('France'));
+      check(!!full && !full.includes('/user/'), `a full store is told on the page ("${full}")`);
       const task = (await messages(page)).find((m) => m.startsWith('Your task'));
       check(!!task, `a kept task that did not fit is told on the page ("${task}")`);
     } else {

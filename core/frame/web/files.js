@@ -6,7 +6,7 @@
 
 // The files the unit runs on, by kind: { name, file }.
 var nxFiles = {};
-// Files chosen before the unit could take them (the page was still loading).
+// Files chosen before the unit could look at them (the page was still loading).
 var nxPendingFiles = null;
 // The pilot flies a glider himself ("Fly it yourself") instead of the demo flight or his flight
 // log (which stays chosen for when he goes back).
@@ -15,18 +15,23 @@ var nxFly = false;
 var nxKinds = {
   airspace: { option: '--airspace', words: 'airspace file' },
   waypoints: { option: '--waypoints', words: 'waypoint file' },
-  igc: { option: '--igc', words: 'flight log' },
+  igc: { option: '--igc', words: 'flight log', flight: true },
+  nmea: { option: '--nmea', words: 'NMEA recording', flight: true },
 };
 
-// A file's kind by its name, else by its first bytes.
-function nxKindOf(name, bytes) {
-  var lower = name.toLowerCase();
-  if (lower.endsWith('.igc')) return 'igc';
-  if (lower.endsWith('.cup') || lower.endsWith('.wht')) return 'waypoints';
-  var text = new TextDecoder('latin1').decode(bytes);
-  if (/^\s*AC\s/m.test(text)) return 'airspace';
-  if (/^B\d{6}/m.test(text)) return 'igc';
-  return 'waypoints';
+// The text the page shows for a file that is none of the unit's kinds.
+var nxNotAFile = 'not a waypoint, airspace or flight file';
+
+// A file's kind by its content alone, as the unit tells it ('airspace', 'waypoints', 'igc',
+// 'nmea', or '' for none). The unit looks at a file's first 64 KiB: those (and a byte more,
+// which tells it that the file goes on) are put where it can look at them.
+async function nxKindOf(file) {
+  var head = new Uint8Array(await file.slice(0, 65537).arrayBuffer());
+  var path = '/user/incoming';
+  FS.writeFile(path, head);
+  var kind = Module.ccall('nx_file_kind', 'string', ['string'], [path]);
+  FS.unlink(path);
+  return kind;
 }
 
 // The name a file has inside the unit's file system.
@@ -40,7 +45,7 @@ async function nxStageFiles(files) {
   var options = nxFly ? ['--fly'] : [];
   for (var kind in nxKinds) {
     var f = files[kind];
-    if (!f || (nxFly && kind === 'igc')) continue;
+    if (!f || (nxFly && nxKinds[kind].flight)) continue;
     var bytes;
     try {
       bytes = new Uint8Array(await f.file.arrayBuffer());
@@ -128,7 +133,7 @@ function nxRefusal(why) {
 function nxFileList(files, flying) {
   var names = [];
   for (var kind in nxKinds) {
-    if (files[kind] && !(flying && kind === 'igc')) names.push(files[kind].name + ' (' + nxKinds[kind].words + ')');
+    if (files[kind] && !(flying && nxKinds[kind].flight)) names.push(files[kind].name + ' (' + nxKinds[kind].words + ')');
   }
   return names.join(', ');
 }
@@ -147,35 +152,43 @@ async function nxToggleFly() {
   nxShowStatus();
 }
 
-// "Open files": the chosen files join (or replace, kind by kind) those the unit runs on, and the
-// unit starts again on them. When it cannot, the page says why and the unit goes on with the
-// files it had.
-async function nxOpenFiles(fileList) {
-  var chosen = Object.assign({}, nxPendingFiles || nxFiles);
-  var replaced = [];
+// The files the unit knows by their content, joining (or replacing, kind by kind) `base`: one
+// flight log or NMEA recording at a time. A file of no known kind is refused by name.
+async function nxChoose(fileList, base) {
+  var r = { chosen: Object.assign({}, base), replaced: [], taken: 0 };
   for (var i = 0; i < fileList.length; i++) {
     var file = fileList[i];
-    var head = new Uint8Array(await file.slice(0, 65536).arrayBuffer());
-    var kind = nxKindOf(file.name, head);
-    var entry = { name: nxUnitName(file.name), file: file };
-    if (chosen[kind] && chosen[kind].name !== entry.name)
-      replaced.push(entry.name + ' replaces ' + chosen[kind].name + ' as the ' + nxKinds[kind].words + '.');
-    chosen[kind] = entry;
+    var name = nxUnitName(file.name);
+    var kind = await nxKindOf(file);
+    if (!kind) {
+      nxSay(name + ': ' + nxNotAFile, 'warn');
+      continue;
+    }
+    for (var other in nxKinds) {
+      var had = r.chosen[other];
+      if (!had || (other !== kind && !(nxKinds[other].flight && nxKinds[kind].flight))) continue;
+      if (had.name !== name) r.replaced.push(name + ' replaces ' + had.name + ' as the ' + nxKinds[other].words + '.');
+      delete r.chosen[other];
+    }
+    r.chosen[kind] = { name: name, file: file };
+    r.taken++;
   }
-  if (!nxReady) {
-    nxPendingFiles = chosen;
-    nxSay('The unit opens ' + nxFileList(chosen, nxFly) + ' once it has loaded.');
-    return;
-  }
-  var why = await nxStartOn(chosen);
+  return r;
+}
+
+// Starts the unit on the files `r` chose; when it cannot, says why and starts it on `fallback`
+// (and, when even that fails, on the sample data).
+async function nxStartChosen(r, fallback, fallbackWords) {
+  var why = await nxStartOn(r.chosen);
   if (!why) {
-    nxFiles = chosen;
-    replaced.forEach(function (text) { nxSay(text); });
-    nxSay('The unit runs on ' + (nxFileList(chosen, nxFly) || 'the sample data') + '.');
+    nxFiles = r.chosen;
+    r.replaced.forEach(function (text) { nxSay(text); });
+    nxSay('The unit runs on ' + (nxFileList(r.chosen, nxFly) || 'the sample data') + '.');
     nxShowStatus();
     return;
   }
-  nxSay(nxRefusal(why) + ' The unit goes on with the files it had.', 'warn');
+  nxSay(nxRefusal(why) + ' ' + fallbackWords, 'warn');
+  nxFiles = fallback;
   why = await nxStartOn(nxFiles);
   if (why) {
     nxSay('The unit could not start again on the files it had: ' + nxPilotText(why) + '. It starts on the sample data.', 'warn');
@@ -185,19 +198,28 @@ async function nxOpenFiles(fileList) {
   nxShowStatus();
 }
 
+// "Open files": the unit starts again on the files it takes; when it cannot, the page says why
+// and the unit goes on with the files it had.
+async function nxOpenFiles(fileList) {
+  if (!nxReady) {
+    // Looked at once the unit has loaded.
+    nxPendingFiles = (nxPendingFiles || []).concat(fileList);
+    nxSay('The unit opens ' + fileList.map(function (f) { return f.name; }).join(', ') +
+          ' once it has loaded.');
+    return;
+  }
+  var r = await nxChoose(fileList, nxFiles);
+  if (r.taken) await nxStartChosen(r, nxFiles, 'The unit goes on with the files it had.');
+}
+
 // The first start, once the runtime is there: on the files chosen while the page loaded.
 async function nxFirstStart() {
-  if (nxPendingFiles) {
-    var pending = nxPendingFiles;
-    nxPendingFiles = null;
-    var why = await nxStartOn(pending);
-    if (!why) {
-      nxFiles = pending;
-      nxSay('The unit runs on ' + nxFileList(pending, nxFly) + '.');
-      nxShowStatus();
-      return;
-    }
-    nxSay(nxRefusal(why) + ' The unit starts on the sample data.', 'warn');
+  var pending = nxPendingFiles;
+  nxPendingFiles = null;
+  var r = pending ? await nxChoose(pending, {}) : null;
+  if (r && r.taken) {
+    await nxStartChosen(r, {}, 'The unit starts on the sample data.');
+    return;
   }
   await nxStartOn({});
   nxShowStatus();

@@ -423,7 +423,7 @@ var nxConsoleWords = [
     return 'The file ' + nxPilotText(m[1]) + ' is not a text file: of it ' + m[2] +
            ' records were stored and ' + m[3] + ' lines were faults.';
   }],
-  [/^nx320: (.*): read.*; store full after (\d+) (\w+); (\d+) not stored$/, function (m) {
+  [/^nx320: (.*): read.*; store full after (\d+) (\w+); (\d+) not stored/, function (m) {
     return 'The unit\'s memory is full: of ' + nxPilotText(m[1]) + ', ' + m[4] + ' ' + m[3] +
            ' did not fit and are not on the unit (the first ' + m[2] + ' are).';
   }],
