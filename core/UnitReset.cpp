@@ -1,5 +1,6 @@
 #include "core/UnitReset.h"
 
+#include "catalogue/Catalogue.h"
 #include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
@@ -56,7 +57,8 @@ void (*const kResets[])() = {
     ResetWptPage,         // the waypoint page's records and editor state
     ResetTaskManager,     // the task manager's window, flags and working targets
     ResetKeyLatches,      // the hardkey latches and the running flag
-    ResetUnitState,       // the kept state's remembered data-file points
+    ResetUnitState,       // the kept state: what was read, the lock, the last write
+    ResetCatalogue,       // the points' and tasks' origins, the reserve, the notice count
 };
 
 // The monitor's question goes to the confirmation box; its answer comes back through the box's

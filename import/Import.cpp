@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "import/AirspaceLine.h"
+#include "catalogue/Catalogue.h"
 #include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
@@ -169,7 +170,7 @@ uint32_t gCupTasksKept = 0;
 uint32_t gCupTasksRefused = 0;
 
 bool KeepCupPoint(const Airfield& point, bool isAirfield) {
-    const uint32_t offset = isAirfield ? AddAirfield(point) : AddWaypoint(point);
+    const uint32_t offset = AddFilePoint(point, isAirfield);
     if (offset != kNoRecord) return true;
     gStoreFull = true;
     gRefused = true;
@@ -373,7 +374,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         if (format->note) note = format->note();
     }
 
-    if (type == kWaypointFileType) RebuildPointLists();
+    if (type == kWaypointFileType) ListPoints();
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
@@ -417,7 +418,7 @@ void ResetImportStoreFull() {
 int ParseWaypointLine(std::string_view line) {
     const WaypointLine read = ReadWaypointLine(line);
     if (!read.valid) return kLineFault;
-    const uint32_t offset = read.isAirfield ? AddAirfield(read.point) : AddWaypoint(read.point);
+    const uint32_t offset = AddFilePoint(read.point, read.isAirfield);
     if (offset == kNoRecord) {
         gStoreFull = true;
         gRefused = true;

@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 #include "task/DemoFlight.h"
 #include "task/TaskData.h"
+#include "catalogue/Catalogue.h"
 #include "task/TaskEditor.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
@@ -517,7 +518,7 @@ std::string Validate() {
 // nothing stored; either way the page then shows the stored current task.
 bool CommitEdit(uint32_t replaced) {
     TaskDraft draft = PageDraft();
-    TaskCommit c = CommitTaskDraft(draft, replaced);
+    TaskCommit c = SavePilotTask(draft, replaced);
     if (c.refusal != TaskRefusal::None) {
         ShowMessage(TaskRefusalText(c.refusal));
         ShowCurrentTask();
@@ -680,7 +681,7 @@ void AnswerDeleteTask(int answer, uint8_t) {
         return;
     }
     bool wasCurrent = index == CurrentTaskIndex();
-    DeleteTask(index);
+    DeletePilotTask(index);
     FillTaskDropdown();
     if (!st.hasTasks) {
         // No task is left to fly.

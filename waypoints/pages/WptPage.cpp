@@ -10,6 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PageFields.h"
 #include "ui/TextEditor.h"
+#include "catalogue/Catalogue.h"
 #include "waypoints/PointEditor.h"
 #include "waypoints/Waypoint.h"
 
@@ -430,7 +431,7 @@ Airfield PointOfFields() {
 // changes nothing stored. Either way the list and the fields then show what is stored.
 void CommitFields(uint32_t replaced) {
     PointType type = ed.kind == EditorKind::Waypoint ? PointType::Waypoint : PointType::Airfield;
-    PointCommit c = CommitPoint(type, PointOfFields(), replaced);
+    PointCommit c = SavePilotPoint(type, PointOfFields(), replaced);
     if (c.refusal != PointRefusal::None) {
         ShowMessage(PointRefusalText(c.refusal));
         int shown = ShownIndex();
@@ -454,7 +455,8 @@ void SaveNewPoint(int answer, uint8_t) {
 }
 
 bool DeleteStored(EditorKind kind, uint32_t offset) {
-    return kind == EditorKind::Waypoint ? DeleteWaypoint(offset) : DeleteAirfield(offset);
+    return DeletePilotPoint(
+        kind == EditorKind::Waypoint ? PointType::Waypoint : PointType::Airfield, offset);
 }
 
 void SelectAfterDelete(int index, EditorKind kind, bool apply) {
