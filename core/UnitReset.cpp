@@ -113,6 +113,8 @@ void Connect() {
     // airspace information.
     SetMapSettingsSource(MapSettingsOfProfile);
     SetMapInfoAction(BeginAirspaceInfo);
+    // The targets and the target list follow every change of the points.
+    ListenToCatalogue(FollowPointChange);
     // The kept state is written whenever the pilot leaves the menus.
     SetMenusClosedAction([] { SaveKeptState(); });
 }
