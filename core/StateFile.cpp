@@ -166,19 +166,19 @@ bool LockStateFolder(const std::string& folder, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
-        error = folder + " is not a folder";
+        error = "folder is not a folder";
         return false;
     }
     const std::string path = folder + "/" + kStateLockName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        error = std::string("folder cannot be used: ") + std::strerror(errno);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno == EWOULDBLOCK
-                    ? folder + " is in use by another unit"
-                    : std::string("cannot lock ") + path + ": " + std::strerror(errno);
+                    ? std::string("folder in use by another unit")
+                    : std::string("folder cannot be locked: ") + std::strerror(errno);
         ::close(fd);
         return false;
     }

@@ -63,7 +63,7 @@ StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& pay
 StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload);
 
 // Takes the folder's lock for this process (made when missing). Answers false with the reason
-// when another process holds it or it cannot be made. Taking the lock of the folder already held
+// ("folder in use by another unit") when another process holds it or it cannot be made. Taking the lock of the folder already held
 // answers true; another folder's lock is given up first. Stale temporary files go.
 bool LockStateFolder(const std::string& folder, std::string& error);
 void UnlockStateFolder();

@@ -281,9 +281,10 @@ void TellNotPlaced(int notPlaced) {
     Tell(std::to_string(notPlaced) + " of your points and tasks could not be loaded: memory full");
 }
 
-// Nothing is kept this run; the pilot is told why.
+// Nothing is kept this run; the pilot is told why (and standard error where).
 void KeepNothing(const std::string& why) {
     gNotKept = why;
+    std::fprintf(stderr, "nx320: %s: %s\n", gFolder.c_str(), why.c_str());
     Tell(why + ": nothing is kept");
 }
 
