@@ -30,6 +30,7 @@ using bytes::Writer;
 
 std::string gFolder;
 bool gFresh = false;
+std::string gHeldElsewhere;
 bool gQuiet = false; // no message box (the export has no screen)
 
 // Why nothing is kept this run ("" while the state is kept).
@@ -303,6 +304,10 @@ std::string StatePath() {
     return gFolder.empty() ? std::string() : gFolder + "/" + kStateFileName;
 }
 
+void SetStateHeldElsewhere(const std::string& why) {
+    gHeldElsewhere = why;
+}
+
 bool KeepingState() {
     return !gFolder.empty() && gLocked && gNotKept.empty();
 }
@@ -352,6 +357,10 @@ void ReadKeptState(bool lock) {
     gNotKept.clear();
     gLocked = false;
     if (gFolder.empty()) return;
+    if (!gHeldElsewhere.empty()) {
+        KeepNothing(gHeldElsewhere);
+        return;
+    }
     std::string error;
     if (lock && !LockStateFolder(gFolder, error)) {
         KeepNothing("State " + error);

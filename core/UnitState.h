@@ -32,6 +32,9 @@
 void SetStateFolder(const std::string& folder, bool fresh);
 const std::string& StateFolder();
 std::string StatePath();
+// Another unit keeps the state of this folder (the web page's second tab): the next start says
+// `why` and keeps nothing. "" (the start value) clears it.
+void SetStateHeldElsewhere(const std::string& why);
 // True while the unit keeps its state (a folder, its lock held, nothing that stops it).
 bool KeepingState();
 

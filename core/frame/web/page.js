@@ -42,8 +42,25 @@ Module.preRun.push(function () {
   });
 });
 
+// One tab keeps the state: the first holds the lock "nx320-unit" for its life (the Web Locks
+// API); a second tab's unit runs, says so and keeps nothing, and this page never stores its
+// copy of the folder.
+var nxSecondTab = false;
+Module.preRun.push(function () {
+  if (!navigator.locks) return;
+  addRunDependency('nx-tab');
+  navigator.locks.request('nx320-unit', { ifAvailable: true }, function (lock) {
+    nxSecondTab = !lock;
+    removeRunDependency('nx-tab');
+    // The lock is held until the page goes.
+    return lock ? new Promise(function () {}) : null;
+  });
+});
+Module.nxSecondTab = function () { return nxSecondTab ? 1 : 0; };
+
 var nxSync = { busy: false, again: false, done: 0 };
 Module.nxKeepState = function () {
+  if (nxSecondTab) return;
   if (nxSync.busy) {
     nxSync.again = true;
     return;
@@ -269,6 +286,7 @@ window.nx = {
   dump: function () { return UTF8ToString(Module._nx_dump()); },
   lcd: function () { return Array.from(HEAPU8.subarray(Module._nx_lcd(), Module._nx_lcd() + 640 * 240)); },
   stateSyncs: function () { return nxSync.done; },
+  secondTab: function () { return nxSecondTab; },
   stateBusy: function () { return nxSync.busy; },
   files: function () { return Object.assign({}, nxFiles); },
   message: function () { return nxMessage; },
