@@ -308,13 +308,16 @@ class KeptMerge : public Catalogue {
 protected:
     // One run of the unit as its start has it: the state read (its room held back), the file
     // read, the state laid over it.
-    void Start(const std::string& file) {
+    void Start(const std::string& file, bool sampleDataFits = true) {
         ASSERT_TRUE(ResetUnit());
         SetImportReporter(ImportReporter{});
         SetStateQuiet(true);
         SetStateFolder(state, false);
         ReadKeptState();
-        ASSERT_TRUE(BuildDemoData().complete);
+        const bool complete = BuildDemoData().complete;
+        if (sampleDataFits) {
+            ASSERT_TRUE(complete);
+        }
         ImportFile(file, kWaypointFileType, false, false);
         RebuildPointLists();
         BuildTaskNameList();
@@ -453,6 +456,54 @@ TEST_F(KeptMerge, WhatDoesNotFitIsKeptInTheState) {
     ASSERT_TRUE(ApplyStatePayload(written));
     EXPECT_NE(Listed(PointNames(), "Mine"), kNoRecord);
     EXPECT_NE(Listed(TaskNames(), "My task"), kNoRecord);
+}
+
+// More of his own than the whole store holds: what fits is stored, the rest stays in the state
+// unchanged and the pilot is told.
+TEST_F(KeptMerge, MoreOwnPointsThanTheStoreHoldsAreToldAndKept) {
+    constexpr uint32_t kMine = 6000; // 6000 points of 30 bytes and more: beyond 128 KiB
+    bytes::Writer w;
+    w.U32(0);     // settings
+    w.Text("");   // glider id
+    w.Text("");   // competition id
+    w.U32(0);     // pilots
+    w.I32(0);     // current pilot
+    w.U32(kMine); // the pilot's points
+    for (uint32_t i = 0; i < kMine; ++i) {
+        w.U8(0); // created
+        WriteKeptPoint(w, PointAt("Mine " + std::to_string(i), 1700000 + static_cast<int32_t>(i)),
+                       false);
+    }
+    w.U32(0); // deleted points
+    w.U32(0); // tasks
+    w.U32(0); // deleted tasks
+    w.Text("");
+    w.U8(255);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(state, w.out, error)) << error;
+    ::testing::internal::CaptureStderr();
+    Start(File("small.cup", kAlpha), false);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    uint32_t placed = 0;
+    for (const NameEntry& e : WaypointNames().entries) placed += e.name.rfind("Mine ", 0) == 0;
+    EXPECT_GT(placed, 1000u);
+    EXPECT_LT(placed, kMine);
+    EXPECT_NE(err.find(std::to_string(kMine - placed) +
+                       " of your points and tasks could not be loaded: memory full"),
+              std::string::npos)
+        << err;
+    Stop();
+    // The state written holds every one of them, placed or not.
+    std::vector<uint8_t> payload;
+    ASSERT_EQ(ReadStateFile(state + "/" + kStateFileName, payload), StateFileResult::Ok);
+    ASSERT_TRUE(ResetUnit());
+    ASSERT_TRUE(ApplyStatePayload(payload));
+    bytes::Writer again;
+    WriteChanges(again);
+    bytes::Reader back{again.out};
+    KeptChanges changes;
+    ASSERT_TRUE(ReadChanges(back, changes));
+    EXPECT_EQ(changes.points.size(), kMine);
 }
 
 // --- settings ---------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/Bytes.h"
+#include "catalogue/Changes.h"
 #include "core/MainTask.h"
 #include "core/StateFile.h"
 #include "core/UnitReset.h"
@@ -220,6 +222,38 @@ TEST_F(StateFolder, ASecondUnitOnTheFolderKeepsNothing) {
     gBoxes.clear();
     Run(folder, "30 off\n");
     EXPECT_TRUE(fs::exists(folder + "/" + kStateFileName));
+}
+
+// More of the pilot's own points than the store holds: the unit says so on the screen.
+TEST_F(StateFolder, OwnItemsThatDoNotFitAreToldOnTheScreen) {
+    const std::string folder = dir.Sub("state");
+    bytes::Writer w;
+    w.U32(0);
+    w.Text("");
+    w.Text("");
+    w.U32(0);
+    w.I32(0);
+    constexpr uint32_t kMine = 6000;
+    w.U32(kMine);
+    for (uint32_t i = 0; i < kMine; ++i) {
+        w.U8(0);
+        WriteKeptPoint(w,
+                       Airfield(Waypoint(Position{1700000 + static_cast<int32_t>(i), 400000}, 0, 0,
+                                         "Mine " + std::to_string(i), ""),
+                                0, 0, 0, 0),
+                       false);
+    }
+    for (int i = 0; i < 3; ++i) w.U32(0);
+    w.Text("");
+    w.U8(255);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(folder, w.out, error)) << error;
+    Run(folder, "30 off\n");
+    const bool told = std::any_of(gBoxes.begin(), gBoxes.end(), [](const std::string& b) {
+        return b.find(" of your points and tasks could not be loaded: memory full") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(told) << ::testing::PrintToString(gBoxes);
 }
 
 // Two units started on one folder and killed at random moments while they write, 100 rounds:
