@@ -63,17 +63,19 @@ StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& pay
 StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload);
 
 // Takes the folder's lock for this process (made when missing). Answers false with the reason
-// ("folder in use by another unit") when another process holds it or it cannot be made. Taking the lock of the folder already held
-// answers true; another folder's lock is given up first. Stale temporary files go.
+// ("folder in use by another unit") when another process holds it or it cannot be made. Taking the
+// lock of the folder already held answers true; another folder's lock is given up first. Stale
+// temporary files go.
 bool LockStateFolder(const std::string& folder, std::string& error);
 void UnlockStateFolder();
 
 // Writes the payload into `folder`/nx320.state as described above. Answers false (with the
 // reason in `error`, short enough for the message box: "No space left on device") when any step
 // fails; the old file then stays as it was.
-// For the kill test only: the environment variable NX320_STATE_WRITE_PAUSE_US makes the writer
-// sleep that many microseconds between its steps and after each 64 bytes; it changes nothing
-// else.
+// For the kill test only: the environment variable NX320_STATE_WRITE_STOP_AT=N makes the process
+// stop itself (SIGSTOP) before the N-th step of its writes, counted over the run (opening the
+// temporary file, each quarter of the bytes, the flush, the close, the rename, the folder's
+// flush); it changes nothing else.
 bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
                     std::string& error);
 

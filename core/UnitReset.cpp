@@ -7,7 +7,9 @@
 #include "core/KeyInput.h"
 #include "core/UnitState.h"
 #include "core/kit/WM.h"
+#include "computer/FlightComputer.h"
 #include "core/state/FlightState.h"
+#include "core/state/LiveFlight.h"
 #include "import/Import.h"
 #include "logger/Logbook.h"
 #include "logger/pages/LoggerPage.h"
@@ -34,10 +36,13 @@ namespace {
 // are reset by the store itself whenever its block is allocated.
 void (*const kResets[])() = {
     ResetFlightState,     // fix, wind, polar, infobox values
+    ResetLiveFlight,      // the live flight the computer worked out
+    ResetFlightComputer,  // the flight computer: averages, wind estimation, settings
     ResetActiveTask,      // the flat copy of the current task
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
+    ResetImportRegion,    // the pilot's region for the points of a waypoint file
     ResetTaskMonitor,     // monitor state, go-to target, selection words
     ResetDemoFlight,      // the demo flight along the current task
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks

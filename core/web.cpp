@@ -36,6 +36,10 @@ bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int*
             Options().fresh = true;
             continue;
         }
+        if (a == "--fly") {
+            Options().fly = true;
+            continue;
+        }
         if (i + 1 >= options.size()) {
             *error = a + " needs a value";
             return false;
@@ -45,6 +49,10 @@ bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int*
             Options().airspace = v;
         } else if (a == "--waypoints") {
             Options().waypoints = v;
+        } else if (a == "--wind") {
+            Options().flyWind = v;
+        } else if (a == "--thermals") {
+            Options().thermalSeed = v;
         } else if (a == "--igc") {
             *igc = v;
         } else if (a == "--speed") {
@@ -69,7 +77,10 @@ bool Start(const std::vector<std::string>& options, std::string* error) {
         *error = "no data folder in the page";
         return false;
     }
-    if (igc.empty()) {
+    if (Options().fly) {
+        const std::string fly = FlySourceValue(Options().flyWind, Options().thermalSeed, error);
+        if (fly.empty() || !OpenFlightSource("fly", fly, 1, error)) return false;
+    } else if (igc.empty()) {
         SetFlightSource(nullptr);
     } else if (!OpenFlightSource("igc", igc, speed, error)) {
         return false;

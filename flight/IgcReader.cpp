@@ -1,4 +1,5 @@
 #include "flight/IgcReader.h"
+#include "flight/SourceFile.h"
 
 #include <cctype>
 
@@ -123,10 +124,9 @@ IgcFlight ReadIgcFlight(std::string_view text) {
     IgcFlight flight;
     std::vector<IgcExtension> extensions;
     FixClock clock;
+    const bool lineFeeds = TextHasLineFeeds(text);
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = TakeLine(text, lineFeeds);
         IgcLine l = ReadIgcLine(line, extensions);
         switch (l.kind) {
         case IgcLine::Bad: ++flight.counts.bad; break;

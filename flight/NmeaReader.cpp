@@ -1,4 +1,5 @@
 #include "flight/NmeaReader.h"
+#include "flight/SourceFile.h"
 
 #include <cctype>
 #include <charconv>
@@ -229,10 +230,9 @@ NmeaFlight ReadNmeaFlight(std::string_view text) {
     NmeaFlight flight;
     NmeaAssembler assembler;
     TrackFix fix;
+    const bool lineFeeds = TextHasLineFeeds(text);
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = TakeLine(text, lineFeeds);
         if (assembler.Line(line, fix)) flight.fixes.push_back(fix);
     }
     if (assembler.Finish(fix)) flight.fixes.push_back(fix);

@@ -28,7 +28,8 @@ std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int spee
     if (IsStream(source)) {
         std::unique_ptr<NmeaLink> link = NmeaLink::Open(source, error);
         if (!link) return nullptr;
-        return std::make_unique<LiveSource>(source, std::move(link));
+        std::string label = link->Spec();
+        return std::make_unique<LiveSource>(std::move(label), std::move(link));
     }
     std::string text;
     if (!ReadSourceFile(source, text, error)) return nullptr;
@@ -52,7 +53,10 @@ bool LiveSource::Start(FixRecord& fix) {
     recent_.clear();
     values_ = FlightValues{};
     values_.position = Position{fix.latitude, fix.longitude};
-    SetInfoboxValue(18, 0); // no satellites until the stream brings a fix
+    // No satellites until the stream brings a fix.
+    ApplyFlightValues(values_, fix, measured_);
+    measured_.satellites = 0;
+    measured_.lost = true;
     link_->Start();
     return true;
 }
@@ -75,6 +79,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
     v.flightMs = f.timeMs >= firstTime_ ? f.timeMs - firstTime_ : 0;
     v.satellites = f.satellites;
     v.tasKmh = f.tasKmh;
+    if (f.hasPressure) v.pressureAltitude = f.pressureAltitude;
+    if (f.hasGnss) v.gnssAltitude = f.gnssAltitude;
     v.stdAltitude = StdAltitude(f);
     v.qnhAltitude = f.hasGnss ? f.gnssAltitude : f.pressureAltitude;
     v.qfeAltitude = v.stdAltitude - firstAltitude_;
@@ -108,7 +114,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         if (lost_) recent_.clear();
         values_ = ValuesOf(newest.fix);
         lost_ = false;
-        ApplyFlightValues(values_, fix, *GetPolar());
+        ApplyFlightValues(values_, fix, measured_);
         climb_ = values_.climb * 10.0;
         return;
     }
@@ -122,7 +128,8 @@ void LiveSource::Pass(FixRecord& fix, int) {
     if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
-        SetInfoboxValue(18, 0);
+        measured_.satellites = 0;
+        measured_.lost = true;
     }
 }
 
@@ -133,6 +140,10 @@ std::string LiveSource::Status() const {
     std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,
                   t / 100 % 100, t % 100);
     return text;
+}
+
+std::string LiveSource::Announcement() const {
+    return link_->Port() ? "NMEA datagrams on " + label_ : "";
 }
 
 std::string LiveSource::Summary() const {

@@ -22,6 +22,7 @@ public:
     bool Start(FixRecord& fix) override;
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
+    const Measurement* Measured() const override { return &measured_; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override { return values_.position; }
     void Stop() override;
@@ -29,6 +30,9 @@ public:
     std::string Summary() const override;
 
     bool Lost() const { return lost_; }
+    // The UDP port the stream listens on (0 for the other kinds).
+    uint16_t Port() const { return link_->Port(); }
+    std::string Announcement() const override;
 
 private:
     FlightValues ValuesOf(const TrackFix& fix);
@@ -38,6 +42,7 @@ private:
     bool lost_ = true;
     double climb_ = 0.0;
     FlightValues values_;
+    Measurement measured_;
     std::deque<TrackFix> recent_; // the fixes of the last seconds, for climb, speed and track
     bool haveFirst_ = false;
     double firstAltitude_ = 0.0;

@@ -88,10 +88,10 @@ bool TurnpointOf(const CupZone& zone, const Waypoint& p, int32_t direction, Turn
 
 CupTaskResult StoreCupTask(const CupTask& task) {
     if (!task.missing.empty()) return CupTaskResult::MissingPoint;
-    if (task.areaTask) return CupTaskResult::ZoneNotMapped;
+    if (task.areaTask) return CupTaskResult::AreaTask;
     const size_t n = task.points.size();
     if (n < 2 || task.zones.size() != n) return CupTaskResult::MissingPoint;
-    if (n - 2 > kMaxListPoints) return CupTaskResult::NotStored;
+    if (n - 2 > kMaxListPoints) return CupTaskResult::TooManyPoints;
 
     // Map every zone before anything is stored.
     const auto& pts = task.points;
@@ -148,7 +148,14 @@ CupTaskResult StoreCupTask(const CupTask& task) {
     draft.pointNames.push_back(pts.back().name);
     const TaskCommit c = AddFileTask(std::move(draft));
     gLastRefusal = c.refusal;
-    return c.refusal == TaskRefusal::None ? CupTaskResult::Stored : CupTaskResult::NotStored;
+    switch (c.refusal) {
+    case TaskRefusal::None: return CupTaskResult::Stored;
+    case TaskRefusal::NoName: return CupTaskResult::NoName;
+    case TaskRefusal::NameTaken: return CupTaskResult::NameTaken;
+    case TaskRefusal::NoSlot: return CupTaskResult::NoFreeSlot;
+    case TaskRefusal::Invalid: return CupTaskResult::NotValid;
+    default: return CupTaskResult::StoreFull;
+    }
 }
 
 TaskRefusal LastCupTaskRefusal() {

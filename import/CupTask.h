@@ -20,8 +20,14 @@
 enum class CupTaskResult {
     Stored,
     MissingPoint,  // a point name resolves to no point
-    ZoneNotMapped, // an observation zone of no unit zone type, or an area task
-    NotStored,     // the task store refused it (full, name taken, too many points)
+    AreaTask,      // an area task ("AAT=True"): the unit's tasks from a file are racing tasks
+    ZoneNotMapped, // an observation zone of no unit zone type
+    TooManyPoints, // more turnpoints than a task holds
+    NoFreeSlot,    // the task store has no free slot
+    NameTaken,     // a stored task has that name (and no mark was free)
+    StoreFull,     // the record store could not take the task's records
+    NoName,        // a name of blanks only
+    NotValid,      // the task fails the editor's checks (no turnpoints, ...)
 };
 
 CupTaskResult StoreCupTask(const CupTask& task);

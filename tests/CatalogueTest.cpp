@@ -217,7 +217,7 @@ TEST_F(Catalogue, EveryRefusalLeavesTheStoreAsItWas) {
                  t.points.push_back(ReadWaypoint(RecordBase(), Listed(PointNames(), n)));
                  t.zones.push_back(CupZone{});
              }
-             return StoreCupTask(t) == CupTaskResult::NotStored &&
+             return StoreCupTask(t) == CupTaskResult::NoName &&
                     LastCupTaskRefusal() == TaskRefusal::NoName;
          }},
         {"a declared task in a full store",

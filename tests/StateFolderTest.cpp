@@ -271,7 +271,7 @@ TEST(StateRace, TwoUnitsKilledAtRandomNeverLeaveADamagedState) {
     auto start = [&] {
         const pid_t pid = fork();
         if (pid == 0) {
-            setenv("NX320_STATE_WRITE_PAUSE_US", "150", 1);
+
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);

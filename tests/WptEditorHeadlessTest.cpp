@@ -112,24 +112,13 @@ void EditNumber(Driver& d, int record, int coarse, int fine) {
 
 class WptEditorHeadless : public keyscript::SampleDataUnit {
 protected:
-    void TearDown() override {
-        SampleDataUnit::TearDown();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    }
-    // Runs the unit from a scratch folder holding only the given data files (as links).
+    // Runs the unit from the test's folder holding only the given data files (as links).
     void UseFiles(const std::string& waypointFile) {
-        scratch =
-            std::filesystem::temp_directory_path() / ("nx320-wpt-" + std::to_string(getpid()));
-        std::filesystem::remove_all(scratch);
-        std::filesystem::create_directories(scratch);
-        std::filesystem::create_symlink(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
-                                        scratch / "NX300AS.txt");
-        if (!waypointFile.empty())
-            std::filesystem::create_symlink(std::filesystem::absolute(home / waypointFile),
-                                            scratch / "NX300WP.wht");
-        std::filesystem::current_path(scratch);
+        std::vector<std::pair<std::string, std::string>> links{
+            {"NX300AS.txt", std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt"}};
+        if (!waypointFile.empty()) links.emplace_back("NX300WP.wht", waypointFile);
+        SampleDataUnit::UseFiles(links);
     }
-    std::filesystem::path scratch;
 };
 
 // A new waypoint "a0" at 50°01' N 11° E, 500 m; renamed "a00"; moved two minutes north; deleted.

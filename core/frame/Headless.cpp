@@ -92,6 +92,12 @@ void DeliverInput(const frame::ScriptEvent& ev) {
     case frame::ScriptEvent::TurnB:
         Turn(SIM_KEY_TURN_B_PLUS, SIM_KEY_TURN_B_MINUS, ev.value);
         break;
+    case frame::ScriptEvent::Bank:
+    case frame::ScriptEvent::Airspeed:
+        SIM_PostControl(SIM_CONTROL{ev.kind == frame::ScriptEvent::Bank ? SIM_CONTROL_BANK
+                                                                        : SIM_CONTROL_AIRSPEED,
+                                    ev.value, false});
+        break;
     case frame::ScriptEvent::Off:
         frame::PressHardkey(SIM_KEY_OFF);
         frame::ReleaseHardkey(SIM_KEY_OFF);

@@ -279,6 +279,22 @@ try {
   const size = ['index.html', 'nx320.js', 'nx320.wasm']
                    .reduce((sum, f) => sum + fs.statSync(path.join(pageDir, f)).size, 0);
   console.log(`info the page's download: ${(size / 1024).toFixed(0)} KiB`);
+
+  // 7. Fly it yourself: the page's glider controls, by their labels, fly a few seconds.
+  const flying = await browser.newPage();
+  await flying.goto(base);
+  await waitFor(flying, () => window.nx && window.nx.pass() >= 1, 'the first pass before flying');
+  await flying.click('#fly');
+  await waitFor(flying, () => document.getElementById('glider').classList.contains('flying'),
+                'the glider controls');
+  for (const label of ['Bank right', 'Bank right', 'Faster']) {
+    await flying.click(`[aria-label="${label}"]`);
+    await run(flying, 2);
+  }
+  await run(flying, 50);
+  const flownTitle = await flying.evaluate(() => document.title);
+  check(/bank \+30° +105 km\/h +\d+ m/.test(flownTitle),
+        `the page's controls bank and speed up the glider (${flownTitle})`);
 } catch (e) {
   console.log(`FAIL ${e.message}`);
   failures++;

@@ -125,11 +125,22 @@ function nxKindOf(name, bytes) {
   return 'waypoints';
 }
 
+// The pilot flies the glider himself (the "Fly it yourself" button) instead of the demo flight
+// or his flight log.
+var nxFly = false;
+
+// The glider's controls show while the unit flies one.
+function nxShowGlider() {
+  var flying = nxReady && Module._nx_steered() === 1;
+  document.getElementById('glider').classList.toggle('flying', flying);
+}
+
 function nxOptions() {
   var options = [];
   if (nxFiles.airspace) options.push('--airspace', '/user/airspace/' + nxFiles.airspace);
   if (nxFiles.waypoints) options.push('--waypoints', '/user/waypoints/' + nxFiles.waypoints);
-  if (nxFiles.igc) options.push('--igc', '/user/igc/' + nxFiles.igc);
+  if (nxFly) options.push('--fly');
+  else if (nxFiles.igc) options.push('--igc', '/user/igc/' + nxFiles.igc);
   return options.join('\n');
 }
 
@@ -260,6 +271,20 @@ function nxSetUp() {
     if (input.files.length) nxOpenFiles(input.files).then(function () { input.value = ''; });
   });
   document.getElementById('shot').addEventListener('click', nxScreenshot);
+  document.getElementById('fly').addEventListener('click', function () {
+    nxFly = !nxFly;
+    nxMessage = '';
+    if (!Module.ccall('nx_restart', 'number', ['string'], [nxOptions()])) nxFly = !nxFly;
+    document.getElementById('fly').textContent = nxFly ? 'Demo flight' : 'Fly it yourself';
+    nxShowGlider();
+    nxShowStatus();
+  });
+  var controls = [['bank-left', 1, -1], ['bank-right', 1, 1], ['slower', 2, -1], ['faster', 2, 1]];
+  controls.forEach(function (c) {
+    document.getElementById(c[0]).addEventListener('click', function () {
+      Module._nx_control(c[1], c[2]);
+    });
+  });
   window.addEventListener('resize', nxFit);
   // Closing the page switches the unit off, as closing the window does: its state is kept.
   window.addEventListener('pagehide', function () {
