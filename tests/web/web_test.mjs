@@ -258,6 +258,27 @@ try {
   const kept = await page.evaluate(() => window.nx.stateFiles());
   check(kept.includes('nx320.state.bad-1'), `the bad state is set aside (${kept.join(' ')})`);
 
+  // 5b. A change kept without leaving the menus: the unit writes its state a second after it
+  // changed, so a reload right then loses nothing.
+  const before = await page.evaluate(() => window.nx.stateSyncs());
+  await clickPanel(page, ...softKey[0]); // the report of the bad state answered
+  await run(page, 1);
+  for (const key of ['F1', 'F2', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown',
+                     'ArrowDown', 'Enter']) {
+    await page.keyboard.press(key);
+    await run(page, 1);
+  }
+  await run(page, 12);
+  await waitFor(page, (n) => window.nx.stateSyncs() > n && !window.nx.stateBusy(),
+                'the changed state in the browser storage', 10000, before);
+  await page.reload();
+  await waitFor(page, () => window.nx && window.nx.pass() === 1, 'the first pass after reload');
+  await clickPanel(page, ...softKey[0]);
+  await run(page, 1);
+  await clickPanel(page, ...knobPush);
+  await run(page, 1);
+  check((await dump(page)).includes('"avg m/s"'), 'a change made inside the menus is kept');
+
   // 6. The unit at its own pace, how soon it shows, and the bench.
   const paced = await browser.newPage();
   await paced.goto(base);
@@ -268,6 +289,14 @@ try {
     await new Promise((r) => setTimeout(r, 2000));
     return (window.nx.pass() - p0) * 1000 / (performance.now() - t0);
   });
+  // A second tab of the unit: it says so and keeps nothing.
+  check(await paced.evaluate(() => window.nx.secondTab()), 'a second tab knows it is one');
+  await paced.goto(base + '?passes=1');
+  await waitFor(paced, () => window.nx && window.nx.pass() === 1, 'the second tab\'s first pass');
+  check((await dump(paced)).includes('The unit runs in another tab: nothing is kept'),
+        'a second tab says that the unit runs in another tab');
+  await paced.goto(base);
+  await waitFor(paced, () => window.nx && window.nx.pass() >= 1, 'the first pass at the pace');
   console.log(`info first pass shown ${Math.round(first)} ms after loading; ` +
               `${pace.toFixed(1)} passes a second at the unit's pace`);
   check(pace > 0, 'the unit runs at its pace');
