@@ -239,7 +239,11 @@ struct KeptState {
     KeptChanges changes;
     std::string currentTask;
     std::optional<catalogue::Key> gotoKey;
+    HomePoint home;
 };
+
+// The tag of the home airfield's section at the end of the payload.
+constexpr uint8_t kHomeSection = 'H';
 
 bool ParseState(const std::vector<uint8_t>& payload, uint32_t version, KeptState& s) {
     Reader r{payload};
@@ -264,13 +268,27 @@ bool ParseState(const std::vector<uint8_t>& payload, uint32_t version, KeptState
         WriteKeptPoint(key, p, airfield);
         s.gotoKey = key.out;
     }
+    // The home airfield, by name and position (a state written before it was kept ends here).
+    if (!r.bad && r.at < payload.size()) {
+        if (r.U8() != kHomeSection) return false;
+        const uint8_t set = r.U8();
+        if (set > 1) return false;
+        s.home.set = set == 1;
+        if (s.home.set) {
+            s.home.name = r.Text().substr(0, kMaxStoredText);
+            s.home.position.lat = r.I32();
+            s.home.position.lon = r.I32();
+        }
+    }
     return !r.bad && r.at == payload.size();
 }
 
 int ApplyParsed(const KeptState& s) {
     ApplySettings(s.settings);
+    homePoint = s.home;
     AttachTargetTable(TargetTableBlock());
     const int notPlaced = LayChanges(s.changes);
+    FindHomeAirfield();
     gPending.loaded = true;
     gPending.currentTask = s.currentTask;
     gPending.gotoKey = s.gotoKey;
@@ -340,6 +358,13 @@ std::vector<uint8_t> EncodeState() {
         w.U8(static_cast<uint8_t>(type));
         WriteKeptPoint(w, p, type == 1);
     }
+    w.U8(kHomeSection);
+    w.U8(homePoint.set ? 1 : 0);
+    if (homePoint.set) {
+        w.Text(homePoint.name);
+        w.I32(homePoint.position.lat);
+        w.I32(homePoint.position.lon);
+    }
     return w.out;
 }
 
@@ -375,6 +400,16 @@ void ReadKeptState(bool lock) {
     if (!ParseState(gRead.payload, gRead.version, s)) return;
     gRead.present = true;
     ReserveRoom(ChangesRoom(s.changes), ChangesSlots(s.changes));
+}
+
+void LoadKeptRegion() {
+    if (!gRead.present) return;
+    KeptState s;
+    if (!ParseState(gRead.payload, gRead.version, s)) return; // LoadKeptState tells the pilot
+    auto it = s.settings.values.find(KeyOf(kSettingsTables[5], kTpRegion));
+    FieldRecord& r = pilotRecords[kTpRegion];
+    if (it != s.settings.values.end() && Acceptable(r, r.value, it->second)) r.value = it->second;
+    homePoint = s.home;
 }
 
 bool LoadKeptState() {

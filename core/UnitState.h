@@ -14,6 +14,9 @@
 //   changes   the pilot's points and tasks (catalogue/Changes.h).
 //   current   the current task's name and the go-to target (a type byte, 255 for none, then
 //             the point as the changes write one).
+//   home      the home airfield: the tag byte 'H', then a byte (1: name, latitude and
+//             longitude follow); a state that ends before the tag has none (the first format
+//             gained the same section at its end).
 // Version 1 (the first) kept the settings by their place in ten tables, the pilot's points, the
 // deleted file points and a copy of every task; it is read as the same changes.
 //
@@ -48,6 +51,9 @@ bool ApplyStatePayload(const std::vector<uint8_t>& payload, uint32_t version = 2
 // false: the waypoint export only reads), reads the state and holds back room in the store for
 // the pilot's own points and tasks.
 void ReadKeptState(bool lock = true);
+// At start, before the data files: the pilot's "TP Region" and home airfield from the state read
+// by ReadKeptState (when it reads), which choose the points the waypoint file keeps.
+void LoadKeptRegion();
 // At start, after the data files and the start-up settings: lays the state read by ReadKeptState
 // (which it calls when that did not run) over them. A damaged state is moved aside; the pilot is
 // told in a message box and on standard error, and the unit starts fresh. Answers whether a state

@@ -230,6 +230,27 @@ try {
         (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup',
         'a good flight log is flown with the files chosen before');
 
+  // A file is told by its content: a picture is refused by name and the unit keeps its files; a
+  // recorded NMEA stream, whatever its name, is replayed like a flight log.
+  const picture = path.join(work, 'photo.cup');
+  fs.writeFileSync(picture, Buffer.from('89504e470d0a1a0a0000000d4948445200000280000000f0', 'hex'));
+  await input.uploadFile(picture);
+  await waitFor(page, () => window.nx.message().includes('photo.cup'), 'the refusal of the picture');
+  check((await page.evaluate(() => window.nx.message())) ===
+            'photo.cup: not a waypoint, airspace or flight file' &&
+        (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup' &&
+        (await page.evaluate(() => window.nx.files().igc)) === 'flight.igc',
+        'a file of no known kind is refused and the unit keeps its files');
+  const nmea = path.join(work, 'stream.txt');
+  fs.writeFileSync(nmea,
+                   '$GPRMC,120000,A,4700.000,N,01100.000,E,50.0,90.0,270312,,,A*79\r\n' +
+                   '$GPRMC,120001,A,4700.000,N,01100.010,E,50.0,90.0,270312,,,A*79\r\n');
+  await input.uploadFile(nmea);
+  await waitFor(page, () => window.nx.files().nmea === 'stream.txt', 'the NMEA recording in use');
+  check((await page.evaluate(() => window.nx.files().igc)) === '' &&
+        (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup',
+        'a recorded NMEA stream is flown instead of the flight log, with the files chosen before');
+
   // 4. The screenshot button: the LCD as a PNG of 640 x 240.
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
