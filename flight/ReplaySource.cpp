@@ -1,5 +1,6 @@
 #include "flight/ReplaySource.h"
 
+#include "catalogue/Catalogue.h"
 #include "computer/FlightComputer.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
@@ -43,40 +44,57 @@ int FasterSpeed(int speed) {
     return kSpeeds[std::size(kSpeeds) - 1];
 }
 
+TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredPoint>& points) {
+    TaskDraft d;
+    d.name = name;
+    d.kind = kTaskRacing;
+    d.timeLimit = 0;
+    // A flight log declares no limits: the widest the records hold, as for a CUP file's task.
+    d.startMaxHeight = kDeclaredStartMaxHeight;
+    d.finishMinHeight = kDeclaredFinishMinHeight;
+    d.finishMaxHeight = kDeclaredFinishMaxHeight;
+    d.autoAngle = true;
+    // The values below are the task's as it is declared, its sectors oriented as the editor
+    // orients them; the save changes none of them (so the same log read again is the same task).
+    d.keepDirections = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const DeclaredPoint& p = points[i];
+        const bool end = i == 0 || i + 1 == points.size();
+        EditPoint e;
+        e.state = -2;
+        e.kind = end ? kPointCircle : kPointTurnpoint;
+        e.param1 = end ? kDeclaredCircleRadius : kDeclaredInnerRadius;
+        e.param2 = end ? 0 : kDeclaredOuterRadius;
+        e.direction = end ? 0
+                          : TurnpointSectorDirection(points[i - 1].position, p.position,
+                                                     points[i + 1].position, 0);
+        e.halfAngle = 1000;
+        e.position = p.position;
+        e.elevation = 0;
+        e.previousHandle = 0;
+        e.previousKind = 6;
+        d.points.push_back(e);
+        d.pointNames.push_back(CleanName(p.name, kDeclaredNameLength));
+    }
+    return d;
+}
+
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
-    // A task of that name is already there (kept from an earlier replay of the same file): it
-    // stays as the pilot left it, and nothing is stored twice.
-    if (TaskNames().names.count(name.substr(0, kDeclaredNameLength)) != 0) return true;
-    bool added = false;
+    // Each point is a point of the flight log, stored like a data file's: a point of its name
+    // at its position is there already; a point under another's name is listed with a mark.
     std::set<std::string> adding; // a task that comes back to its start names that point twice
+    bool added = false;
     for (const DeclaredPoint& p : points) {
-        const std::string pointName = p.name.substr(0, kDeclaredNameLength);
-        if (PointStored(p) || !adding.insert(pointName).second) continue;
-        const Waypoint w(p.position, 0, 0, pointName, "declared task");
-        if (AddWaypoint(w) != kNoRecord) added = true;
+        const std::string pointName = CleanName(p.name, kDeclaredNameLength);
+        if (pointName.empty() || PointStored(p) || !adding.insert(pointName).second) continue;
+        const Airfield w(Waypoint(p.position, 0, 0, pointName, "declared task"), 0, 0, 0, 0);
+        if (AddFilePoint(w, false) != kNoRecord) added = true;
     }
-    if (added) RebuildPointLists();
-    // The task as the editor would hold it, committed by its rules: new records, the sectors'
-    // directions, the checks.
-    TaskDraft draft;
-    draft.name = name.substr(0, kDeclaredNameLength);
-    draft.kind = kTaskRacing;
-    draft.startMaxHeight = kDeclaredMaxHeight;
-    draft.finishMinHeight = kDeclaredMinHeight;
-    draft.finishMaxHeight = kDeclaredMaxHeight;
-    draft.autoAngle = true;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const bool turnpoint = i > 0 && i + 1 < points.size();
-        EditPoint e;
-        e.kind = turnpoint ? kPointTurnpoint : kPointCircle;
-        e.param1 = turnpoint ? kDeclaredInnerRadius : kDeclaredCircleRadius;
-        e.param2 = turnpoint ? kDeclaredOuterRadius : 0;
-        e.position = points[i].position;
-        draft.points.push_back(e);
-        draft.pointNames.push_back(points[i].name.substr(0, kDeclaredNameLength));
-    }
-    return CommitTaskDraft(draft, kNoRecord).refusal == TaskRefusal::None;
+    if (added) ListPoints();
+    const TaskCommit c =
+        AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
+    return c.refusal == TaskRefusal::None;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,

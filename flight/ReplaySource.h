@@ -6,6 +6,8 @@
 // after the file.
 #pragma once
 
+#include "task/TaskEditor.h"
+
 #include "flight/FlightSource.h"
 #include "flight/Track.h"
 
@@ -63,17 +65,24 @@ int SlowerSpeed(int speed);
 int FasterSpeed(int speed);
 
 // The declared task's zones (1/100 km): start and finish circles of 3 km, racing turnpoints of a
-// 0.5 km cylinder with a 10 km sector, the sector along the outward bisector of the legs (the
-// editor's rule). A flight log declares no height limits, so the task has none within what the
-// editor takes: Start hmax and Finish hmax 5000 m, Finish hmin 0 m.
+// 0.5 km cylinder with a 10 km sector, each sector on the outward bisector of its legs (the
+// editor's rule, TurnpointSectorDirection). A flight log declares no height limits, so the task
+// has none: the limits of a file's task without any, as a CUP file's (Start hmax and Finish
+// hmax 9999 m, Finish hmin 0 m), which the editor's checks take (hmin below hmax).
 inline constexpr int32_t kDeclaredCircleRadius = 300;
 inline constexpr int32_t kDeclaredInnerRadius = 50;
 inline constexpr int32_t kDeclaredOuterRadius = 1000;
-inline constexpr int32_t kDeclaredMaxHeight = 5000;
-inline constexpr int32_t kDeclaredMinHeight = 0;
+inline constexpr int32_t kDeclaredStartMaxHeight = 9999;
+inline constexpr int32_t kDeclaredFinishMinHeight = 0;
+inline constexpr int32_t kDeclaredFinishMaxHeight = 9999;
 
-// Stores a declared task: each point as a waypoint unless a stored point has its name and
-// position, then the task under `name` through the task editor's commit (zones above, checked
-// as the editor checks a task). Answers whether the task was stored or a task of that name is
-// there already (then nothing is stored); fewer than three points make no task.
+// The declared task as a draft: start and finish circles, racing turnpoints between, the
+// declared names, the limits, the sectors' directions. The one place that decides the values a
+// declared task carries.
+TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredPoint>& points);
+// Stores a declared task through the catalogue, as a flight log's (a file's) task: each point as
+// a waypoint unless a stored point has its name and position (a point under another point's name
+// is listed with a mark), and the task by the rules of every task (under a marked name when a
+// task of its name is there). Answers whether the task was stored; fewer than three points make
+// no task.
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points);

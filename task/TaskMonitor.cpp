@@ -56,7 +56,8 @@ void PrepareZone(uint32_t zone, bool isStart) {
     switch (kind) {
     case kPointLine: {
         const Position middle = RecordPosition(base, zone);
-        const double length = ZoneParam1(base, zone) * 0.01, direction = ZoneParam2(base, zone) * 0.01;
+        const double length = ZoneParam1(base, zone) * 0.01,
+                     direction = ZoneParam2(base, zone) * 0.01;
         gState.gate.emplace(middle, length, direction);
         gState.crossing = LegCrossing::CrossingLine(middle, length, direction);
         break;
@@ -72,8 +73,8 @@ void PrepareZone(uint32_t zone, bool isStart) {
         const auto read = ReadZone(base, zone);
         if (read != nullptr && read->kind() == kPointArc) {
             const ArcZone& arc = gState.arc.emplace(static_cast<const ArcZone&>(*read));
-            gState.crossing = LegCrossing::CrossingArc(arc.centre, arc.radius * 0.01,
-                                                       arc.direction() * 0.01, arc.halfAngle * 0.01);
+            gState.crossing = LegCrossing::CrossingArc(
+                arc.centre, arc.radius * 0.01, arc.direction() * 0.01, arc.halfAngle * 0.01);
         }
         break;
     }
@@ -94,9 +95,9 @@ void PreparePoint(const TaskRun& run, int t) {
         gState.outerRadius = TurnpointOuterRadius(base, h);
         gState.sectorDirection = TurnpointDirection(base, h);
         gState.hasTargetBox = true;
-        gState.crossing =
-            LegCrossing::EnteringTurnpoint(run.points[t], gState.innerRadius * 0.01,
-                                           gState.outerRadius * 0.01, gState.sectorDirection * 0.01);
+        gState.crossing = LegCrossing::EnteringTurnpoint(run.points[t], gState.innerRadius * 0.01,
+                                                         gState.outerRadius * 0.01,
+                                                         gState.sectorDirection * 0.01);
         return;
     }
     const uint32_t h = ActiveAreaList().item(static_cast<size_t>(t - 1));
@@ -354,6 +355,10 @@ void MonitorTrack(const TrackPoint& point, bool judge) {
     gTrack.clock = true;
 }
 
+void ForgetTrack() {
+    gTrack = TrackState{};
+}
+
 bool MonitorHasClock() {
     return gTrack.clock;
 }
@@ -382,8 +387,8 @@ void UpdateProgress(TaskRun& run, const FixRecord* fix) {
     const bool finished = run.finishTime != kTimeNotSet;
     if (started && !finished) {
         if (gTrack.clock && run.startUtcMs >= 0) {
-            run.elapsedHours =
-                static_cast<float>(static_cast<double>(gTrack.last.utcMs - run.startUtcMs) / kMsPerHour);
+            run.elapsedHours = static_cast<float>(
+                static_cast<double>(gTrack.last.utcMs - run.startUtcMs) / kMsPerHour);
         } else {
             const uint16_t now = static_cast<uint16_t>(FixUtcTime(fix) / 100);
             run.elapsedHours = static_cast<float>(Hours(now) - Hours(run.startTime));
@@ -443,6 +448,12 @@ bool SetGotoTarget(uint32_t handle) {
     gGoto.targetElevation = ReadWaypointElevation(base, handle);
     gGoto.targetHandle = handle;
     return true;
+}
+
+void ClearGotoTarget() {
+    gGoto.targetPosition = Position{};
+    gGoto.targetElevation = 0;
+    gGoto.targetHandle = kNoRecord;
 }
 
 int GetNavTargetMode() {

@@ -184,6 +184,9 @@ void MonitorStep(FixRecord* fix, int mode);
 // the leg from the fix before is judged against the current target; without, the fix is only
 // remembered (the leg from it is judged once task mode is on). A `resumed` fix has no leg.
 void MonitorTrack(const TrackPoint& point, bool judge);
+// Another flight begins (the unit flies another source): the monitor forgets the fix before, so
+// no leg joins the two flights, and has no clock until the new source hands a fix.
+void ForgetTrack();
 // A clocked source has handed a fix: the monitor's clock is that fix's time.
 bool MonitorHasClock();
 // The latest fix MonitorTrack was given (a default point before the first).
@@ -228,6 +231,8 @@ GotoTarget& GetGotoTarget();
 // Points the go-to target at a waypoint or airfield record: copies its position, elevation and
 // handle. A handle that addresses no stored record changes nothing and answers false.
 bool SetGotoTarget(uint32_t handle);
+// No go-to target: the navigation in "GT:" and "EM:" has none (NavigationTarget answers none).
+void ClearGotoTarget();
 
 // The navigation target mode, set by the main page.
 inline constexpr int kNavModeGoto = 0;      // a waypoint ("GT:")

@@ -73,16 +73,16 @@ double AngleOff(double a, double b) {
     return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0);
 }
 
-// Start hmax and Finish hmax 5000 m, Finish hmin 0 m: a log declares no heights, so none limit
-// the flight (within the editor's 0 ... 5000), and the editor finds nothing wrong with the task.
+// Start hmax and Finish hmax 9999 m, Finish hmin 0 m: a log declares no heights, so none limit
+// the flight (as for a CUP file's task), and the editor finds nothing wrong with the task.
 TEST_F(DeclaredTask, HasNoHeightLimitsAndPassesTheEditorsChecks) {
     ASSERT_TRUE(StoreDeclaredTask("benalla-2009-12-27", points));
     const uint32_t h = StoredTask("benalla-2009-12-27");
     ASSERT_NE(h, kNoRecord);
     const Task t = ReadTask(RecordBase(), h);
-    EXPECT_EQ(t.startMaxHeight, 5000);
+    EXPECT_EQ(t.startMaxHeight, 9999);
     EXPECT_EQ(t.finishMinHeight, 0);
-    EXPECT_EQ(t.finishMaxHeight, 5000);
+    EXPECT_EQ(t.finishMaxHeight, 9999);
     EXPECT_EQ(RecordKind(RecordBase(), t.startZone), kPointCircle);
     EXPECT_EQ(ZoneParam1(RecordBase(), t.startZone), 300);
     EXPECT_EQ(RecordKind(RecordBase(), t.finishZone), kPointCircle);

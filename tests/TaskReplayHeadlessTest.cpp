@@ -372,8 +372,8 @@ TEST_F(DeclaredTaskHeadless, IsTheCurrentTaskAtStart) {
 }
 
 // With a kept state: "Auto Task" ticked on the Pilot page starts the unit in "TA:" on the
-// declared task, and the declared task and its points are stored once, however often the log is
-// replayed, and stay between replays.
+// declared task, and the declared task and its points are there once, however often the log is
+// replayed; they come with the log, as a file's items do.
 TEST_F(DeclaredTaskHeadless, AutoTaskAndTheKeptStateKeepItOnce) {
     SetStateFolder(dir.str(), false);
     RunOnce(false, [] { pilotRecords[kAutoTask].value = 1; }); // kept at the off key
@@ -391,7 +391,7 @@ TEST_F(DeclaredTaskHeadless, AutoTaskAndTheKeptStateKeepItOnce) {
             EXPECT_EQ(MainNavMode(), kNavTask);
         });
     }
-    RunOnce(false, once); // a run without the log keeps them
+    RunOnce(false, [] { EXPECT_EQ(Count(TaskNames(), "benalla-2009-12-27"), 0u); });
     RunOnce(true, once);
 }
 
