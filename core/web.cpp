@@ -126,6 +126,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nx_file_kind(const char* path) {
 }
 
 int main() {
+    // The state file is known before the first start (the frame keeps what a run starts from).
+    SetStateFolder(kStateFolder, false);
     SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});
     return 0;
 }
