@@ -672,7 +672,7 @@ async function chromiumRun() {
         const c = boxes.controls[n];
         await phone.touchscreen.tap(c.x + c.w / 2, c.y + c.h / 2);
         await run(phone, 1);
-        if (i === 0 || label === 'phone upright') await sameAsHeadless(phone, tapShots, i + 2, `${label}, a tap on ${n}, `);
+        await sameAsHeadless(phone, tapShots, i + 2, `${label}, a tap on ${n}, `);
       }
       if (label === 'phone upright') {
         // Two fingers on two soft keys, let go in the other order: no key stays pressed.

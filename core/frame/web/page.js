@@ -559,7 +559,8 @@ Module.postRun.push(function () {
   nxControls.forEach(function (c) { c.button.disabled = false; });
   ['shot', 'record', 'fly'].forEach(function (id) { $(id).disabled = false; });
   nxLayout();
-  nxFirstStart();
+  // A page opened in a tab that is not shown starts paused.
+  nxFirstStart().then(nxVisibility);
 });
 
 // ---- The keyboard and the wheel ----
