@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "import/AirspaceLine.h"
+#include "catalogue/Catalogue.h"
 #include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
@@ -332,7 +333,7 @@ public:
         firstRefusalAt = 0;
         for (const PendingPoint& p : kept) {
             const Slot& s = pool_[p.slot];
-            const uint32_t offset = s.isAirfield ? AddAirfield(s.point) : AddWaypoint(s.point);
+            const uint32_t offset = AddFilePoint(s.point, s.isAirfield);
             if (offset == kNoRecord) {
                 if (forRoom_++ == 0) firstRefusalAt = stored;
                 continue;
@@ -354,11 +355,8 @@ private:
         Airfield point;
     };
 
-    static uint64_t Room() {
-        const StoreArea& area = RecordArea();
-        const uint64_t size = area.end - area.start;
-        return size > area.writeOffset ? size - area.writeOffset : 0;
-    }
+    // The room a file may use (what the kept state holds back for the pilot's own not counted).
+    static uint64_t Room() { return AreaRoom(RecordArea()); }
 
     // The heap's top is the point kept last: the farthest.
     void GiveUpFarthest() {
@@ -421,6 +419,8 @@ std::string TaskRefusalText(const CupTask& task, CupTaskResult result) {
     case CupTaskResult::NoFreeSlot: return text + "no free task slot";
     case CupTaskResult::NameTaken: return text + "the name is taken";
     case CupTaskResult::StoreFull: return text + "memory full";
+    case CupTaskResult::NoName: return text + "no name";
+    case CupTaskResult::NotValid: return text + "no turnpoints or limits a task needs";
     case CupTaskResult::Stored: break;
     }
     return text;
@@ -702,7 +702,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         if (format->notes) formatNotes = format->notes();
     }
 
-    if (type == kWaypointFileType) RebuildPointLists();
+    if (type == kWaypointFileType) ListPoints();
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
@@ -759,7 +759,7 @@ void ResetImportRegion() {
 int ParseWaypointLine(std::string_view line) {
     const WaypointLine read = ReadWaypointLine(line);
     if (!read.valid) return kLineFault;
-    const uint32_t offset = read.isAirfield ? AddAirfield(read.point) : AddWaypoint(read.point);
+    const uint32_t offset = AddFilePoint(read.point, read.isAirfield);
     if (offset == kNoRecord) {
         gStoreFull = true;
         gRefused = true;
