@@ -432,6 +432,8 @@ void ApplyPoints(const KeptState& s) {
     RebuildPointLists();
 }
 
+void Tell(const std::string& text);
+
 void ApplyTasks(const KeptState& s) {
     AttachTargetTable(TargetTableBlock());
     BuildTaskNameList(); // the name reader of the list, which SaveTask needs
@@ -439,9 +441,8 @@ void ApplyTasks(const KeptState& s) {
         if (!DeleteTask(static_cast<int>(TaskNames().entries.size()) - 1)) break;
     }
     for (const KeptTask& t : s.tasks) {
-        if (!StoreKeptTask(t)) {
-            std::fprintf(stderr, "nx320: kept task \"%s\" could not be stored\n", t.name.c_str());
-        }
+        // (A task the store refuses: memory full, or a zone wider than a task takes.)
+        if (!StoreKeptTask(t)) Tell("Kept task \"" + t.name + "\" not loaded");
     }
     BuildTaskNameList();
     SaveAllIndexes();

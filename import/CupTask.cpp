@@ -104,6 +104,9 @@ CupTaskResult StoreCupTask(const CupTask& task) {
         if (!TurnpointOf(task.zones[i], pts[i], direction, turnpoints[i - 1]))
             return CupTaskResult::ZoneNotMapped;
     }
+    if (!ZoneSizeFits(*start) || !ZoneSizeFits(*finish)) return CupTaskResult::ZoneTooWide;
+    for (const TurnpointZone& tp : turnpoints)
+        if (!ZoneSizeFits(tp)) return CupTaskResult::ZoneTooWide;
 
     const uint32_t startHandle = StoreZone(*start);
     const uint32_t finishHandle = StoreZone(*finish);

@@ -8,8 +8,8 @@
 //   (a cylinder of R2 and a 90-degree sector of R1); A1 = 45 without R2 the sector alone. The
 //   sector looks away from both neighbouring points. Default: a cylinder of 500 m.
 // Anything else (other angles, area tasks, points that resolve to nothing, more than 28
-// turnpoints, a name the task store already holds) is refused: the task is not stored and the
-// driver reports it.
+// turnpoints, a zone wider than 100 km, a name the task store already holds) is refused: the
+// task is not stored and the driver reports it.
 #pragma once
 
 #include "import/CupLine.h"
@@ -19,6 +19,7 @@ enum class CupTaskResult {
     MissingPoint,  // a point name resolves to no point
     AreaTask,      // an area task ("AAT=True"): the unit's tasks from a file are racing tasks
     ZoneNotMapped, // an observation zone of no unit zone type
+    ZoneTooWide,   // a radius or line wider than a task takes (kMaxZoneSize)
     TooManyPoints, // more turnpoints than a task holds
     NoFreeSlot,    // the task store has no free slot
     NameTaken,     // a stored task has that name

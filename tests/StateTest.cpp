@@ -25,6 +25,7 @@
 #include "core/UnitState.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
+#include "core/kit/GUI.h"
 #include "core/kit/DIALOG.h"
 #include "import/Import.h"
 #include "logger/pages/LoggerPage.h"
@@ -317,6 +318,45 @@ TEST(StatePayload, MalformedPayloadIsRefusedWhole) {
     std::vector<uint8_t> huge = payload;
     huge[0] = 0xFF; // a table count no build has
     EXPECT_FALSE(ApplyStatePayload(huge));
+}
+
+// A kept task whose zone is wider than a task takes (a crafted state: a turnpoint of 20 000 km,
+// which made the task's box the whole world and every start slow) is not loaded, and the pilot
+// is told; the rest of the state is.
+TEST(StateTasks, KeptTaskWithAWorldWideZoneIsNotLoaded) {
+    GUI_Init();
+    ASSERT_TRUE(ResetUnit());
+    BuildTaskNameList();
+    const uint32_t start = StoreZone(CircleZone(1790000, 430000, 400, 300, "My start"));
+    const uint32_t finish = StoreZone(CircleZone(1790000, 430000, 400, 300, "My finish"));
+    TurnpointList list(StoreMemoryBase());
+    list.append(StoreTurnpoint(TurnpointZone("Wide TP", 1800000, 440000, 4321, 4321, 0, 500)));
+    ASSERT_EQ(SaveTask(Task(kTaskRacing, StoreMemoryBase(), start, finish, StorePointList(list),
+                            "Wide", 0, 1500, 0, 2000, 0))
+                  .result,
+              TaskResult::Ok);
+    config2Records[kAudioLow].value = -30;
+    std::vector<uint8_t> payload = EncodeState();
+    // The turnpoint's two radii, 43.21 km, become 20 000 km.
+    const uint8_t radius[4] = {0xE1, 0x10, 0, 0};
+    const uint8_t world[4] = {0x80, 0x84, 0x1E, 0};
+    int patched = 0;
+    for (auto at = payload.begin();
+         (at = std::search(at, payload.end(), radius, radius + 4)) != payload.end(); ++patched)
+        at = std::copy(world, world + 4, at);
+    ASSERT_EQ(patched, 2);
+
+    ASSERT_TRUE(ResetUnit());
+    config2Records[kAudioLow].value = 0;
+    ASSERT_TRUE(ApplyStatePayload(payload));
+    EXPECT_EQ(FindName(TaskNames(), "Wide"), -1);
+    EXPECT_EQ(config2Records[kAudioLow].value, -30);
+    EXPECT_LE(TaskTable().cells.size(), 4u);
+    EXPECT_LE(TurnpointDatabase().cells.size(), 4u);
+    ASSERT_NE(MessageBoxWindow(), 0);
+    char text[96] = "";
+    MULTIEDIT_GetText(WM_GetDialogItem(MessageBoxWindow(), ID_BOX_TEXT), text, sizeof text);
+    EXPECT_STREQ(text, "Kept task \"Wide\" not loaded");
 }
 
 // --- the data file changes between runs -------------------------------------------------------
