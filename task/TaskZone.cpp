@@ -367,8 +367,7 @@ bool ZoneSizeFits(const TurnpointZone& turnpoint) {
 }
 
 bool ZoneSizeFits(const TaskArea& area) {
-    return SizeFits(area.radius()) && SizeFits(area.innerRadius()) &&
-           SizeFits(area.outerRadius());
+    return SizeFits(area.radius()) && SizeFits(area.innerRadius()) && SizeFits(area.outerRadius());
 }
 
 // --- storing --------------------------------------------------------------------------------
