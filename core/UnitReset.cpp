@@ -3,6 +3,7 @@
 #include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
+#include "core/FlightLog.h"
 #include "core/KeyInput.h"
 #include "core/UnitState.h"
 #include "core/kit/WM.h"
@@ -54,6 +55,7 @@ void (*const kResets[])() = {
     ResetEmergencyList,   // the reachable-field list
     ResetLogbookData,     // the flight logbook
     ResetLoggerPage,      // the logger page's records and window
+    ResetFlightLog,       // the flight recorder, closed
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages

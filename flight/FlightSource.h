@@ -40,6 +40,9 @@ public:
     virtual double Climb() const = 0;
     // What the source measured in the last pass; null for a source that measures nothing.
     virtual const Measurement* Measured() const { return nullptr; }
+    // The UTC date of the day the measurements' time counts from (year x 10000 + month x 100 +
+    // day); 0 while the source has given no date.
+    virtual int32_t FirstDay() const { return 0; }
     // The navigation step while the aircraft moves.
     virtual void Step(FixRecord& fix) = 0;
     // Where the map stays while the aircraft does not move.

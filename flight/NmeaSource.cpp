@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
+constexpr int64_t kDayMs = 86400000;
 
 bool IsStream(const std::string& source) {
     return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
@@ -73,6 +74,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
         firstAltitude_ = StdAltitude(f);
         firstTime_ = f.timeMs;
     }
+    // The date comes with the RMC sentences; the first fix of a stream may come without one.
+    if (firstDay_ == 0 && f.date != 0 && f.timeMs < kDayMs) firstDay_ = f.date;
     FlightValues v;
     v.position = f.position;
     v.timeMs = f.timeMs;

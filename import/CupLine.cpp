@@ -30,9 +30,13 @@ bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
     return t.size() >= prefix.size() && EqualsNoCase(t.substr(0, prefix.size()), prefix);
 }
 
-// Cuts a Latin-1 text to `length` characters.
+// Cuts a Latin-1 text to `length` characters; a blank the cut leaves at the end goes too, as a
+// blank around any value does (so that what the unit writes reads back the same).
 std::string Cut(std::string text, size_t length) {
-    if (text.size() > length) text.resize(length);
+    if (text.size() > length) {
+        text.resize(length);
+        text.resize(TrimRight(text).size());
+    }
     return text;
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +236,18 @@ TEST_F(FileVariants, LongLinesKeepTheirPoint) {
     }
 }
 
+// A name or description cut to what the unit keeps loses the blank the cut leaves at its end, as
+// a blank around any value goes, so that what the unit writes reads back the same.
+TEST_F(FileVariants, ACutLeavesNoBlankAtTheEnd) {
+    Import("name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+           "\"ABCDEFGHIJKLMNOPQRSTUVW XYZ\",,,5000.000N,00800.000E,1m,1,,,,"
+           "\"Caslav, ARP Military, MTWR 134.205, APP 1\"\n");
+    const std::vector<Point> p = Stored();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].p.name, "ABCDEFGHIJKLMNOPQRSTUVW");
+    EXPECT_EQ(p[0].p.remark, "Caslav, ARP Military, MTWR 134.205, APP");
+}
+
 // "*" begins a comment; the task section's option lines set what the unit keeps or nothing.
 TEST_F(FileVariants, CommentsAndOptionLinesAreNoFaults) {
     Import("* Waypoints of a club, made by hand\n"
@@ -344,6 +359,66 @@ TEST_F(FileVariants, CarriageReturnsAloneEndLines) {
                              "$GPRMC,120001,A,4700.000,N,01100.010,E,50.0,90.0,270312,,,A*79\r";
     const NmeaFlight log = ReadNmeaFlight(nmea);
     EXPECT_EQ(log.fixes.size(), 2u);
+}
+
+// Every reason a file was not read, or not read whole, is in the file's one message, after the
+// summary, where the pilot sees it (standard error keeps its line for scripts).
+TEST_F(FileVariants, EveryReasonIsInTheFilesMessage) {
+    std::vector<std::string> messages;
+    static std::vector<std::string>* seen = nullptr;
+    seen = &messages;
+    SetImportReporter(ImportReporter{[](const char* t) { seen->emplace_back(t); }});
+    std::string full;
+    for (int i = 0; i < 6000; ++i)
+        full += "Point number " + std::to_string(i) + ",r,,4952.067,N,01219.000,E,491M,,,,,,1\n";
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\nabc,def\n", 27);
+    struct Case {
+        std::string path;
+        std::vector<std::string> notes; // "*" stands for the count of points left out
+    };
+    const Case cases[] = {
+        {dir.File("gone.wht"), {"gone.wht not read: missing"}},
+        {dir.str(), {dir.path().filename().string() + " not read: a directory"}},
+        {dir.Write("empty.wht", ""), {"empty.wht not read: empty"}},
+        {dir.Write("picture.png", png), {"picture.png is not a text file"}},
+        {dir.Write("full.wht", full), {"*"}},
+        {dir.Write("fine.wht", "A,r,,4952.067,N,01219.000,E,491M,,,,,,1\n"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(ResetUnit());
+        SetImportReporter(ImportReporter{[](const char* t) { seen->emplace_back(t); }});
+        messages.clear();
+        ImportFile(c.path, kWaypointFileType, false, false);
+        const ImportOutcome& o = LastImport();
+        std::vector<std::string> notes = c.notes;
+        for (std::string& n : notes) {
+            if (n == "*") n = "Memory full: " + std::to_string(o.notStored) + " points not loaded";
+        }
+        EXPECT_EQ(o.notes, notes);
+        std::string message = o.summary;
+        for (const std::string& n : notes) message += "\n" + n;
+        EXPECT_EQ(messages, std::vector<std::string>{message});
+    }
+    SetImportReporter(ImportReporter{});
+}
+
+// At start the boxes say it: a missing waypoint file is named in the waypoint summary's box.
+TEST_F(FileVariants, TheStartUpBoxesSayWhy) {
+    const std::string script = dir.Write("run.txt", "2 key 1\n3 dump " + dir.File("d3.txt") + "\n");
+    const std::string cmd = std::string("'") + NX_BINARY + "' --headless --script '" + script +
+                            "' --data '" + NX_SOURCE_DIR + "/data' --waypoints '" +
+                            dir.File("nothere.cup") + "' 2>" + dir.File("err.txt");
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    std::ifstream in(dir.File("d3.txt"));
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(dump.find("text=\"0 Waypoints loaded; 0 faults\\nnothere.cup not read: missing\""),
+              std::string::npos)
+        << dump;
+    std::ifstream err(dir.File("err.txt"));
+    const std::string errors((std::istreambuf_iterator<char>(err)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(errors.find("nothere.cup: not read: missing"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -331,8 +331,10 @@ TEST_F(TaskEditorHeadless, EditModePicture) {
 TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
     if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
         GTEST_SKIP() << "the shared real-world files are not beside this checkout";
+    // With the German airspace the store is full (the points of the pilot's region alone would
+    // not fill it).
     UseFiles({{"NX300WP.wht", "../shared/testdata/DE-waypoints.wht"},
-              {"NX300AS.txt", std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt"}});
+              {"NX300AS.txt", "../shared/testdata/Germany-airspace.txt"}});
 
     Driver d;
     std::vector<std::string> tasks;
@@ -344,7 +346,7 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
         for (size_t i = 0; i < tasks.size(); ++i) handles.push_back(TaskHandleAt(int(i)));
         points = PointNames().entries.size();
         written = RecordArea().writeOffset;
-        EXPECT_GT(points, 2000u);
+        EXPECT_GT(points, 900u);
     });
     d.Key(1);
     NewTask(d);

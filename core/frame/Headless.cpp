@@ -167,6 +167,7 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
     std::string why;
     frame::ResetHardkeys();
     virtualTime = 0;
+    SIM_SetFixedDay(kSimHeadlessDay);
     GUI_TIMEBASE tb{VirtualGetTime, VirtualDelay};
     GUI_X_SetTimeBase(&tb);
     {

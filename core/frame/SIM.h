@@ -3,6 +3,7 @@
 // the application task's thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Hardkeys 0..128. The frame calls a key's callback on its own thread with the
@@ -96,6 +97,13 @@ bool SIM_TakeControl(SIM_CONTROL* control);
 void SIM_ControlSet(int control, int value);
 typedef void SIM_CONTROL_RECORDER(int control, int value);
 void SIM_SetControlRecorder(SIM_CONTROL_RECORDER* recorder);
+// The UTC date of the frame's calendar as year x 10000 + month x 100 + day: the computer's date
+// in the window and the page; a fixed day in the headless frame (kSimHeadlessDay), so that a
+// script gives the same run on any day.
+inline constexpr int32_t kSimHeadlessDay = 20260701;
+int32_t SIM_Today(void);
+// The headless frame fixes the calendar's day for its run (0: the computer's date again).
+void SIM_SetFixedDay(int32_t day);
 // Whether the application flies a glider: the window then answers its keys and shows the strip.
 void SIM_SetControlsShown(bool shown);
 bool SIM_ControlsShown(void);

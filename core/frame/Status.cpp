@@ -4,6 +4,7 @@
 #include "core/frame/FrameInternal.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -18,6 +19,7 @@ std::deque<SIM_CONTROL> controls;
 constexpr size_t kMaxControls = 64; // a burst of key repeats beyond this is dropped
 std::atomic<SIM_CONTROL_RECORDER*> controlRecorder{nullptr};
 std::atomic<bool> controlsShown{false};
+std::atomic<int32_t> fixedDay{0};
 
 } // namespace
 
@@ -48,6 +50,19 @@ void SIM_SetControlsShown(bool shown) {
 
 bool SIM_ControlsShown(void) {
     return controlsShown.load();
+}
+
+int32_t SIM_Today(void) {
+    if (const int32_t day = fixedDay.load()) return day;
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    return static_cast<int32_t>(int{today.year()}) * 10000 +
+           static_cast<int32_t>(unsigned{today.month()}) * 100 +
+           static_cast<int32_t>(unsigned{today.day()});
+}
+
+void SIM_SetFixedDay(int32_t day) {
+    fixedDay.store(day);
 }
 
 void SIM_LatchReplayKey(int key) {
