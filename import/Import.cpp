@@ -10,6 +10,7 @@
 #include <queue>
 
 #include "import/AirspaceLine.h"
+#include "catalogue/Catalogue.h"
 #include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
@@ -324,7 +325,7 @@ public:
         uint32_t stored = 0;
         firstRefusalAt = 0;
         for (const PendingPoint& p : kept) {
-            const uint32_t offset = p.isAirfield ? AddAirfield(p.point) : AddWaypoint(p.point);
+            const uint32_t offset = AddFilePoint(p.point, p.isAirfield);
             if (offset == kNoRecord) {
                 if (forRoom_++ == 0) firstRefusalAt = stored;
                 continue;
@@ -339,11 +340,8 @@ public:
     uint32_t ForRoom() const { return forRoom_; }
 
 private:
-    static uint64_t Room() {
-        const StoreArea& area = RecordArea();
-        const uint64_t size = area.end - area.start;
-        return size > area.writeOffset ? size - area.writeOffset : 0;
-    }
+    // The room a file may use (what the kept state holds back for the pilot's own not counted).
+    static uint64_t Room() { return AreaRoom(RecordArea()); }
 
     void GiveUpFarthest() {
         const PendingPoint& far = pending_.top();
@@ -409,6 +407,8 @@ std::string TaskRefusalText(const CupTask& task, CupTaskResult result) {
     case CupTaskResult::NoFreeSlot: return text + "no free task slot";
     case CupTaskResult::NameTaken: return text + "the name is taken";
     case CupTaskResult::StoreFull: return text + "memory full";
+    case CupTaskResult::NoName: return text + "no name";
+    case CupTaskResult::NotValid: return text + "no turnpoints or limits a task needs";
     case CupTaskResult::Stored: break;
     }
     return text;
@@ -690,7 +690,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         if (format->notes) formatNotes = format->notes();
     }
 
-    if (type == kWaypointFileType) RebuildPointLists();
+    if (type == kWaypointFileType) ListPoints();
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
@@ -747,7 +747,7 @@ void ResetImportRegion() {
 int ParseWaypointLine(std::string_view line) {
     const WaypointLine read = ReadWaypointLine(line);
     if (!read.valid) return kLineFault;
-    const uint32_t offset = read.isAirfield ? AddAirfield(read.point) : AddWaypoint(read.point);
+    const uint32_t offset = AddFilePoint(read.point, read.isAirfield);
     if (offset == kNoRecord) {
         gStoreFull = true;
         gRefused = true;

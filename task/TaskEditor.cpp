@@ -180,9 +180,7 @@ std::unique_ptr<PointList> BuildList(const TaskDraft& d) {
 }
 
 uint32_t RecordRoom() {
-    const StoreArea& a = RecordArea();
-    uint32_t size = a.end - a.start;
-    return size > a.writeOffset ? size - a.writeOffset : 0;
+    return AreaRoom(RecordArea());
 }
 
 // Bytes the commit writes: every new or changed point, the list and the task; kNoRecord when a
@@ -227,6 +225,14 @@ void FollowReplacedTask(uint32_t replaced, uint32_t handle, bool zonesKept) {
 }
 
 } // namespace
+
+EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle) {
+    return ZoneEntry(base, handle);
+}
+
+EditPoint ItemEditPoint(const uint8_t* base, uint32_t handle, bool area) {
+    return ListEntry(base, handle, area);
+}
 
 TaskDraft ReadTaskDraft(uint32_t handle) {
     TaskDraft d;
@@ -284,6 +290,14 @@ std::string ValidateTaskDraft(const TaskDraft& d) {
     uint32_t between = n > 2 ? static_cast<uint32_t>(n - 2) : 0;
     if (between > kMaxListPoints || (IsAreaTask(d.kind) && between > kMaxTaskAreas))
         text += "Too many turnpoints/areas!";
+    // No radius or line wider than a task takes (the page's fields hold no more; a kept state or
+    // a file might).
+    for (const EditPoint& e : d.points) {
+        if (e.param1 < 0 || e.param1 > kMaxZoneSize || e.param2 < 0 || e.param2 > kMaxZoneSize) {
+            text += "Zone wider than " + std::to_string(kMaxZoneSize / 100) + " km!";
+            break;
+        }
+    }
     return text;
 }
 
@@ -319,7 +333,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
     // 1. Everything is checked before a byte is written.
     const int replacedIndex = replaced == kNoRecord ? -1 : TaskIndexOf(replaced);
     if (replaced != kNoRecord && replacedIndex < 0) return refuse(TaskRefusal::NotStored);
-    const std::string name = draft.name.substr(0, kTaskNameMax);
+    const std::string name = CleanName(draft.name, kTaskNameMax);
     if (name.empty()) return refuse(TaskRefusal::NoName);
     const NameList& names = TaskNames();
     auto taken = names.names.find(name.substr(0, kMaxStoredText));
@@ -332,7 +346,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
         return refuse(TaskRefusal::Invalid);
     if (!RecordBase()) return refuse(TaskRefusal::NoRoom);
     TaskDraft work = draft;
-    ApplyDirections(work);
+    if (!work.keepDirections) ApplyDirections(work);
     const uint32_t bytes = BytesNeeded(work, name);
     if (bytes == kNoRecord || bytes > RecordRoom()) return refuse(TaskRefusal::NoRoom);
     const bool zonesKept = replaced != kNoRecord && !DraftChangesZones(draft, replaced);
