@@ -45,6 +45,13 @@ struct TaskDraft {
     std::vector<std::string> pointNames; // one per point
 };
 
+// The direction (1/100 degree) of a racing turnpoint's sector at `at` between the points `prev`
+// and `next`: the outward bisector of its two legs, so that the sector looks away from both
+// (an out-and-return's straight away from `prev`). `fallback` when the legs cancel out (all
+// three points in one place). The rule every turnpoint a save, a file or a log brings is given.
+int32_t TurnpointSectorDirection(const Position& prev, const Position& at, const Position& next,
+                                 int32_t fallback);
+
 // The stored task `handle` as a draft: every point keeps its record's handle. Empty for a handle
 // that is no stored task.
 TaskDraft ReadTaskDraft(uint32_t handle);
