@@ -155,7 +155,8 @@ TaskCommit SavePilotTask(TaskDraft& draft, uint32_t replaced) {
     if (draft.name.empty()) return TaskCommit{TaskRefusal::NoName};
     std::optional<catalogue::Key> base;
     if (replaced != kNoRecord && TaskIndexOf(replaced) >= 0) base = BaseOfTask(replaced);
-    const int current = CurrentTaskIndex();
+    // The task flown: with other zones it is flown afresh in its new record.
+    const bool flown = replaced != kNoRecord && ActiveRefs().taskHandle == replaced;
     TaskCommit c = CommitTaskDraft(draft, replaced);
     if (c.refusal != TaskRefusal::None) return c;
     if (replaced != kNoRecord) gOrigins.ownTasks.erase(replaced);
@@ -163,7 +164,8 @@ TaskCommit SavePilotTask(TaskDraft& draft, uint32_t replaced) {
     AnnounceCatalogue(replaced == kNoRecord
                           ? CatalogueNotice{NoticeKind::TaskStored, kNoRecord, c.handle}
                           : CatalogueNotice{NoticeKind::TaskReplaced, replaced, c.handle});
-    if (CurrentTaskIndex() != current) AnnounceCatalogue(CatalogueNotice{NoticeKind::CurrentTask});
+    if (flown && !c.zonesKept)
+        AnnounceCatalogue(CatalogueNotice{NoticeKind::CurrentTask, replaced, c.handle});
     return c;
 }
 
@@ -171,13 +173,13 @@ bool DeletePilotTask(int index) {
     const uint32_t handle = TaskHandleAt(index);
     if (handle == kNoRecord) return false;
     const std::optional<catalogue::Key> base = BaseOfTask(handle);
-    const int current = CurrentTaskIndex();
+    const bool current = index == CurrentTaskIndex();
     if (!DeleteTask(index)) return false;
     if (base) gOrigins.deletedTasks.push_back(*base);
     gOrigins.ownTasks.erase(handle);
     AnnounceCatalogue(CatalogueNotice{NoticeKind::TaskDeleted, handle, kNoRecord});
-    if (CurrentTaskIndex() != current || index == current)
-        AnnounceCatalogue(CatalogueNotice{NoticeKind::CurrentTask});
+    // The current task gone: the entry that took its place is flown, or none when none is left.
+    if (current || TaskNames().entries.empty()) ChooseCurrentTask(CurrentTaskIndex());
     return true;
 }
 
@@ -207,15 +209,18 @@ TaskCommit AddFileTask(TaskDraft draft) {
     return c;
 }
 
-void ChooseCurrentTask(int index) {
+bool ChooseCurrentTask(int index) {
+    const uint32_t before = ActiveRefs().taskHandle;
     const uint32_t handle = TaskHandleAt(index);
+    bool flown = false;
     if (handle == kNoRecord) {
         ResetActiveTask();
     } else {
         SetCurrentTaskIndex(index);
-        ActivateTask(handle);
+        flown = ActivateTask(handle) == TaskResult::Ok;
     }
-    AnnounceCatalogue(CatalogueNotice{NoticeKind::CurrentTask});
+    AnnounceCatalogue(CatalogueNotice{NoticeKind::CurrentTask, before, handle});
+    return flown;
 }
 
 bool IsPilotTask(uint32_t handle) {

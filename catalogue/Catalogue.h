@@ -35,7 +35,8 @@ enum class NoticeKind {
     TaskStored,    // a new task: `to`
     TaskReplaced,  // task `from` is now task `to`
     TaskDeleted,   // task `from` is gone
-    CurrentTask,   // the current task index changed (the active task follows it)
+    CurrentTask,   // the task flown switched from task `from` to task `to` (kNoRecord: none):
+                   // another one chosen, the current one deleted, or its zones changed
 };
 
 struct CatalogueNotice {
@@ -78,10 +79,13 @@ bool IsPilotPoint(uint32_t offset);
 
 // The pilot's new task (`replaced` kNoRecord) or his change of the stored task `replaced`; the
 // commit rule of task/TaskEditor.h, after the name rule. On success the task is the pilot's own
-// and the notice goes out.
+// and the notice goes out; when the task flown got other zones, also the notice that the task
+// flown switched (it is flown afresh). A new task does not become the current one by itself.
 TaskCommit SavePilotTask(TaskDraft& draft, uint32_t replaced);
 // The pilot deletes the task of entry `index` of the task name list; the current task index
-// follows (task/TaskStore.h) and the notice goes out. False for an index outside the list.
+// follows (task/TaskStore.h) and the notice goes out. When it was the current task, the entry
+// that took its place is chosen (ChooseCurrentTask), or none when no task is left. False for an
+// index outside the list.
 bool DeletePilotTask(int index);
 
 // A data file's task (a CUP task, a flight log's declared task): by the same rules as the
@@ -89,9 +93,11 @@ bool DeletePilotTask(int index);
 // refused, and that the slots held back for the kept state are not used.
 TaskCommit AddFileTask(TaskDraft draft);
 
-// Chooses the current task (an entry of the task name list) and activates it; the notice goes
-// out. An index outside the list clears the active task.
-void ChooseCurrentTask(int index);
+// Chooses the current task (an entry of the task name list) and flies it (the active task, which
+// the monitor judges); the notice goes out, also when it is the task flown already (it is flown
+// from its start again). An index outside the list clears the active task. Answers whether a task
+// is flown.
+bool ChooseCurrentTask(int index);
 
 bool IsPilotTask(uint32_t handle);
 
