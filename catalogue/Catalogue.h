@@ -101,6 +101,39 @@ bool ChooseCurrentTask(int index);
 
 bool IsPilotTask(uint32_t handle);
 
+// --- a data set -------------------------------------------------------------------------------
+
+// A set of records handed over whole (the unit's sample data): points, and the records of tasks
+// in which one zone, turnpoint, area or list serves several of the set's tasks, as the set names
+// them. The records are stored in the set's order, then its tasks.
+struct DataSetRecord {
+    enum class Kind : uint8_t { Waypoint, Airfield, TaskPoint, List };
+    Kind kind = Kind::Waypoint;
+    Airfield point;            // Waypoint, Airfield
+    EditPoint zone;            // TaskPoint: a start or finish zone, a turnpoint or an area
+    std::string name;          // TaskPoint: its name
+    std::vector<size_t> items; // List: the set's turnpoints or areas, in flying order
+};
+struct DataSetTask {
+    TaskDraft fields;                       // name, kind, limits and "Auto Angle"
+    size_t start = 0, list = 0, finish = 0; // the set's records
+};
+struct DataSet {
+    std::vector<DataSetRecord> records;
+    std::vector<DataSetTask> tasks;
+};
+struct DataSetCommit {
+    TaskRefusal refusal = TaskRefusal::None;
+    std::vector<uint32_t> handles; // per record, in the set's order
+    std::vector<int> taskSlots;    // per task
+};
+// Stores the set as a data file's points and tasks, by the one commit rule: every task checked
+// (its records read as a draft and validated, its name by the name rule, a taken name listed with
+// a mark), the task slots and the bytes of every record against the room left (the reserve for
+// the kept state not counted), and only then everything written. A refusal writes nothing: a
+// set whose records do not make its tasks is Invalid, NoSlot and NoRoom as for a task.
+DataSetCommit AddFileDataSet(const DataSet& set);
+
 // --- room held back for the kept state --------------------------------------------------------
 
 // Holds back `bytes` of the record area and `slots` task slots for the pilot's own items until
