@@ -115,14 +115,22 @@ TEST_F(SoftKeys, PushEndsNumberEditingAndTellsThePage) {
     EXPECT_EQ(pageCommands.back(), kCmdNumberEnded);
 }
 
-TEST_F(SoftKeys, SoftKeyDuringNumberEditOnMainPageOnlyResetsTheSubState) {
+// A key without a label does nothing: the number edit goes on in its inverted look, and ends
+// with the push in the field's plain look.
+TEST_F(SoftKeys, UnlabelledKeysLeaveANumberEditOnTheMainPageRunning) {
     Push();
     ASSERT_EQ(editSubState, 11);
+    OnTurnA(7);
     pageCommands.clear();
-    Key(3);
-    EXPECT_EQ(editSubState, 0);
+    for (int k : {1, 3, 4}) Key(k);
+    EXPECT_EQ(editSubState, 11);
     EXPECT_EQ(softKeyState, kStateMain);
     EXPECT_TRUE(pageCommands.empty());
+    OnTurnA(1);
+    EXPECT_EQ(fields[0].value, 8);
+    Push();
+    EXPECT_EQ(editSubState, 0);
+    EXPECT_EQ(pageCommands.back(), kCmdNumberEnded);
 }
 
 // Dark and light pixels inside a window's rectangle on the screen.
@@ -137,17 +145,17 @@ std::pair<int, int> DarkAndLight(WM_HWIN h) {
     return {dark, light};
 }
 
-// A soft key ends the number edit but leaves the field inverted until the focus moves; when it
-// moves, the value goes back to black on the field's colour instead of staying white on it.
-TEST_F(SoftKeys, NumberStaysReadableAfterASoftKeyEndsItsEditAndTheFocusMoves) {
+// The number edited shows white on black; ended by the push and left by the focus, it reads
+// black on the field's colour again.
+TEST_F(SoftKeys, NumberStaysReadableAfterItsEditEndsAndTheFocusMoves) {
     Push();
     OnTurnA(7);
     ASSERT_EQ(fields[0].value, 7);
-    Key(3);
-    ASSERT_EQ(editSubState, 0);
     auto [darkInverted, lightInverted] = DarkAndLight(fields[0].handle);
     EXPECT_GT(lightInverted, 0); // white digits on black
     EXPECT_GT(darkInverted, lightInverted);
+    Push();
+    ASSERT_EQ(editSubState, 0);
     OnTurnA(1);
     ASSERT_EQ(focusIndex[kMainGroup], 1);
     auto [dark, light] = DarkAndLight(fields[0].handle);
@@ -191,8 +199,7 @@ TEST_F(SoftKeys, CancelRestoresTheNumberAndEndsTheEdit) {
 }
 
 // Soft keys on the main page while a field is active: "Cancel" (key 2) ends a
-// slider or list being set; the other keys leave it alone; in every other
-// active sub-state any key only resets the sub-state.
+// slider or list being set; the keys without a label leave every activity alone.
 struct MainActiveKeyCase {
     int subState;
     int key;
@@ -217,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MainActiveKeyCase{2, 1, 2, 0}, MainActiveKeyCase{2, 3, 2, 0},
                       MainActiveKeyCase{2, 4, 2, 0}, MainActiveKeyCase{7, 1, 7, 0},
                       MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 1},
-                      MainActiveKeyCase{11, 1, 0, 1}, MainActiveKeyCase{5, 4, 0, 1}),
+                      MainActiveKeyCase{3, 1, 3, 0}, MainActiveKeyCase{3, 4, 3, 0}),
     [](const ::testing::TestParamInfo<MainActiveKeyCase>& i) {
         return "sub" + std::to_string(i.param.subState) + "_key" + std::to_string(i.param.key);
     });
@@ -347,7 +354,9 @@ TEST_F(SoftKeys, MessagesAreShownOneAfterTheOther) {
     EXPECT_EQ(BoxText(), "second");
     Push(); // the knob clicks "OK" through the space key
     EXPECT_EQ(BoxText(), "third");
-    Key(2);
+    Key(2); // no label in the box: nothing
+    EXPECT_EQ(BoxText(), "third");
+    Key(1);
     EXPECT_EQ(MessageBoxWindow(), 0);
     EXPECT_EQ(softKeyState, kStateMain);
     EXPECT_EQ(Label(0), "Menu");

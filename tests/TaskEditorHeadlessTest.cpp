@@ -186,10 +186,10 @@ TEST_P(TaskValidation, RefusesWithItsText) {
     d.Do([] {
         EXPECT_TRUE(TaskPageEditing());
         EXPECT_EQ(menuLock, 1);
+        // The edit goes on with "Edit Data" pressed, so that one push saves again.
+        EXPECT_TRUE(BUTTON_IsPressed(taskRecords[kTpEditData].handle));
     });
-    Save(d); // "Edit Data" clicked again: still editing
-    d.Do([] { EXPECT_TRUE(TaskPageEditing()); });
-    d.Push(); // released: the same text again
+    Save(d); // one push: the same text again
     d.Do([&] {
         EXPECT_FALSE(TaskPageEditing());
         EXPECT_EQ(menuLock, 0);

@@ -591,7 +591,8 @@ void AnswerSaveEdited(int answer, uint8_t) {
 void AnswerValidation(int answer, uint8_t) {
     if (!PageAlive(st.page)) return;
     if (answer == 1) {
-        BUTTON_SetPressed(H(kTpEditData), 0);
+        // The edit goes on: "Edit Data" stays pressed, so that its next push saves.
+        BUTTON_SetPressed(H(kTpEditData), 1);
         MoveFocus(1, kTaskGroup);
         return;
     }
