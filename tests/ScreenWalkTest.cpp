@@ -421,7 +421,8 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
                                          "65535 Waypoints loaded; 65535 faults",
                                          "65535 Airspaces loaded; 65535 faults",
                                          "65535 Tasks loaded; 65535 not loaded",
-                                         "Saved state is of another version: not loaded"};
+                                         "Saved state is of another version: not loaded",
+                                         DroppedTargetsText({1, 2, 3, 4, 5})};
     for (TaskRefusal r : {TaskRefusal::NoName, TaskRefusal::NameTaken, TaskRefusal::NoSlot,
                           TaskRefusal::NoRoom, TaskRefusal::Invalid, TaskRefusal::NotStored})
         messages.push_back(TaskRefusalText(r));
@@ -438,6 +439,8 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
           "Save new data to memory?", "Task is running! Restart?", kCalibrationStep1,
           kCalibrationStep2,
           "First Turnpoint is not a valid 'start'!Last Turnpoint is not a valid 'finish'!"
+          "\nOK: edit again\nCANCEL: cancel",
+          "Segment R2 smaller than R1!Segment R2 smaller than R1!Finish hmin greater than hmax!"
           "\nOK: edit again\nCANCEL: cancel"}) {
         d.Do([text] {
              ShowConfirmBox(

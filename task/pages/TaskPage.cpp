@@ -535,6 +535,7 @@ bool CommitEdit(uint32_t replaced) {
         st.taskChanged = true;
     }
     ShowCurrentTask();
+    if (!c.droppedTargets.empty()) ShowMessage(DroppedTargetsText(c.droppedTargets).c_str());
     return true;
 }
 
