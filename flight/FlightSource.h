@@ -40,6 +40,9 @@ public:
 
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}
+    // One NMEA sentence handed in (a headless script's `nmea` line); false for a source that
+    // takes none (only an NMEA source opened on "script" does).
+    virtual bool Feed(const std::string& /*sentence*/) { return false; }
     // A short status for the window title ("" for none).
     virtual std::string Status() const { return ""; }
     // What the source skipped, printed when the unit stops ("" when there is nothing to say).

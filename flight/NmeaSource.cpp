@@ -14,7 +14,8 @@ constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
 
 bool IsStream(const std::string& source) {
-    return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
+    return source == "-" || source == "script" || source.rfind("tcp:", 0) == 0 ||
+           source.rfind("udp:", 0) == 0;
 }
 
 double StdAltitude(const TrackFix& f) {
@@ -101,6 +102,7 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
 }
 
 void LiveSource::Pass(FixRecord& fix, int) {
+    link_->Tick(std::chrono::milliseconds(100)); // a pass is 100 ms of the unit's time
     const NmeaLink::Newest newest = link_->Take();
     counts_ = newest.counts;
     if (newest.serial != serial_) {
@@ -119,7 +121,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         fix.longitude = values_.position.lon;
         fix.track = values_.track;
     }
-    if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
+    if (!lost_ && link_->Now() - newest.at > LiveFixTimeout()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
         SetInfoboxValue(18, 0);

@@ -27,6 +27,7 @@ public:
     void Stop() override;
     std::string Status() const override;
     std::string Summary() const override;
+    bool Feed(const std::string& sentence) override { return link_->Hand(sentence); }
 
     bool Lost() const { return lost_; }
 

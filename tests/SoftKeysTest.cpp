@@ -512,30 +512,34 @@ TEST_F(Keyboard, ShiftTurnsTheDigitsIntoPunctuation) {
     EXPECT_EQ(KeyAt(0, 0), '.');
     EXPECT_EQ(KeyAt(0, 9), '+');
     EXPECT_EQ(KeyAt(3, 4), static_cast<char>(0xC4)); // Ä
-    EXPECT_EQ(KeyAt(3, 9), '`');
-    EXPECT_EQ(KeyAt(3, 10), 'a');
+    EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xB4)); // ´
+    for (int column : {8, 9, 10}) EXPECT_EQ(KeyAt(3, column), 0) << column;
     Go(1, 0);
     TypeKey();
     EXPECT_EQ(TextEditorText(), ",");
     ToggleShift();
     EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xDF)); // ß
-    EXPECT_EQ(KeyAt(3, 8), static_cast<char>(127));
+    EXPECT_EQ(KeyAt(3, 8), 0);
 }
 
-// The last three cells of the lower-case row 3 hold the codes 127, 128 and 129: they are drawn
-// (as the font's boxes) but type nothing, so no control byte gets into a name; 127 would
-// otherwise delete the character after the cursor.
-TEST_F(Keyboard, ControlCodeCellsTypeNothing) {
+// The last three cells of row 3 are empty in both tables and type nothing: counted on from the
+// letters they would hold the control codes 127, 128 and 129 (drawn as the font's boxes; 127
+// would delete the character after the cursor) and, shifted, a second "_", a "`" and an "a".
+TEST_F(Keyboard, EmptyCellsTypeNothing) {
     WM_HWIN edit = WM_GetFocussedWindow();
-    for (int column : {8, 9, 10}) {
-        SCOPED_TRACE(column);
-        EDIT_SetText(edit, "abc");
-        EDIT_SetCursorAtChar(edit, 1);
-        Go(column, 3);
-        EXPECT_EQ(static_cast<unsigned char>(KeyAt(3, column)), 119 + column);
-        TypeKey();
-        EXPECT_EQ(TextEditorText(), "abc");
-        EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+    for (bool shifted : {false, true}) {
+        if (shifted) ToggleShift();
+        for (int column : {8, 9, 10}) {
+            SCOPED_TRACE(std::to_string(column) + (shifted ? " shifted" : ""));
+            EDIT_SetText(edit, "abc");
+            EDIT_SetCursorAtChar(edit, 1);
+            Go(column, 3);
+            EXPECT_EQ(KeyAt(3, column), 0);
+            TypeKey();
+            EXPECT_EQ(TextEditorText(), "abc");
+            EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+        }
+        if (shifted) ToggleShift();
     }
     // The cells beside them still type their letters.
     EDIT_SetText(edit, "");

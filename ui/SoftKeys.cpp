@@ -736,6 +736,7 @@ void DrawFieldLabel(const FieldRecord* r, int look) {
     if (!r || !r->labelHandle || !WM_IsWindow(r->labelHandle)) return;
     switch (look) {
     case kLabelFocused:
+        ClearHiddenLabelFrame();
         SetTextColours(r->labelHandle, GUI_WHITE, GUI_BLACK);
         DrawLabelFrame(r->labelHandle, 1, GUI_BLACK);
         DrawLabelFrame(r->labelHandle, 2, GUI_BLACK);

@@ -153,16 +153,27 @@ std::string TakeTitleMessage() {
     return message;
 }
 
+// A line of the application or of the frame beside the hardkeys, in the pass the application
+// is in.
+void RecordCommand(const std::string& command) {
+    if (!recording) return;
+    record << CurrentPass() << " " << command << "\n";
+    record.flush();
+}
+
 bool SetWindowTools(const std::string& recordPath, const std::string& directory) {
     outputDir = directory.empty() ? "." : directory;
     recording = false;
+    SIM_SetRecorder(nullptr);
     if (recordPath.empty()) return true;
     record.open(recordPath, std::ios::binary | std::ios::trunc);
     if (!record) return false;
     recording = true;
     record << "# key script recorded by nx320 --record; replay it with\n"
-           << "# nx320 --headless --script FILE and the same --data directory\n";
+           << "# nx320 --headless --script FILE (the options of the run follow)\n";
+    for (const auto& [name, value] : RecordedOptions()) record << OptionLine(name, value) << "\n";
     record.flush();
+    SIM_SetRecorder(RecordCommand);
     return true;
 }
 
@@ -205,6 +216,7 @@ void FinishWindowTools(int lastPass) {
            << lastPass << " off\n";
     record.close();
     recording = false;
+    SIM_SetRecorder(nullptr);
 }
 
 } // namespace frame

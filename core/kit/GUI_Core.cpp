@@ -287,7 +287,8 @@ std::string QuoteLatin1(const char* s, int len) {
                 out += static_cast<char>(c);
             } else if (c == '\n') {
                 out += "\\n";
-            } else if (c < 0x20) {
+            } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+                // Control codes (C0, DEL and C1) have no glyph of their own: written as escapes.
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\x%02x", c);
                 out += buf;
@@ -559,6 +560,18 @@ int GUI_MEMDEV_GetPixel(GUI_MEMDEV_Handle h, int x, int y) {
     return m->pixels[static_cast<size_t>(y) * m->w + x];
 }
 
+int GUI_MEMDEV_IsRectPlain(GUI_MEMDEV_Handle h, int x0, int y0, int x1, int y1) {
+    MemDev* m = FindMemdev(h);
+    if (!m || x0 < 0 || y0 < 0 || x1 >= m->w || y1 >= m->h || x1 < x0 || y1 < y0) return 0;
+    const U8 shade = m->pixels[static_cast<size_t>(y0) * m->w + x0];
+    for (int y = y0; y <= y1; ++y) {
+        const U8* row = m->pixels.data() + static_cast<size_t>(y) * m->w;
+        for (int x = x0; x <= x1; ++x)
+            if (row[x] != shade) return 0;
+    }
+    return 1;
+}
+
 void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int hgt, int x, int y) {
     MemDev* m = FindMemdev(h);
     if (!m || h == context.memdev) return;
@@ -586,14 +599,18 @@ void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int 
     }
     if (landed.empty()) return;
     ForgetStringsIn(landed);
-    // A device is a canvas the window shows part of: a string is cut only where it was cut
-    // on the device, not where it runs past the window.
+    // A device is a canvas the window shows part of: a string is cut where it was cut on the
+    // device, and where the part copied or the window ends before its ink does (the pilot sees
+    // it cut there).
     auto move = [&](const Rect& r) {
         return r.Empty() ? r : Rect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
     };
+    const Rect window = Intersect(dest, EffectiveRect(context.selected));
     for (const DrawnString& s : m->strings) {
         DrawnString moved{s.text, move(s.rect), move(s.ink), move(s.client), s.clipped};
-        if (!Intersect(moved.rect, dest).Empty()) LogString(moved);
+        if (Intersect(moved.rect, dest).Empty()) continue;
+        if (!moved.ink.Empty() && Intersect(moved.ink, window) != moved.ink) moved.clipped = true;
+        LogString(moved);
     }
 }
 

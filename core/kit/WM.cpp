@@ -192,6 +192,29 @@ void DeleteTree(WM_HWIN h) {
     graveyard.push_back(std::move(table[h]));
 }
 
+// Whether some of `r` (screen pixels) lies under an opaque window painted after `w`: one that
+// hides what `w` shows there. With `children` false, w's own descendants (drawn over it as part
+// of what it shows) do not count.
+bool CoveredAbove(const Window* w, const Rect& r, bool children) {
+    if (r.Empty()) return false;
+    const std::vector<WM_HWIN>& order = PaintOrder();
+    auto it = std::find(order.begin(), order.end(), w->handle);
+    if (it == order.end()) return false;
+    for (++it; it != order.end(); ++it) {
+        const Window* o = Find(*it);
+        if (!o || (o->status & WM_SF_HASTRANS) || !Shown(o)) continue;
+        if (Intersect(Effective(o), r).Empty()) continue;
+        if (!children) {
+            bool descendant = false;
+            for (const Window* a = Find(o->parent); a && !descendant; a = Find(a->parent))
+                descendant = a == w;
+            if (descendant) continue;
+        }
+        return true;
+    }
+    return false;
+}
+
 void DumpWindow(Window* w, void* ctx) {
     std::string& out = *static_cast<std::string*>(ctx);
     const char* kind = w->widget ? w->widget->Kind() : (w->handle == WM_HBKWIN ? "DESKTOP" : "WM");
@@ -202,6 +225,10 @@ void DumpWindow(Window* w, void* ctx) {
     if (w->handle == focus) out += " focus";
     if (!w->enabled) out += " disabled";
     if (w->widget) w->widget->Dump(out);
+    const Rect shown = Effective(w);
+    // A window partly or wholly under another one (not its own children) is marked, and so is
+    // each string of it whose ink another window (its children included) covers in part.
+    if (CoveredAbove(w, shown, false)) out += " covered";
     out += '\n';
     for (const DrawnString& s : w->strings) {
         std::snprintf(buf, sizeof buf, "  draw at %d,%d w=%d ", s.rect.x0, s.rect.y0,
@@ -209,6 +236,8 @@ void DumpWindow(Window* w, void* ctx) {
         out += buf;
         out += QuoteLatin1(s.text.c_str());
         if (s.clipped) out += " clipped";
+        if (CoveredAbove(w, Intersect(s.ink.Empty() ? s.rect : s.ink, shown), true))
+            out += " covered";
         out += '\n';
     }
 }
