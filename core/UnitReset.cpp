@@ -3,10 +3,13 @@
 #include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
+#include "core/FlightLog.h"
 #include "core/KeyInput.h"
 #include "core/UnitState.h"
 #include "core/kit/WM.h"
+#include "computer/FlightComputer.h"
 #include "core/state/FlightState.h"
+#include "core/state/LiveFlight.h"
 #include "import/Import.h"
 #include "logger/Logbook.h"
 #include "logger/pages/LoggerPage.h"
@@ -33,10 +36,13 @@ namespace {
 // are reset by the store itself whenever its block is allocated.
 void (*const kResets[])() = {
     ResetFlightState,     // fix, wind, polar, infobox values
+    ResetLiveFlight,      // the live flight the computer worked out
+    ResetFlightComputer,  // the flight computer: averages, wind estimation, settings
     ResetActiveTask,      // the flat copy of the current task
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
+    ResetImportRegion,    // the pilot's region for the points of a waypoint file
     ResetTaskMonitor,     // monitor state, go-to target, selection words
     ResetDemoFlight,      // the demo flight along the current task
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks
@@ -49,6 +55,7 @@ void (*const kResets[])() = {
     ResetEmergencyList,   // the reachable-field list
     ResetLogbookData,     // the flight logbook
     ResetLoggerPage,      // the logger page's records and window
+    ResetFlightLog,       // the flight recorder, closed
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages

@@ -4,15 +4,23 @@
 //
 // Each pass the loop calls Pass (after the kit's delay, before anything reads the fix), then
 // reads Climb for the variometer; on the navigation step (every sixth pass) it calls Step while
-// the aircraft moves. A source writes what it measures into the fix record and the live infobox
-// values (SetInfoboxValue); entries it does not know keep the demo values.
+// the aircraft moves. A source writes the aircraft's position and track into the fix record and
+// hands what it measures over as a Measurement (Measured); the flight computer turns that into
+// the figures. A source that measures nothing (the demo flight) shows the demo table.
 #pragma once
 
 #include "core/state/FlightState.h"
+#include "core/state/Measurement.h"
 #include "nav/Position.h"
 
 #include <cstdint>
 #include <string>
+
+// The pilot's controls of a hand-flown glider: the bank (degrees, right positive) and the air
+// speed (km/h).
+enum FlightControl { kControlBank = 1, kControlAirspeed = 2 };
+// What Control answers for a control the source has not taken.
+inline constexpr int kNoControl = -1000000;
 
 // The keys of a replay: slower, faster, pause or go on.
 enum ReplayKeyCode { kReplaySlower = 1, kReplayFaster = 2, kReplayPause = 3 };
@@ -30,6 +38,11 @@ public:
     virtual void Pass(FixRecord& fix, int wavePhase) = 0;
     // The climb of the current pass in tenths of m/s (the variometer needle's unit).
     virtual double Climb() const = 0;
+    // What the source measured in the last pass; null for a source that measures nothing.
+    virtual const Measurement* Measured() const { return nullptr; }
+    // The UTC date of the day the measurements' time counts from (year x 10000 + month x 100 +
+    // day); 0 while the source has given no date.
+    virtual int32_t FirstDay() const { return 0; }
     // The navigation step while the aircraft moves.
     virtual void Step(FixRecord& fix) = 0;
     // Where the map stays while the aircraft does not move.
@@ -43,8 +56,16 @@ public:
     // One NMEA sentence handed in (a headless script's `nmea` line); false for a source that
     // takes none (only an NMEA source opened on "script" does).
     virtual bool Feed(const std::string& /*sentence*/) { return false; }
+    // A glider control (FlightControl): set to `value`, or moved by `value` steps when `step`.
+    // Answers the value the control took, or kNoControl.
+    virtual int Control(int /*control*/, int /*value*/, bool /*step*/) { return kNoControl; }
+    // The pilot steers this source (its controls are shown and answered).
+    virtual bool Steered() const { return false; }
     // A short status for the window title ("" for none).
     virtual std::string Status() const { return ""; }
     // What the source skipped, printed when the unit stops ("" when there is nothing to say).
     virtual std::string Summary() const { return ""; }
+    // What the engineer is told when the source is opened, such as the port a stream listens on
+    // ("" for nothing).
+    virtual std::string Announcement() const { return ""; }
 };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
+constexpr int64_t kDayMs = 86400000;
 
 bool IsStream(const std::string& source) {
     return source == "-" || source == "script" || source.rfind("tcp:", 0) == 0 ||
@@ -29,7 +30,8 @@ std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int spee
     if (IsStream(source)) {
         std::unique_ptr<NmeaLink> link = NmeaLink::Open(source, error);
         if (!link) return nullptr;
-        return std::make_unique<LiveSource>(source, std::move(link));
+        std::string label = link->Spec();
+        return std::make_unique<LiveSource>(std::move(label), std::move(link));
     }
     std::string text;
     if (!ReadSourceFile(source, text, error)) return nullptr;
@@ -53,7 +55,10 @@ bool LiveSource::Start(FixRecord& fix) {
     recent_.clear();
     values_ = FlightValues{};
     values_.position = Position{fix.latitude, fix.longitude};
-    SetInfoboxValue(18, 0); // no satellites until the stream brings a fix
+    // No satellites until the stream brings a fix.
+    ApplyFlightValues(values_, fix, measured_);
+    measured_.satellites = 0;
+    measured_.lost = true;
     link_->Start();
     return true;
 }
@@ -70,12 +75,16 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
         firstAltitude_ = StdAltitude(f);
         firstTime_ = f.timeMs;
     }
+    // The date comes with the RMC sentences; the first fix of a stream may come without one.
+    if (firstDay_ == 0 && f.date != 0 && f.timeMs < kDayMs) firstDay_ = f.date;
     FlightValues v;
     v.position = f.position;
     v.timeMs = f.timeMs;
     v.flightMs = f.timeMs >= firstTime_ ? f.timeMs - firstTime_ : 0;
     v.satellites = f.satellites;
     v.tasKmh = f.tasKmh;
+    if (f.hasPressure) v.pressureAltitude = f.pressureAltitude;
+    if (f.hasGnss) v.gnssAltitude = f.gnssAltitude;
     v.stdAltitude = StdAltitude(f);
     v.qnhAltitude = f.hasGnss ? f.gnssAltitude : f.pressureAltitude;
     v.qfeAltitude = v.stdAltitude - firstAltitude_;
@@ -110,7 +119,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         if (lost_) recent_.clear();
         values_ = ValuesOf(newest.fix);
         lost_ = false;
-        ApplyFlightValues(values_, fix, *GetPolar());
+        ApplyFlightValues(values_, fix, measured_);
         climb_ = values_.climb * 10.0;
         return;
     }
@@ -124,7 +133,8 @@ void LiveSource::Pass(FixRecord& fix, int) {
     if (!lost_ && link_->Now() - newest.at > LiveFixTimeout()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
-        SetInfoboxValue(18, 0);
+        measured_.satellites = 0;
+        measured_.lost = true;
     }
 }
 
@@ -135,6 +145,10 @@ std::string LiveSource::Status() const {
     std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,
                   t / 100 % 100, t % 100);
     return text;
+}
+
+std::string LiveSource::Announcement() const {
+    return link_->Port() ? "NMEA datagrams on " + label_ : "";
 }
 
 std::string LiveSource::Summary() const {

@@ -22,6 +22,8 @@ public:
     bool Start(FixRecord& fix) override;
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
+    const Measurement* Measured() const override { return &measured_; }
+    int32_t FirstDay() const override { return firstDay_; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override { return values_.position; }
     void Stop() override;
@@ -30,6 +32,9 @@ public:
     bool Feed(const std::string& sentence) override { return link_->Hand(sentence); }
 
     bool Lost() const { return lost_; }
+    // The UDP port the stream listens on (0 for the other kinds).
+    uint16_t Port() const { return link_->Port(); }
+    std::string Announcement() const override;
 
 private:
     FlightValues ValuesOf(const TrackFix& fix);
@@ -39,8 +44,10 @@ private:
     bool lost_ = true;
     double climb_ = 0.0;
     FlightValues values_;
+    Measurement measured_;
     std::deque<TrackFix> recent_; // the fixes of the last seconds, for climb, speed and track
     bool haveFirst_ = false;
+    int32_t firstDay_ = 0;
     double firstAltitude_ = 0.0;
     int64_t firstTime_ = 0;
     InputCounts counts_;

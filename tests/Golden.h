@@ -3,19 +3,21 @@
 // from the window manager, so that a change elsewhere on the screen (the live main page beside a
 // menu) leaves them alone; a few hold the whole LCD on purpose. The rectangle is kept beside the
 // picture (NAME.rect) and compared too, so that a window opened in the wrong place fails. On a
-// mismatch the test writes the actual picture and a difference picture beside the reference and
-// names both and the differing area in screen coordinates; NX_BLESS=1 in the environment writes
-// the references anew.
+// mismatch the test writes the actual picture and a difference picture into the failing test's
+// own kept folder (nxtest::TestDir::FailureFolder) and names both and the differing area in
+// screen coordinates; NX_BLESS=1 in the environment writes the references anew.
 #pragma once
 
 #include "core/frame/FrameInternal.h"
 #include "core/kit/WM.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ namespace golden {
 
 inline std::string Dir() {
     return std::string(NX_SOURCE_DIR) + "/tests/golden/";
+}
+
+// Where a mismatch leaves the picture shown and the difference: the failing test's kept folder
+// (a name with folders, "fonts/x", keeps them apart there).
+inline std::string Kept(const std::string& file) {
+    const std::filesystem::path path = nxtest::TestDir::FailureFolder() / file;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return path.string();
 }
 
 inline bool Blessing() {
@@ -80,8 +91,8 @@ inline bool SameRect(const GUI_RECT& a, const GUI_RECT& b) {
 // picture (1 light, 0 dark) with tests/golden/NAME.png, which holds that rectangle only, and `r`
 // itself with the rectangle kept beside it (NAME.rect), so that a window in the wrong place fails
 // even when it looks right. On any failure NAME.actual.png (the rectangle as it is now) and
-// NAME.diff.png (dark where the two pictures differ, over both rectangles when they are not the
-// same) are written beside the reference and named in the message.
+// NAME.diff.png (light where the two pictures differ, over both rectangles when they are not the
+// same) are written into the test's kept folder and named in the message.
 inline ::testing::AssertionResult MatchesRect(const std::string& name, const uint8_t* lcd,
                                               const GUI_RECT& r) {
     const int width = r.x1 - r.x0 + 1;
@@ -95,14 +106,17 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
 
     const std::string ref = Dir() + name + ".png";
     const std::string rectFile = Dir() + name + ".rect";
-    const std::string actual = Dir() + name + ".actual.png";
-    const std::string diffFile = Dir() + name + ".diff.png";
+    // Where a failure leaves its pictures (the kept folder is made only then).
+    std::string actual, diffFile;
     if (Blessing()) {
         if (!frame::WriteBitsPng(ref, shown.data(), width, height) || !WriteRect(rectFile, r))
             return ::testing::AssertionFailure() << "cannot write " << ref << " and its rectangle";
         return ::testing::AssertionSuccess();
     }
-    auto writeActual = [&] { frame::WriteBitsPng(actual, shown.data(), width, height); };
+    auto writeActual = [&] {
+        actual = Kept(name + ".actual.png");
+        frame::WriteBitsPng(actual, shown.data(), width, height);
+    };
     int w = 0, h = 0, ch = 0;
     std::vector<uint8_t> px;
     if (!frame::ReadPng(ref, w, h, ch, px) || ch != 1) {
@@ -128,7 +142,7 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
     const int ux0 = std::min(r.x0, kept.x0), uy0 = std::min(r.y0, kept.y0);
     const int ux1 = std::max(r.x1, kept.x1), uy1 = std::max(r.y1, kept.y1);
     const int uw = ux1 - ux0 + 1, uh = uy1 - uy0 + 1;
-    std::vector<uint8_t> diff(static_cast<size_t>(uw * uh), 1);
+    std::vector<uint8_t> diff(static_cast<size_t>(uw * uh), 0);
     int differing = 0;
     GUI_RECT where{static_cast<I16>(ux1), static_cast<I16>(uy1), static_cast<I16>(ux0),
                    static_cast<I16>(uy0)};
@@ -142,7 +156,7 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
                        : 1;
             const int seen = inNow ? lcd[y * LCD_XSIZE + x] : 1;
             if (expected == seen) continue;
-            diff[static_cast<size_t>((y - uy0) * uw + x - ux0)] = 0;
+            diff[static_cast<size_t>((y - uy0) * uw + x - ux0)] = 1;
             ++differing;
             where.x0 = static_cast<I16>(std::min<int>(where.x0, x));
             where.y0 = static_cast<I16>(std::min<int>(where.y0, y));
@@ -153,6 +167,7 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
     const bool moved = !SameRect(kept, r);
     if (differing == 0 && !moved && hasRect) return ::testing::AssertionSuccess();
     writeActual();
+    diffFile = Kept(name + ".diff.png");
     frame::WriteBitsPng(diffFile, diff.data(), uw, uh);
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     if (!hasRect)
@@ -164,7 +179,7 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
     if (differing)
         failure << differing << " pixels differ from " << ref << " within " << Describe(where)
                 << " on the screen; ";
-    return failure << "see " << actual << " and " << diffFile << " (dark where they differ, over "
+    return failure << "see " << actual << " and " << diffFile << " (light where they differ, over "
                    << ux0 << "," << uy0 << " .. " << ux1 << "," << uy1 << ")";
 }
 

@@ -30,11 +30,29 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-// Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in
-// it; `pressed` marks hardkeys drawn pushed in (may be null).
-Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed);
+// The keyboard hint under the LCD as the window shows it, and the replay's keys beside it.
+extern const char* const kWindowHint;
+extern const char* const kReplayHint;
+// Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in it; `pressed`
+// marks hardkeys drawn pushed in (may be null). `hint` is the line of keys under the LCD and
+// `replayHint` the replay's keys, shown while the application reports a status (null for none);
+// `controlStrip` draws the glider's control strip while the application flies one (the page has
+// buttons of its own for it).
+Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed,
+                    const char* hint = kWindowHint, const char* replayHint = kReplayHint,
+                    bool controlStrip = true);
 // The hardkey under a panel point, or -1.
 int HardkeyAt(int x, int y);
+// A control of the front panel: its hardkey and the box of the panel picture it is drawn in
+// (panel pixels). A round key's box holds its disc; the knob's box is cut in a cross: its push
+// in the centre, each arrow's part beside it.
+struct PanelControl {
+    int key;
+    int x, y, width, height;
+};
+// Every control of the panel: the soft keys top to bottom, the knob's up, down, left, right
+// and push, the off key.
+std::vector<PanelControl> PanelControls();
 
 // Pressing and releasing a hardkey: sets its state and calls its callback on
 // the calling (frame) thread.
@@ -61,6 +79,8 @@ struct ScriptEvent {
         TurnB,
         Replay,  // a replay key: value SIM_REPLAY_SLOWER, _FASTER or _PAUSE
         Command, // one of the application's commands (SIM_SetScriptCommands): value its index
+        Bank,
+        Airspeed,
         Off,
         // Output and checks, of the screen at the end of its pass.
         Shot,
@@ -71,7 +91,9 @@ struct ScriptEvent {
         ExpectCovered,
     } kind;
     int pass = 0;
-    int value = 0;  // soft key 1..4, detents, the replay key or the command's index
+    // Soft key 1..4, detents, the replay key, bank in degrees, air speed in km/h, or the
+    // command's index.
+    int value = 0;
     int number = 0; // Command: its number argument
     std::string file;
     std::string text; // Expect*: the text as a dump quotes it, without the quotes; Command: its
@@ -104,6 +126,8 @@ std::string CheckScreen(const ScriptEvent& ev, const std::string& dump, int pass
 const std::vector<std::pair<std::string, std::string>>& RecordedOptions();
 // A recording's header line for one option: option NAME "VALUE" (" and \ escaped).
 std::string OptionLine(const std::string& name, const std::string& value);
+// The header of a recording: what it is, and a line per option of the run it recorded.
+std::string RecordingHeader(const char* recordedBy);
 
 // What `--hash` prints on standard output: one CRC of the LCD per pass, or one per dump.
 enum class HashMode { None, Passes, Dumps };
@@ -111,6 +135,19 @@ void SetHeadlessHash(HashMode mode);
 
 // Reads a script file; false (the reason printed on standard error) when it is no readable file.
 bool ReadScriptFile(const std::string& path, std::string& text);
+
+// A hardkey going down or up, as a frame hands it to the application at the top of a pass.
+struct HardkeyChange {
+    int key;
+    bool down;
+};
+// The key script lines of the changes one pass delivered, in their order: a line per press
+// ("key N", "push"), detents on one axis that follow each other as one "turn" line; releases
+// and the off key give none (a recording ends with an "off" line of its own).
+std::string RecordedLines(int pass, const std::vector<HardkeyChange>& keys);
+// The script line that sets a glider control (SIM_CONTROL_BANK, SIM_CONTROL_AIRSPEED) to `value`
+// again at `pass`, as the application reported setting it.
+std::string RecordedControlLine(int pass, int control, int value);
 
 // Runs the application task headless through the parsed events.
 int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);
@@ -129,6 +166,10 @@ bool SetWindowTools(const std::string& recordPath, const std::string& directory)
 void FinishWindowTools(int lastPass);
 // The number of the pass the application is in (or last ran).
 int CurrentPass();
+
+// The glider control the panel's control strip shows at (x, y) (SIM_CONTROL_BANK or
+// SIM_CONTROL_AIRSPEED, with its step in `step`), or 0.
+int ControlAt(int x, int y, int* step);
 
 // The window frame's keyboard: the hardkey an SDL key code with its modifiers stands for, -1 for
 // none, or kShortcutQuit for the shortcut that switches the unit off as closing the window does.

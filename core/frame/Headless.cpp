@@ -113,6 +113,12 @@ void DeliverInput(const frame::ScriptEvent& ev) {
         break;
     case frame::ScriptEvent::Replay: SIM_LatchReplayKey(ev.value); break;
     case frame::ScriptEvent::Command: pendingCommands.push_back(ev); break; // under the mutex
+    case frame::ScriptEvent::Bank:
+    case frame::ScriptEvent::Airspeed:
+        SIM_PostControl(SIM_CONTROL{ev.kind == frame::ScriptEvent::Bank ? SIM_CONTROL_BANK
+                                                                        : SIM_CONTROL_AIRSPEED,
+                                    ev.value, false});
+        break;
     case frame::ScriptEvent::Off:
         frame::PressHardkey(SIM_KEY_OFF);
         frame::ReleaseHardkey(SIM_KEY_OFF);
@@ -211,6 +217,7 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
     std::string why;
     frame::ResetHardkeys();
     virtualTime = 0;
+    SIM_SetFixedDay(kSimHeadlessDay);
     GUI_TIMEBASE tb{VirtualGetTime, VirtualDelay};
     GUI_X_SetTimeBase(&tb);
     {

@@ -74,17 +74,6 @@ const char* InputName(frame::ScriptEvent::Kind k) {
 
 namespace frame {
 
-std::string OptionLine(const std::string& name, const std::string& value) {
-    std::string line = "option " + name;
-    if (value.empty()) return line;
-    line += " \"";
-    for (char c : value) {
-        if (c == '"' || c == '\\') line += '\\';
-        line += c;
-    }
-    return line + "\"";
-}
-
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
                  const std::string& baseDir, std::vector<std::string>* warnings) {
     events.clear();
@@ -169,6 +158,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             for (const ReplayWord& r : kReplayWords)
                 if (w.size() == 3 && w[2] == r.word) ev.value = r.key;
             if (ev.value == 0) return fail("'replay' takes slower, faster or pause");
+        } else if (cmd == "bank" || cmd == "airspeed") {
+            const bool bank = cmd == "bank";
+            ev.kind = bank ? ScriptEvent::Bank : ScriptEvent::Airspeed;
+            const int lo = bank ? -60 : 70, hi = bank ? 60 : 200;
+            if (w.size() != 3 || !ParseInt(w[2], ev.value) || ev.value < lo || ev.value > hi) {
+                return fail(bank ? "'bank' takes degrees from -60 to 60"
+                                 : "'airspeed' takes km/h from 70 to 200");
+            }
         } else if (cmd == "shot" || cmd == "panel" || cmd == "dump") {
             ev.kind = cmd == "shot"    ? ScriptEvent::Shot
                       : cmd == "panel" ? ScriptEvent::Panel
