@@ -28,10 +28,11 @@ struct RunOption {
     Kept kept;
 };
 
-// The options a recording keeps and a script's "option" lines may set.
+// The options a recording keeps and a script's "option" lines may set, one row each.
 constexpr RunOption kRunOptions[] = {
     {"--data", Kept::Path},   {"--waypoints", Kept::Path},  {"--airspace", Kept::Path},
     {"--igc", Kept::Path},    {"--nmea", Kept::Source},     {"--speed", Kept::Text},
+    {"--fly", Kept::Flag},    {"--wind", Kept::Text},       {"--thermals", Kept::Text},
     {"--state", Kept::State}, {"--state-from", Kept::Path},
 };
 
@@ -61,9 +62,14 @@ std::vector<std::pair<std::string, std::string>> RecordedRunOptions(int argc, ch
     bool fresh = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--fresh") == 0) fresh = true;
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const RunOption* o = Find(argv[i]);
-        if (!o || o->kept == Kept::Flag) continue;
+        if (!o) continue;
+        if (o->kept == Kept::Flag) {
+            kept.emplace_back(o->name, "");
+            continue;
+        }
+        if (i + 1 >= argc) break;
         const std::string value = argv[++i];
         switch (o->kept) {
         case Kept::Text: kept.emplace_back(o->name, value); break;

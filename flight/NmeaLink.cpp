@@ -88,6 +88,7 @@ std::string NmeaLink::Spec() const {
     case Kind::Stdin: return "-";
     case Kind::Tcp: return "tcp:" + host_ + ":" + port_;
     case Kind::Udp: return "udp:" + port_;
+    case Kind::Script: return "script";
     }
     return "";
 }
