@@ -171,6 +171,73 @@ TEST_F(SoftKeys, UnlabelledKeysDoNothingInMenuWhileANumberIsEdited) {
     EXPECT_EQ(editSubState, 11);
 }
 
+// A key without a label does nothing, in every state and sub-state: the machine's state stays,
+// no screen's operation runs, the page hears no command. (The menu's hidden key 3 goes to the
+// service sequence only.)
+int hookCalls = 0;
+void CountCall() {
+    ++hookCalls;
+}
+void CountOpenMenu(int, int, int, int, int) {
+    ++hookCalls;
+}
+struct SilentKeyCase {
+    int32_t state, sub;
+    int key;
+};
+class SilentKey : public SoftKeys, public ::testing::WithParamInterface<SilentKeyCase> {};
+
+TEST_P(SilentKey, DoesNothing) {
+    const SilentKeyCase& c = GetParam();
+    hookCalls = 0;
+    softKeyHooks.closeMessage = CountCall;
+    softKeyHooks.closeTaskManager = CountCall;
+    softKeyHooks.closeMenu = CountCall;
+    softKeyHooks.nextMenuSet = CountCall;
+    softKeyHooks.nextMenuPage = CountCall;
+    softKeyHooks.openMenuSet = CountOpenMenu;
+    softKeyHooks.showPanBars = CountCall;
+    softKeyHooks.openTaskManager = CountCall;
+    softKeyHooks.cancelZoomList = CountCall;
+    softKeyHooks.mapCursorAlternate = CountCall;
+    softKeyHooks.mapCursorCancel = CountCall;
+    softKeyHooks.spareMenuKey = [](int) { ++hookCalls; };
+    softKeyState = c.state;
+    editSubState = c.sub;
+    menuLock = c.state == kStateMenu && c.sub == kSubNavigate ? 1 : 0;
+    UpdateSoftKeyLabels();
+    ASSERT_STREQ(GetSoftKeyLabels()->text[c.key - 1], "");
+    const int focus = focusIndex[focusGroup];
+    pageCommands.clear();
+    Key(c.key);
+    EXPECT_EQ(softKeyState, c.state);
+    EXPECT_EQ(editSubState, c.sub);
+    EXPECT_EQ(focusIndex[focusGroup], focus);
+    EXPECT_EQ(hookCalls, 0);
+    EXPECT_TRUE(pageCommands.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SilentKey,
+    ::testing::Values(
+        SilentKeyCase{kStateMain, kSubNavigate, 3}, SilentKeyCase{kStateMain, kSubNumber, 1},
+        SilentKeyCase{kStateMain, kSubNumber, 3}, SilentKeyCase{kStateMain, kSubNumber, 4},
+        SilentKeyCase{kStateMain, kSubList, 1}, SilentKeyCase{kStateMain, kSubList, 3},
+        SilentKeyCase{kStateMain, kSubList, 4}, SilentKeyCase{kStateMain, kSubValue, 4},
+        // The menu while an editor holds the lock: "Main", "Page", "M1/M2" are off.
+        SilentKeyCase{kStateMenu, kSubNavigate, 1}, SilentKeyCase{kStateMenu, kSubNavigate, 2},
+        SilentKeyCase{kStateMenu, kSubNavigate, 3}, SilentKeyCase{kStateMenu, kSubNavigate, 4},
+        SilentKeyCase{kStateMenu, kSubDropdown, 1}, SilentKeyCase{kStateMap, kSubNavigate, 3},
+        SilentKeyCase{kStateZoom, kSubNavigate, 1},
+        SilentKeyCase{kStateMapSelection, kSubNavigate, 3},
+        SilentKeyCase{kStateMessage, kSubNavigate, 2},
+        SilentKeyCase{kStateMessage, kSubNavigate, 4},
+        SilentKeyCase{kStateTaskManager, kSubPopupDropdown, 1}),
+    [](const ::testing::TestParamInfo<SilentKeyCase>& i) {
+        return "state" + std::to_string(i.param.state) + "_sub" + std::to_string(i.param.sub) +
+               "_key" + std::to_string(i.param.key);
+    });
+
 // "Cancel" (key 2) on a number being edited, on the main page and in a menu: the value the edit
 // began with comes back, the edit ends, and the page is told of no new number.
 TEST_F(SoftKeys, CancelRestoresTheNumberAndEndsTheEdit) {
