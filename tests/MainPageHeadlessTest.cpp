@@ -262,6 +262,21 @@ TEST_F(MainPageHeadless, UnlabelledKeysLeaveTheModeEditRunning) {
     EXPECT_EQ(ModeText(), "EM:");
 }
 
+// Before the first refresh (pass 21) the navigation box's mode lines are empty: the menu opened
+// in the first two seconds stands beside no "P1" ... "P4", its widgets' names.
+TEST_F(MainPageHeadless, NavigationBoxShowsNoWidgetNamesBeforeItsFirstRefresh) {
+    UseSampleData();
+    std::vector<std::string> early;
+    drive.onPass = [&](int pass) {
+        if (pass == 2 || pass == 15) {
+            for (int id : {ID_NAV_P1, ID_NAV_P2, ID_NAV_P3, ID_NAV_P4})
+                early.push_back(NavBoxLine(id));
+        }
+    };
+    Run("12 key 1\n16 key 1\n18 off\n");
+    EXPECT_EQ(early, std::vector<std::string>(8, ""));
+}
+
 // The unlabelled soft keys on the open list do nothing: the list, its "Emergency" box and the
 // knob's list mode stay; "Cancel" then closes both and keeps the target.
 TEST_F(MainPageHeadless, UnlabelledKeysLeaveTheOpenListAsItIs) {
