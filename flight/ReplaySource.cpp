@@ -1,13 +1,17 @@
 #include "flight/ReplaySource.h"
 
+#include "catalogue/Catalogue.h"
+#include "computer/FlightComputer.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskData.h"
+#include "task/TaskEditor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "waypoints/Waypoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -15,12 +19,6 @@ namespace {
 
 constexpr int64_t kPassMs = 100;
 constexpr int kSpeeds[] = {1, 2, 5, 10, 20, 50, 100};
-// The declared task's zones: start and finish circles of 3 km, turnpoints of 0.5 km with a
-// 90-degree sector of 10 km (1/100 km); the sector's direction follows the task ("Auto Angle").
-constexpr int32_t kDeclaredCircleRadius = 300;
-constexpr int32_t kDeclaredInnerRadius = 50;
-constexpr int32_t kDeclaredOuterRadius = 1000;
-constexpr uint8_t kDeclaredAutoAngle = 1;
 // Names are kept to what the unit's lists show.
 constexpr size_t kDeclaredNameLength = 24;
 
@@ -46,42 +44,57 @@ int FasterSpeed(int speed) {
     return kSpeeds[std::size(kSpeeds) - 1];
 }
 
+TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredPoint>& points) {
+    TaskDraft d;
+    d.name = name;
+    d.kind = kTaskRacing;
+    d.timeLimit = 0;
+    // A flight log declares no limits: the widest the records hold, as for a CUP file's task.
+    d.startMaxHeight = kDeclaredStartMaxHeight;
+    d.finishMinHeight = kDeclaredFinishMinHeight;
+    d.finishMaxHeight = kDeclaredFinishMaxHeight;
+    d.autoAngle = true;
+    // The values below are the task's as it is declared, its sectors oriented as the editor
+    // orients them; the save changes none of them (so the same log read again is the same task).
+    d.keepDirections = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const DeclaredPoint& p = points[i];
+        const bool end = i == 0 || i + 1 == points.size();
+        EditPoint e;
+        e.state = -2;
+        e.kind = end ? kPointCircle : kPointTurnpoint;
+        e.param1 = end ? kDeclaredCircleRadius : kDeclaredInnerRadius;
+        e.param2 = end ? 0 : kDeclaredOuterRadius;
+        e.direction = end ? 0
+                          : TurnpointSectorDirection(points[i - 1].position, p.position,
+                                                     points[i + 1].position, 0);
+        e.halfAngle = 1000;
+        e.position = p.position;
+        e.elevation = 0;
+        e.previousHandle = 0;
+        e.previousKind = 6;
+        d.points.push_back(e);
+        d.pointNames.push_back(CleanName(p.name, kDeclaredNameLength));
+    }
+    return d;
+}
+
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
-    // A task of that name is already there (kept from an earlier replay of the same file): it
-    // stays as the pilot left it, and nothing is stored twice.
-    if (TaskNames().names.count(name.substr(0, kDeclaredNameLength)) != 0) return true;
-    bool added = false;
+    // Each point is a point of the flight log, stored like a data file's: a point of its name
+    // at its position is there already; a point under another's name is listed with a mark.
     std::set<std::string> adding; // a task that comes back to its start names that point twice
+    bool added = false;
     for (const DeclaredPoint& p : points) {
-        const std::string pointName = p.name.substr(0, kDeclaredNameLength);
-        if (PointStored(p) || !adding.insert(pointName).second) continue;
-        const Waypoint w(p.position, 0, 0, pointName, "declared task");
-        if (AddWaypoint(w) != kNoRecord) added = true;
+        const std::string pointName = CleanName(p.name, kDeclaredNameLength);
+        if (pointName.empty() || PointStored(p) || !adding.insert(pointName).second) continue;
+        const Airfield w(Waypoint(p.position, 0, 0, pointName, "declared task"), 0, 0, 0, 0);
+        if (AddFilePoint(w, false) != kNoRecord) added = true;
     }
-    if (added) RebuildPointLists();
-    const DeclaredPoint& first = points.front();
-    const DeclaredPoint& last = points.back();
-    const uint32_t start =
-        StoreZone(CircleZone(first.position.lat, first.position.lon, 0, kDeclaredCircleRadius,
-                             first.name.substr(0, kDeclaredNameLength)));
-    const uint32_t finish =
-        StoreZone(CircleZone(last.position.lat, last.position.lon, 0, kDeclaredCircleRadius,
-                             last.name.substr(0, kDeclaredNameLength)));
-    TurnpointList list(StoreMemoryBase());
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const DeclaredPoint& p = points[i];
-        const uint32_t tp = StoreTurnpoint(
-            TurnpointZone(p.name.substr(0, kDeclaredNameLength), p.position.lat, p.position.lon,
-                          kDeclaredInnerRadius, kDeclaredOuterRadius, 0, 0));
-        if (tp == kNoRecord) return false;
-        list.append(tp);
-    }
-    const uint32_t listHandle = StorePointList(list);
-    if (start == kNoRecord || finish == kNoRecord || listHandle == kNoRecord) return false;
-    const Task task(kTaskRacing, StoreMemoryBase(), start, finish, listHandle,
-                    name.substr(0, kDeclaredNameLength), 0, 0, 0, 0, kDeclaredAutoAngle);
-    return SaveTask(task).result == TaskResult::Ok;
+    if (added) ListPoints();
+    const TaskCommit c =
+        AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
+    return c.refusal == TaskRefusal::None;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,
@@ -95,10 +108,12 @@ void ReplaySource::AddData() {
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     taskRefused_ = !StoreDeclaredTask(name, task_);
+    declared_ = taskRefused_ ? "" : name.substr(0, kDeclaredNameLength);
 }
 
 bool ReplaySource::Start(FixRecord& fix) {
     replay_.Restart();
+    nextTrack_ = 0;
     started_ = false;
     paused_ = false;
     climb_ = 0.0;
@@ -115,6 +130,25 @@ void ReplaySource::Pass(FixRecord& fix, int) {
     const FlightValues v = replay_.Values();
     ApplyFlightValues(v, fix, measured_);
     climb_ = v.climb * 10.0;
+}
+
+void ReplaySource::TakeTrack(std::vector<TrackPoint>& out) {
+    if (!started_) return;
+    const std::vector<TrackFix>& fixes = replay_.Fixes();
+    const int64_t clock = replay_.Clock();
+    for (; nextTrack_ < fixes.size() && fixes[nextTrack_].timeMs <= clock; ++nextTrack_) {
+        const TrackFix& f = fixes[nextTrack_];
+        TrackPoint p;
+        p.position = f.position;
+        p.utcMs = f.timeMs;
+        p.altitude = static_cast<int32_t>(
+            std::lround(AltitudeAboveSea(replay_.FixPressureAltitude(f), replay_.FixGnssAltitude(f),
+                                         CurrentComputerSettings())
+                            .value_or(0.0)));
+        p.groundKmh = static_cast<int32_t>(std::lround(replay_.FixGroundKmh(nextTrack_)));
+        p.resumed = f.resumed;
+        out.push_back(p);
+    }
 }
 
 Position ReplaySource::RestPosition() const {

@@ -93,19 +93,6 @@ std::vector<uint32_t> StoredPoints(uint32_t handle, bool* area) {
     return out;
 }
 
-// The outward bisector of a racing turnpoint's legs: the sector looks away from both neighbours.
-int32_t TurnpointSectorDirection(const std::vector<EditPoint>& points, size_t i) {
-    const Position& p = points[i].position;
-    const Position& prev = points[i - 1].position;
-    const Position& next = points[i + 1].position;
-    double a = Bearing(prev, p), b = Bearing(next, p);
-    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
-    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return points[i].direction;
-    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
-    if (out < 0) out += 36000.0;
-    return static_cast<int32_t>(out) % 36000;
-}
-
 // The directions a save gives new and changed points: "Auto Angle" for the start and finish,
 // the outward bisector for racing turnpoints. A stored point keeps its record (so a renamed task
 // shares its zones with the old one).
@@ -124,7 +111,8 @@ void ApplyDirections(TaskDraft& d) {
     for (size_t i = 1; i + 1 < n; ++i) {
         EditPoint& e = pts[i];
         if (e.kind == kPointTurnpoint && e.state < 0)
-            e.direction = TurnpointSectorDirection(pts, i);
+            e.direction = TurnpointSectorDirection(pts[i - 1].position, e.position,
+                                                   pts[i + 1].position, e.direction);
     }
 }
 
@@ -180,9 +168,7 @@ std::unique_ptr<PointList> BuildList(const TaskDraft& d) {
 }
 
 uint32_t RecordRoom() {
-    const StoreArea& a = RecordArea();
-    uint32_t size = a.end - a.start;
-    return size > a.writeOffset ? size - a.writeOffset : 0;
+    return AreaRoom(RecordArea());
 }
 
 // Bytes the commit writes: every new or changed point, the list and the task; kNoRecord when a
@@ -294,6 +280,24 @@ std::string DroppedTargetsText(const std::vector<int>& areas) {
     return text;
 }
 
+EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle) {
+    return ZoneEntry(base, handle);
+}
+
+EditPoint ItemEditPoint(const uint8_t* base, uint32_t handle, bool area) {
+    return ListEntry(base, handle, area);
+}
+
+int32_t TurnpointSectorDirection(const Position& prev, const Position& at, const Position& next,
+                                 int32_t fallback) {
+    double a = Bearing(prev, at), b = Bearing(next, at);
+    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
+    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return fallback;
+    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
+    if (out < 0) out += 36000.0;
+    return static_cast<int32_t>(out) % 36000;
+}
+
 TaskDraft ReadTaskDraft(uint32_t handle) {
     TaskDraft d;
     const uint8_t* base = RecordBase();
@@ -391,7 +395,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
     // 1. Everything is checked before a byte is written.
     const int replacedIndex = replaced == kNoRecord ? -1 : TaskIndexOf(replaced);
     if (replaced != kNoRecord && replacedIndex < 0) return refuse(TaskRefusal::NotStored);
-    const std::string name = draft.name.substr(0, kTaskNameMax);
+    const std::string name = CleanName(draft.name, kTaskNameMax);
     if (name.empty()) return refuse(TaskRefusal::NoName);
     const NameList& names = TaskNames();
     auto taken = names.names.find(name.substr(0, kMaxStoredText));
@@ -404,7 +408,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
         return refuse(TaskRefusal::Invalid);
     if (!RecordBase()) return refuse(TaskRefusal::NoRoom);
     TaskDraft work = draft;
-    ApplyDirections(work);
+    if (!work.keepDirections) ApplyDirections(work);
     const uint32_t bytes = BytesNeeded(work, name);
     if (bytes == kNoRecord || bytes > RecordRoom()) return refuse(TaskRefusal::NoRoom);
     const bool zonesKept = replaced != kNoRecord && !DraftChangesZones(draft, replaced);

@@ -316,6 +316,13 @@ bool FreeTaskSlot() {
     return HasFreeSlot(TaskTable());
 }
 
+int FreeTaskSlotCount() {
+    int n = 0;
+    for (uint32_t slot : TaskTable().slots)
+        if (slot == kFreeSlot) ++n;
+    return n;
+}
+
 int TaskIndexOf(uint32_t handle) {
     const NameList& names = TaskNames();
     for (size_t i = 0; i < names.entries.size(); ++i)
@@ -339,6 +346,7 @@ void TaskRun::Reset(int n) {
     targetIndex = 0;
     startTime = kTimeNotSet;
     finishTime = kTimeNotSet;
+    startUtcMs = finishUtcMs = -1;
     startAltitude = startSpeed = finishAltitude = finishSpeed = 0;
     startMaxHeight = finishElevation = finishMinHeight = finishMaxHeight = 0;
     kind = 0;
@@ -396,16 +404,18 @@ bool TaskRun::FinishValid(int32_t altitude, int32_t) const {
     return finishMinHeight <= altitude && altitude <= finishMaxHeight;
 }
 
-void TaskRun::RecordStart(uint16_t time, uint16_t altitude, uint16_t speed) {
+void TaskRun::RecordStart(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs) {
     startTime = time;
     startAltitude = altitude;
     startSpeed = speed;
+    startUtcMs = utcMs;
 }
 
-void TaskRun::RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed) {
+void TaskRun::RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs) {
     finishTime = time;
     finishAltitude = altitude;
     finishSpeed = speed;
+    finishUtcMs = utcMs;
 }
 
 double TaskRun::AverageSpeed() const {

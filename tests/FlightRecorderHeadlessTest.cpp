@@ -175,11 +175,18 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
     script += "+0 expect \"Replay flight?\"\n22 key 1\n";
     // Main; the unit flies the chosen flight until it is switched off (its summary names it).
     script += "23 key 1\n200 off\n";
-    const std::vector<std::string> args = {"--script", Script(script), "--data",
-                                           std::string(NX_SOURCE_DIR) + "/data", "--state",
-                                           state};
+    const std::vector<std::string> args = {"--script", Script(script),
+                                           "--data",   std::string(NX_SOURCE_DIR) + "/data",
+                                           "--state",  state};
     EXPECT_EQ(RunUnit(args, err), 0) << ReadText(err);
-    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: 1248 fixes"), std::string::npos)
+    // As many fixes as the recorder wrote (it writes them more often near the current task's
+    // points: the declared task's, at Benalla).
+    size_t recorded = 0;
+    std::istringstream in(ReadText(flights + "/9CRX0051.IGC"));
+    for (std::string line; std::getline(in, line);) recorded += !line.empty() && line[0] == 'B';
+    EXPECT_GT(recorded, 1000u);
+    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: " + std::to_string(recorded) + " fixes"),
+              std::string::npos)
         << ReadText(err);
     // The recorder's own flight replayed is not recorded again.
     EXPECT_EQ(ListStoredFlights(flights).size(), 1u);
@@ -196,7 +203,8 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
 TEST_F(RecorderUnit, AFullDiskEndsTheRecordingOnTheScreenAndKeepsAValidFile) {
     // Files may not grow past 40 kB: the flight file reaches that long before the landing.
     ASSERT_EQ(
-        RunUnit(Replay(
+        RunUnit(
+            Replay(
                 Script(
                     "2 key 1\n3 push\n2300 expect \"Flight recording stopped: File too large\"\n"),
                 100),
@@ -225,8 +233,8 @@ TEST_F(RecorderUnit, KillsDuringARecordingAreRepairedAtTheNextStart) {
         if (fs::exists(flights + "/recording")) ++killedWhileRecording;
         // The next start repairs what the kill left and says so.
         ASSERT_EQ(RunUnit({"--script", Script("3 off\n"), "--data",
-                       std::string(NX_SOURCE_DIR) + "/data", "--state", state},
-                      err),
+                           std::string(NX_SOURCE_DIR) + "/data", "--state", state},
+                          err),
                   0)
             << ReadText(err);
         EXPECT_FALSE(fs::exists(flights + "/recording"));

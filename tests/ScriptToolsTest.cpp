@@ -211,8 +211,9 @@ protected:
 };
 
 // The sentences reach the fix at the pass of their line (a fix is complete when the next time
-// begins: the RMC of pass 7 completes the fix of passes 5 and 6); with none after them for 3 s of
-// the unit's time the fix counts as lost (satellites 0), whatever the speed of the machine.
+// begins: the RMC of pass 7 completes the fix of passes 5 and 6); with none after them for as long
+// as a stream's silence loses its fix, in the unit's time, the fix counts as lost (satellites 0),
+// whatever the speed of the machine.
 TEST_F(ScriptInput, NmeaSentenceReachesTheFixAtItsPass) {
     std::string error;
     ASSERT_TRUE(OpenFlightSource("nmea", "script", 1, &error)) << error;
@@ -224,7 +225,10 @@ TEST_F(ScriptInput, NmeaSentenceReachesTheFixAtItsPass) {
         EXPECT_NEAR(GetFix()->longitude, lon, 1);
         EXPECT_EQ(InfoboxValue(18), 25); // the satellites of the GGA
     };
-    checks[45] = [] { EXPECT_EQ(InfoboxValue(18), 0); }; // lost after 3 s without a sentence
+    // Lost when the stream stays silent: a stream of one fix so far is given twice the 3-s
+    // timeout, in passes of the unit's time.
+    checks[60] = [] { EXPECT_EQ(InfoboxValue(18), 25); };
+    checks[75] = [] { EXPECT_EQ(InfoboxValue(18), 0); };
     Run("5 nmea \"$GPGGA,134749.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,*63\"\n"
         "6 nmea \"$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\"\n"
         "7 nmea \"$GPRMC,134750.60,A,4857.88193,N,00705.82413,E,36.0,270.2,281224,,,D*6F\"\n");

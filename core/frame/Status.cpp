@@ -18,6 +18,7 @@ SIM_RECORDER* recorder = nullptr;
 const SIM_SCRIPT_COMMAND* appCommands = nullptr;
 int appCommandCount = 0;
 std::vector<std::pair<std::string, std::string>> recordedOptions;
+bool replayKeysAct = false;
 
 std::mutex controlMutex;
 std::deque<SIM_CONTROL> controls;
@@ -112,10 +113,27 @@ const SIM_SCRIPT_COMMAND* ScriptCommands(int* count) {
 }
 } // namespace frame
 
-void SIM_SetStatus(const std::string& text) {
+void SIM_SetStatus(const std::string& text, bool replayKeys) {
     std::lock_guard<std::mutex> lock(statusMutex);
     if (status != text) status = text;
+    replayKeysAct = replayKeys;
 }
+
+bool SIM_StatusReplayKeys(void) {
+    std::lock_guard<std::mutex> lock(statusMutex);
+    return replayKeysAct;
+}
+
+namespace frame {
+
+std::string StatusTitle(const std::string& text, bool replayKeys, bool gliderKeys) {
+    const char* keys = gliderKeys   ? "  -  A D bank, W S air speed"
+                       : replayKeys ? "  -  [ ] speed, P pause"
+                                    : "";
+    return "NX320  -  " + text + keys + "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+}
+
+} // namespace frame
 
 std::string SIM_GetStatus(void) {
     std::lock_guard<std::mutex> lock(statusMutex);

@@ -411,6 +411,38 @@ async function chromiumRun() {
     await run(page, 1);
     check((await dump(page)).includes('"avg m/s"'), 'after a reload the kept setting is back');
 
+    // 3b. A change made inside the menus is kept without leaving them: the unit writes its
+    // state a second (ten passes) after it changed, so a reload right then loses nothing.
+    const inside = await page.evaluate(() => window.nx.stateSyncs());
+    await page.focus('#lcd');
+    for (const key of ['F1', 'F2', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowUp',
+                       'ArrowUp', 'Enter']) {
+      await page.keyboard.press(key);
+      await run(page, 1);
+    }
+    await run(page, 12);
+    await waitFor(page, (n) => window.nx.stateSyncs() > n && !window.nx.stateBusy(),
+                  'the changed state in the browser storage', 10000, inside);
+    await page.reload();
+    await waitFor(page, () => window.nx && window.nx.pass() === 1, 'the first pass after reload');
+    await press(page, 'Soft key 1');
+    await run(page, 1);
+    await press(page, 'Knob push');
+    await run(page, 1);
+    const afterReload = await dump(page);
+    check(afterReload.includes('"climb m/s"') && !afterReload.includes('"avg m/s"'),
+          'a change made inside the menus is back after a reload');
+
+    // 3c. A second tab of the unit says that the unit runs in another tab, and keeps nothing.
+    const second = await browser.newPage();
+    await watchErrors(second, 'second tab');
+    await second.goto(base + '?passes=1');
+    await waitFor(second, () => window.nx && window.nx.pass() === 1, 'the second tab\'s first pass');
+    check(await second.evaluate(() => window.nx.secondTab()) &&
+          (await dump(second)).includes('The unit runs in another tab: nothing is kept'),
+          'a second tab says that the unit runs in another tab');
+    await second.close();
+
     // 4. "Record" from the kept state: the script and the start state replay to the same LCD.
     const downloads = path.join(work, 'downloads');
     await downloadsTo(page, downloads);
@@ -542,8 +574,9 @@ async function chromiumRun() {
                     'the large file', 30000);
       const full = (await messages(page)).find((m) => m.includes('memory is full') && m.includes('France'));
       check(!!full && !full.includes('/user/'), `a full store is told on the page ("${full}")`);
-      const task = (await messages(page)).find((m) => m.startsWith('Your task'));
-      check(!!task, `a kept task that did not fit is told on the page ("${task}")`);
+      // The pilot's own points and tasks are stored before the file's: none of them is lost.
+      const lost = (await messages(page)).find((m) => m.includes('of your points and tasks'));
+      check(!lost, `the kept points and tasks still fit beside the full store (${lost || 'none lost'})`);
     } else {
       console.log(`info no ${big}: the full store is not tried`);
     }
@@ -607,6 +640,8 @@ async function chromiumRun() {
     }
     check((await rec.evaluate(() => document.querySelector('#messages li:last-child button'))) === null,
           'a run that started without a kept state offers no start state');
+    // (Closed: a second tab of the unit in the same profile would keep nothing and say so.)
+    await rec.close();
 
     // 9. The browser refuses its storage: the page says nothing will be kept.
     const refused = await browser.createBrowserContext();
@@ -672,7 +707,7 @@ async function chromiumRun() {
         const c = boxes.controls[n];
         await phone.touchscreen.tap(c.x + c.w / 2, c.y + c.h / 2);
         await run(phone, 1);
-        if (i === 0 || label === 'phone upright') await sameAsHeadless(phone, tapShots, i + 2, `${label}, a tap on ${n}, `);
+        await sameAsHeadless(phone, tapShots, i + 2, `${label}, a tap on ${n}, `);
       }
       if (label === 'phone upright') {
         // Two fingers on two soft keys, let go in the other order: no key stays pressed.

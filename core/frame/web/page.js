@@ -427,10 +427,11 @@ var nxConsoleWords = [
     return 'The unit\'s memory is full: of ' + nxPilotText(m[1]) + ', ' + m[4] + ' ' + m[3] +
            ' did not fit and are not on the unit (the first ' + m[2] + ' are).';
   }],
-  [/^nx320: kept task "(.*)" could not be stored$/, function (m) {
-    return 'Your task "' + m[1] + '" did not fit into the unit\'s memory and is not on the unit this time.';
+  [/^nx320: (\d+) of your points and tasks could not be loaded: memory full$/, function (m) {
+    return m[1] + ' of your points and tasks did not fit into the unit\'s memory: they are kept ' +
+           'and come back when there is room.';
   }],
-  [/^nx320: state not saved: (.*)$/, function (m) {
+  [/^nx320: state not saved in .*?: (.*)$/, function (m) {
     return 'The unit\'s state could not be kept: ' + nxPilotText(m[1]) + '.';
   }],
   [/^nx320: .*(is corrupt|is cut short|is empty|is of another version|is not a state file|cannot be read); (.*); starting fresh$/, function (m) {
@@ -559,7 +560,8 @@ Module.postRun.push(function () {
   nxControls.forEach(function (c) { c.button.disabled = false; });
   ['shot', 'record', 'fly'].forEach(function (id) { $(id).disabled = false; });
   nxLayout();
-  nxFirstStart();
+  // A page opened in a tab that is not shown starts paused.
+  nxFirstStart().then(nxVisibility);
 });
 
 // ---- The keyboard and the wheel ----

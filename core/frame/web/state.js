@@ -34,8 +34,25 @@ Module.preRun.push(function () {
   }
 });
 
+// One tab keeps the state: the first holds the lock "nx320-unit" for its life (the Web Locks
+// API); a second tab's unit runs, says so on its screen and keeps nothing, and this page never
+// stores its copy of the folder.
+var nxSecondTab = false;
+Module.preRun.push(function () {
+  if (!navigator.locks) return;
+  addRunDependency('nx-tab');
+  navigator.locks.request('nx320-unit', { ifAvailable: true }, function (lock) {
+    nxSecondTab = !lock;
+    removeRunDependency('nx-tab');
+    // The lock is held until the page goes.
+    return lock ? new Promise(function () {}) : null;
+  });
+});
+Module.nxSecondTab = function () { return nxSecondTab ? 1 : 0; };
+
 var nxSync = { busy: false, again: false, done: 0 };
 Module.nxKeepState = function () {
+  if (nxSecondTab) return;
   if (nxStorageRefused) {
     nxSync.done++;
     return;
@@ -72,6 +89,7 @@ var nxStateHooks = {
   stateBusy: function () { return nxSync.busy; },
   stateFiles: function () { return FS.readdir('/state'); },
   storageRefused: function () { return nxStorageRefused; },
+  secondTab: function () { return nxSecondTab; },
   // Switches the unit off and replaces the kept state file with `text` in the browser's
   // storage (to try a bad state).
   writeState: function (text) {
