@@ -79,7 +79,8 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
     return d;
 }
 
-bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
+bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points,
+                       std::string* storedName) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
     // Each point is a point of the flight log, stored like a data file's: a point of its name
     // at its position is there already; a point under another's name is listed with a mark.
@@ -94,7 +95,10 @@ bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>
     if (added) ListPoints();
     const TaskCommit c =
         AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
-    return c.refusal == TaskRefusal::None;
+    if (c.refusal != TaskRefusal::None) return false;
+    if (storedName && c.handle != kNoRecord && RecordBase())
+        *storedName = TaskName(RecordBase(), c.handle);
+    return true;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,
@@ -107,8 +111,8 @@ void ReplaySource::AddData() {
     // The task is named after the file, without its directory and extension.
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    taskRefused_ = !StoreDeclaredTask(name, task_);
-    declared_ = taskRefused_ ? "" : name.substr(0, kDeclaredNameLength);
+    declared_.clear();
+    taskRefused_ = !StoreDeclaredTask(name, task_, &declared_);
 }
 
 bool ReplaySource::Start(FixRecord& fix) {

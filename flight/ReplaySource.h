@@ -83,6 +83,7 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
 // Stores a declared task through the catalogue, as a flight log's (a file's) task: each point as
 // a waypoint unless a stored point has its name and position (a point under another point's name
 // is listed with a mark), and the task by the rules of every task (under a marked name when a
-// task of its name is there). Answers whether the task was stored; fewer than three points make
-// no task.
-bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points);
+// task of its name is there). Answers whether the task was stored, and its name as listed in
+// `storedName`; fewer than three points make no task.
+bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points,
+                       std::string* storedName = nullptr);

@@ -10,6 +10,7 @@
 #include "task/ZoneSample.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -32,6 +33,10 @@ EditPoint ZoneEntry(const uint8_t* base, uint32_t h) {
         e.param1 = ZoneParam1(base, h);
         e.direction = ZoneParam3(base, h);
         e.halfAngle = ZoneParam2(base, h);
+        if (const auto zone = ReadZone(base, h)) {
+            e.hasCentre = true;
+            e.centre = static_cast<const ArcZone&>(*zone).centre;
+        }
     }
     e.previousHandle = h;
     e.previousKind = e.kind;
@@ -61,15 +66,18 @@ EditPoint ListEntry(const uint8_t* base, uint32_t p, bool area) {
         e.param1 = s.innerRadius;
         e.param2 = s.outerRadius;
         e.position = AreaCentre(base, p);
-        int32_t m = 0;
-        if (s.startAngle > s.endAngle) {
-            m = ((s.endAngle + s.startAngle + 36000) / 2) % 36000;
-            e.halfAngle = m > s.startAngle ? m - s.startAngle : s.endAngle - m;
+        // In 64 bits: a record read from elsewhere (a kept state) may hold any angles.
+        const int64_t start = s.startAngle, end = s.endAngle;
+        int64_t m = 0, half = 0;
+        if (start > end) {
+            m = ((end + start + 36000) / 2) % 36000;
+            half = m > start ? m - start : end - m;
         } else {
-            m = (s.startAngle + s.endAngle) / 2;
-            e.halfAngle = s.endAngle - m;
+            m = (start + end) / 2;
+            half = end - m;
         }
-        e.direction = m;
+        e.direction = static_cast<int32_t>(std::clamp<int64_t>(m, INT32_MIN, INT32_MAX));
+        e.halfAngle = static_cast<int32_t>(std::clamp<int64_t>(half, INT32_MIN, INT32_MAX));
     }
     e.previousKind = e.kind;
     return e;
@@ -134,10 +142,12 @@ uint32_t PutPoint(const EditPoint& e, const std::string& name, PageBuffer* measu
     case kPointCircle:
         return Put<TaskZone>(CircleZone(p.lat, p.lon, e.elevation, e.param1, name), StoreZone,
                              measure);
-    case kPointArc:
+    case kPointArc: {
+        const Position& c = e.hasCentre ? e.centre : p;
         return Put<TaskZone>(
-            ArcZone(p.lat, p.lon, e.elevation, e.param1, e.direction, e.halfAngle, name), StoreZone,
+            ArcZone(c.lat, c.lon, e.elevation, e.param1, e.direction, e.halfAngle, name), StoreZone,
             measure);
+    }
     case kPointTurnpoint:
         return Put<TurnpointZone>(
             TurnpointZone(name, p.lat, p.lon, e.param1, e.param2, e.direction, e.elevation),
@@ -360,6 +370,14 @@ std::string ValidateTaskDraft(const TaskDraft& d) {
     uint32_t between = n > 2 ? static_cast<uint32_t>(n - 2) : 0;
     if (between > kMaxListPoints || (IsAreaTask(d.kind) && between > kMaxTaskAreas))
         text += "Too many turnpoints/areas!";
+    // No radius or line wider than a task takes (the page's fields hold no more; a kept state or
+    // a file might).
+    for (const EditPoint& e : d.points) {
+        if (e.param1 < 0 || e.param1 > kMaxZoneSize || e.param2 < 0 || e.param2 > kMaxZoneSize) {
+            text += "Zone wider than " + std::to_string(kMaxZoneSize / 100) + " km!";
+            break;
+        }
+    }
     return text;
 }
 

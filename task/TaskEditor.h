@@ -27,6 +27,10 @@ struct EditPoint {
     int32_t elevation = 0; // m
     uint32_t previousHandle = 0; // the handle before a change; for a new point its waypoint
     int32_t previousKind = 6;    // the kind before a change; 6 for a new point
+    // A stored arc's centre (its position is the arc's middle): a changed or stored-anew arc
+    // keeps its centre. Without it the position is the centre (a point added from a waypoint).
+    bool hasCentre = false;
+    Position centre;
 };
 
 // A task as the editor holds it: the task's fields, its points and the names their records get.

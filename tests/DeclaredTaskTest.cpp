@@ -121,6 +121,23 @@ TEST_F(DeclaredTask, SectorsLookAwayFromBothLegs) {
                 0.0, 0.5);
 }
 
+// A task of the log's name that is another task: the declared task is listed under a marked
+// name, and that is the name the replay makes current.
+TEST_F(DeclaredTask, UnderAMarkedNameBesideAnotherTaskOfItsName) {
+    std::string first, second;
+    ASSERT_TRUE(StoreDeclaredTask(
+        "log", {points[0], {"ELSEWHERE", Position{-2100000, 8700000}}, points[2]}, &first));
+    EXPECT_EQ(first, "log");
+    ASSERT_TRUE(StoreDeclaredTask("log", points, &second));
+    EXPECT_NE(second, "log");
+    EXPECT_EQ(second.rfind("log", 0), 0u) << second;
+    EXPECT_NE(StoredTask(second), kNoRecord);
+    const Task t = ReadTask(RecordBase(), StoredTask(second));
+    const TurnpointList list = ReadTurnpointList(RecordBase(), t.pointList);
+    ASSERT_EQ(list.count(), 1u);
+    EXPECT_EQ(TurnpointName(RecordBase(), list.item(0)), "DENILIQUIN");
+}
+
 // The pilot hears of a declared task the unit could not store when the replay ends.
 TEST_F(DeclaredTask, ARefusedTaskIsNamedInTheSummary) {
     ReplaySource stored("a.igc", {TrackFix{}}, InputCounts{}, 1, points);

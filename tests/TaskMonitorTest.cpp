@@ -723,6 +723,18 @@ TEST_F(MonitorFixture, LegsAreJudgedInTaskModeOnly) {
     EXPECT_EQ(Record().messages, std::vector<std::string>{kMsgStartOk});
 }
 
+// When the unit flies another source, no leg joins the last fix of the one flight to the first
+// of the next.
+TEST_F(MonitorFixture, AnotherFlightHasNoLegFromTheLastOne) {
+    ActivatePlan({.start = Zone::Circle});
+    MonitorTrack(Point(kStart, 0), true);
+    ForgetTrack();
+    EXPECT_FALSE(MonitorHasClock());
+    MonitorTrack(Point(MovedBy(kStart, 4.0, 200.0f), 60), true);
+    EXPECT_TRUE(Record().messages.empty());
+    EXPECT_TRUE(MonitorHasClock());
+}
+
 // The restart question's OK records the crossing's fix.
 TEST_F(MonitorFixture, ARestartRecordsTheCrossingFix) {
     ActivatePlan({});
