@@ -6,9 +6,14 @@
 // task mode, with the sample data or with the German airspace and waypoint files loaded. In the
 // re-centring case the map is panned before every navigation pass so that the aircraft lies
 // outside the map's central box, and the pass re-centres the map and renders it anew.
+// With the flight computer running, a measuring source circles at the demo start over the German
+// data (20-s circles at 90 km/h in a wind, climbing, the wind mode "cycling") and the main page
+// shows the reachable fields, which the refresh pass builds again from the live altitude.
 // Reported: the mean wall time as the benchmark's time, and as counters (µs) the median, the
 // 99th percentile and the worst pass in wall time and in the thread's own CPU time (the machine
 // is shared, so the worst wall time mostly measures the scheduler).
+#include "config/Settings.h"
+#include "core/FlightSources.h"
 #include "core/MainTask.h"
 #include "core/kit/GUI.h"
 #include "map/view/MapView.h"
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -29,7 +35,41 @@ namespace {
 
 int virtualNow = 0;
 
-enum DataSet { kSampleData = 0, kGermany = 1 };
+enum DataSet { kSampleData = 0, kGermany = 1, kGermanyComputer = 2 };
+
+// A glider circling at the demo start: 20-s circles at 90 km/h in 18 km/h of wind from 270,
+// climbing at 1.5 m/s on the mean, as a source that measures position, pressure altitude, air speed
+// and satellites.
+class CirclingSource : public FlightSource {
+public:
+    bool Start(FixRecord&) override { return true; }
+    void Pass(FixRecord& fix, int) override {
+        t_ += 0.1;
+        const double psi = 2.0 * 3.141592653589793 * t_ / 20.0;
+        const double x = 80.0 * (1.0 - std::cos(psi)) + 5.0 * t_, y = 80.0 * std::sin(psi);
+        fix.latitude = 1793000 + static_cast<int32_t>(y / 3.087025);
+        fix.longitude = 426250 + static_cast<int32_t>(x / (3.087025 * 0.6455));
+        fix.track = static_cast<int32_t>(std::fmod(psi * 57.29578 + 360.0, 360.0));
+        m_.latitude = fix.latitude;
+        m_.longitude = fix.longitude;
+        m_.track = fix.track;
+        m_.groundKmh = 90.0;
+        m_.climb = 1.5 + std::sin(psi);
+        m_.timeMs = 12 * 3600 * 1000 + static_cast<int64_t>(t_ * 1000.0);
+        m_.flightMs = static_cast<int64_t>(t_ * 1000.0);
+        m_.pressureAltitude = 800.0 + 1.5 * t_;
+        m_.tasKmh = 90.0;
+        m_.satellites = 9;
+    }
+    double Climb() const override { return m_.climb * 10.0; }
+    const Measurement* Measured() const override { return &m_; }
+    void Step(FixRecord&) override {}
+    Position RestPosition() const override { return Position{1793000, 426250}; }
+
+private:
+    double t_ = 0.0;
+    Measurement m_;
+};
 enum PassKind { kOrdinary = 0, kNavigation = 1, kRefresh = 2, kRecentre = 3 };
 
 // A folder holding the German files under the names the unit reads.
@@ -66,11 +106,14 @@ void StartWith(DataSet set) {
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(set == kSampleData ? std::string(NX_SOURCE_DIR) + "/data"
                                                      : GermanFolder());
+    SetFlightSource(set == kGermanyComputer ? std::make_unique<CirclingSource>() : nullptr);
     StartUnit();
     std::filesystem::current_path(home);
     CloseBoxes();
-    SetMainNavMode(kNavTask);
-    FillTargetList(kNavTask);
+    const int mode = set == kGermanyComputer ? kNavEmergency : kNavTask;
+    if (set == kGermanyComputer) nx310Records[kNxWindMode].value = kWindCycling;
+    SetMainNavMode(mode);
+    FillTargetList(mode);
     started = set;
 }
 
@@ -120,5 +163,8 @@ PASS_BENCHMARK(germany_ordinary, kGermany, kOrdinary);
 PASS_BENCHMARK(germany_navigation, kGermany, kNavigation);
 PASS_BENCHMARK(germany_refresh, kGermany, kRefresh);
 PASS_BENCHMARK(germany_navigation_recentre, kGermany, kRecentre);
+PASS_BENCHMARK(germany_computer_ordinary, kGermanyComputer, kOrdinary);
+PASS_BENCHMARK(germany_computer_navigation, kGermanyComputer, kNavigation);
+PASS_BENCHMARK(germany_computer_refresh, kGermanyComputer, kRefresh);
 
 } // namespace

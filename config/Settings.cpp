@@ -2,6 +2,9 @@
 
 #include "core/kit/GUI.h"
 #include "core/state/FlightState.h"
+#include "store/RecordStore.h"
+#include "task/TaskZone.h"
+#include "waypoints/Waypoint.h"
 #include "ui/MainPage.h"
 #include "ui/PageFields.h"
 
@@ -360,6 +363,23 @@ void ApplyWindMode() {
     }
     SetWindDirectionKind(14);
     ApplyManualWind();
+}
+
+ComputerSettings SettingsForComputer() {
+    ComputerSettings s;
+    s.averagerSeconds = nx310Records[kNxAverager].value;
+    s.qnhHpa = nx310Records[kNxQnh].value;
+    s.windMode = nx310Records[kNxWindMode].value;
+    s.windDirection = nx310Records[kNxWindDir].value;
+    s.windKmh = nx310Records[kNxWindVel].value;
+    s.safetyHeight = SafetyHeight();
+    if (homeAirfield != kNoHomeAirfield && RecordBase() && ReadableRecord(homeAirfield))
+        s.homeElevation = ReadWaypointElevation(RecordBase(), homeAirfield);
+    const GlideSettings glide = MainGlideSettings();
+    s.mcTenths = glide.mc;
+    s.loadingTenths = glide.wl;
+    s.bugsPercent = glide.dp;
+    return s;
 }
 
 // --- the other pages -------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // start values.
 #pragma once
 
+#include "computer/FlightComputer.h"
 #include "map/view/MapView.h"
 #include "ui/SoftKeys.h"
 
@@ -109,6 +110,11 @@ void ApplyManualWind();
 // The wind mode drop-down was closed: "manual" shows and uses the two fields, the other modes
 // only change the wind direction's format.
 void ApplyWindMode();
+
+// What the flight computer takes from the settings and the main page's glide values: the
+// averaging window, QNH, the wind mode and the typed wind, the safety height, the home
+// airfield's elevation, MC, wing loading and bugs.
+ComputerSettings SettingsForComputer();
 
 // --- the "User/Nav", "Config1" and "Config2" pages ------------------------------------------
 

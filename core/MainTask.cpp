@@ -1,6 +1,7 @@
 #include "core/MainTask.h"
 
 #include "config/InfoPage.h"
+#include "computer/FlightComputer.h"
 #include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/DemoSource.h"
@@ -29,7 +30,9 @@
 #include "ui/TextEditor.h"
 #include "waypoints/Waypoint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -129,6 +132,16 @@ bool StartUp() {
 
 } // namespace
 
+// The wind box with a measuring source: the wind in force by the wind mode ("... ° M" while it is
+// the typed wind), or dashes while no source gives one.
+static void ShowComputerWind(const WindShown& wind) {
+    SetWindDirectionKind(CurrentComputerSettings().windMode == kWindManual ? 14 : 13);
+    if (wind.known)
+        SetWindFields(wind.direction, wind.kmh);
+    else
+        SetWindFieldsUnknown();
+}
+
 // The dump's first line after its heading: the soft-key state and the labels of the four soft
 // keys and the knob, as the soft-key column shows them.
 static std::string SoftKeyDumpLine() {
@@ -157,6 +170,12 @@ void RunPass(PassCounters& c, int delayMs) {
     FixRecord* fix = GetFix();
     if (int key = SIM_TakeReplayKey()) source.ReplayKey(key);
     source.Pass(*fix, c.wavePhase);
+    // What a measuring source measured becomes the figures; the demo flight keeps its table.
+    const Measurement* measured = source.Measured();
+    if (measured) {
+        SetComputerSettings(SettingsForComputer());
+        ComputerPass(measured, *fix);
+    }
     double v = source.Climb();
     SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
@@ -164,7 +183,11 @@ void RunPass(PassCounters& c, int delayMs) {
         // The average in hundredths of m/s, the unit the vario's average input takes (the
         // smoothed climb is in tenths, as the needle's).
         int m = static_cast<int>(c.smoothedClimb) * 10;
+        // A measuring source: the mean climb over the averaging window.
+        if (std::optional<double> average = ClimbAverage())
+            m = static_cast<int>(std::lround(std::clamp(*average, -300.0, 300.0) * 100.0));
         SendVarioAverage(m, m);
+        if (std::optional<WindShown> wind = ComputerWind()) ShowComputerWind(*wind);
         if (IsMapDirty()) {
             RedrawMap();
             MarkMapDirty(false);
@@ -192,6 +215,7 @@ void RunPass(PassCounters& c, int delayMs) {
     }
     if (c.refreshCounter > 20) {
         if (MainNavMode() == kNavTask) UpdateProgress(ActiveTask(), fix);
+        if (ComputerLive() && GetSoftKeyState() == kStateMain) FollowReachableFields();
         if (GetSoftKeyState() == kStateMain) {
             RefreshInfoboxes();
             UpdateNavBox(fix);

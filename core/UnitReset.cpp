@@ -6,7 +6,9 @@
 #include "core/KeyInput.h"
 #include "core/UnitState.h"
 #include "core/kit/WM.h"
+#include "computer/FlightComputer.h"
 #include "core/state/FlightState.h"
+#include "core/state/LiveFlight.h"
 #include "import/Import.h"
 #include "logger/Logbook.h"
 #include "logger/pages/LoggerPage.h"
@@ -33,6 +35,8 @@ namespace {
 // are reset by the store itself whenever its block is allocated.
 void (*const kResets[])() = {
     ResetFlightState,     // fix, wind, polar, infobox values
+    ResetLiveFlight,      // the live flight the computer worked out
+    ResetFlightComputer,  // the flight computer: averages, wind estimation, settings
     ResetActiveTask,      // the flat copy of the current task
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines

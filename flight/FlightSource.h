@@ -4,11 +4,13 @@
 //
 // Each pass the loop calls Pass (after the kit's delay, before anything reads the fix), then
 // reads Climb for the variometer; on the navigation step (every sixth pass) it calls Step while
-// the aircraft moves. A source writes what it measures into the fix record and the live infobox
-// values (SetInfoboxValue); entries it does not know keep the demo values.
+// the aircraft moves. A source writes the aircraft's position and track into the fix record and
+// hands what it measures over as a Measurement (Measured); the flight computer turns that into
+// the figures. A source that measures nothing (the demo flight) shows the demo table.
 #pragma once
 
 #include "core/state/FlightState.h"
+#include "core/state/Measurement.h"
 #include "nav/Position.h"
 
 #include <cstdint>
@@ -30,6 +32,8 @@ public:
     virtual void Pass(FixRecord& fix, int wavePhase) = 0;
     // The climb of the current pass in tenths of m/s (the variometer needle's unit).
     virtual double Climb() const = 0;
+    // What the source measured in the last pass; null for a source that measures nothing.
+    virtual const Measurement* Measured() const { return nullptr; }
     // The navigation step while the aircraft moves.
     virtual void Step(FixRecord& fix) = 0;
     // Where the map stays while the aircraft does not move.

@@ -52,7 +52,10 @@ bool LiveSource::Start(FixRecord& fix) {
     recent_.clear();
     values_ = FlightValues{};
     values_.position = Position{fix.latitude, fix.longitude};
-    SetInfoboxValue(18, 0); // no satellites until the stream brings a fix
+    // No satellites until the stream brings a fix.
+    ApplyFlightValues(values_, fix, measured_);
+    measured_.satellites = 0;
+    measured_.lost = true;
     link_->Start();
     return true;
 }
@@ -75,6 +78,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
     v.flightMs = f.timeMs >= firstTime_ ? f.timeMs - firstTime_ : 0;
     v.satellites = f.satellites;
     v.tasKmh = f.tasKmh;
+    if (f.hasPressure) v.pressureAltitude = f.pressureAltitude;
+    if (f.hasGnss) v.gnssAltitude = f.gnssAltitude;
     v.stdAltitude = StdAltitude(f);
     v.qnhAltitude = f.hasGnss ? f.gnssAltitude : f.pressureAltitude;
     v.qfeAltitude = v.stdAltitude - firstAltitude_;
@@ -108,7 +113,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         if (lost_) recent_.clear();
         values_ = ValuesOf(newest.fix);
         lost_ = false;
-        ApplyFlightValues(values_, fix, *GetPolar());
+        ApplyFlightValues(values_, fix, measured_);
         climb_ = values_.climb * 10.0;
         return;
     }
@@ -122,7 +127,8 @@ void LiveSource::Pass(FixRecord& fix, int) {
     if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
-        SetInfoboxValue(18, 0);
+        measured_.satellites = 0;
+        measured_.lost = true;
     }
 }
 

@@ -22,6 +22,7 @@ public:
     bool Start(FixRecord& fix) override;
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
+    const Measurement* Measured() const override { return &measured_; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override { return values_.position; }
     void Stop() override;
@@ -38,6 +39,7 @@ private:
     bool lost_ = true;
     double climb_ = 0.0;
     FlightValues values_;
+    Measurement measured_;
     std::deque<TrackFix> recent_; // the fixes of the last seconds, for climb, speed and track
     bool haveFirst_ = false;
     double firstAltitude_ = 0.0;

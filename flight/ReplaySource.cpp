@@ -102,7 +102,7 @@ bool ReplaySource::Start(FixRecord& fix) {
     started_ = false;
     paused_ = false;
     climb_ = 0.0;
-    ApplyFlightValues(replay_.Values(), fix, *GetPolar());
+    ApplyFlightValues(replay_.Values(), fix, measured_);
     return true;
 }
 
@@ -113,7 +113,7 @@ void ReplaySource::Pass(FixRecord& fix, int) {
         replay_.Advance(kPassMs * speed_);
     }
     const FlightValues v = replay_.Values();
-    ApplyFlightValues(v, fix, *GetPolar());
+    ApplyFlightValues(v, fix, measured_);
     climb_ = v.climb * 10.0;
 }
 

@@ -25,6 +25,7 @@ public:
     bool Start(FixRecord& fix) override;
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
+    const Measurement* Measured() const override { return &measured_; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override;
     void ReplayKey(int key) override;
@@ -43,6 +44,7 @@ private:
     bool paused_ = false;
     bool started_ = false; // the first pass has shown the first fix
     double climb_ = 0.0;
+    Measurement measured_;
     std::vector<DeclaredPoint> task_;
     bool taskRefused_ = false; // the store could not take the declared task
 };

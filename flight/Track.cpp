@@ -12,12 +12,6 @@ constexpr int64_t kHourMs = 3600 * 1000;
 constexpr int64_t kDayMs = 24 * kHourMs;
 // The climb is the altitude change over this time (a vario's smoothing of about two seconds).
 constexpr int64_t kClimbSpanMs = 2000;
-constexpr double kFeetPerMetre = 1.0 / 0.3048;
-
-int32_t Round(double v) {
-    if (!(v > -2.0e9 && v < 2.0e9)) return 0;
-    return static_cast<int32_t>(std::lround(v));
-}
 
 } // namespace
 
@@ -55,30 +49,22 @@ int32_t Hhmmss(int64_t ms, bool ofDay) {
     return static_cast<int32_t>(s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60);
 }
 
-void ApplyFlightValues(const FlightValues& v, FixRecord& fix, const GliderPolar& polar) {
+void ApplyFlightValues(const FlightValues& v, FixRecord& fix, Measurement& m) {
     fix.latitude = v.position.lat;
     fix.longitude = v.position.lon;
     fix.track = v.track;
-    fix.glidePath = Round(v.qnhAltitude);
-    SetInfoboxValue(1, Round(v.climb * 10.0));
-    if (v.tasKmh >= 0.0) {
-        // Netto: the climb without the glider's own sink at its air speed.
-        const double ms = v.tasKmh / 3.6;
-        const double sink = polar.a * ms * ms + polar.b * ms + polar.c;
-        SetInfoboxValue(2, Round((v.climb - sink) * 10.0));
-        SetInfoboxValue(7, Round(v.tasKmh));
-    }
-    SetInfoboxValue(5, Round(v.groundKmh));
-    SetInfoboxValue(9, Round(v.stdAltitude));
-    SetInfoboxValue(10, Round(v.qnhAltitude));
-    SetInfoboxValue(11, Round(v.qfeAltitude));
-    SetInfoboxValue(12, Round(v.stdAltitude * kFeetPerMetre));
-    SetInfoboxValue(13, Round(v.qnhAltitude * kFeetPerMetre));
-    SetInfoboxValue(14, Round(v.qfeAltitude * kFeetPerMetre));
-    SetInfoboxValue(15, Round(v.qnhAltitude));
-    SetInfoboxValue(17, Hhmmss(v.timeMs, true));
-    if (v.satellites >= 0) SetInfoboxValue(18, v.satellites);
-    SetInfoboxValue(19, Hhmmss(v.flightMs, false));
+    m = Measurement{};
+    m.latitude = v.position.lat;
+    m.longitude = v.position.lon;
+    m.track = v.track;
+    m.groundKmh = v.groundKmh;
+    m.climb = v.climb;
+    m.timeMs = v.timeMs;
+    m.flightMs = v.flightMs;
+    m.pressureAltitude = v.pressureAltitude;
+    m.gnssAltitude = v.gnssAltitude;
+    if (v.tasKmh >= 0.0) m.tasKmh = v.tasKmh;
+    if (v.satellites >= 0) m.satellites = v.satellites;
 }
 
 TrackReplay::TrackReplay(std::vector<TrackFix> fixes) : fixes_(std::move(fixes)) {
@@ -161,6 +147,8 @@ FlightValues TrackReplay::Values() const {
     auto at = [frac](double x, double y) { return x + (y - x) * frac; };
     const double pressure = at(a.pressureAltitude, b.pressureAltitude);
     const double gnss = at(a.gnssAltitude, b.gnssAltitude);
+    if (pressure_) v.pressureAltitude = pressure;
+    if (gnss_) v.gnssAltitude = gnss;
     v.stdAltitude = pressure_ ? pressure : gnss;
     v.qnhAltitude = gnss_ ? gnss : pressure;
     v.qfeAltitude = v.stdAltitude - (pressure_ ? first.pressureAltitude : first.gnssAltitude);

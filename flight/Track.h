@@ -4,9 +4,11 @@
 #pragma once
 
 #include "core/state/FlightState.h"
+#include "core/state/Measurement.h"
 #include "nav/Position.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,11 +68,13 @@ struct FlightValues {
     int64_t flightMs = 0;     // since the first fix
     int satellites = -1;
     double tasKmh = -1.0;
+    // The recorded altitudes at the clock, where the flight records them.
+    std::optional<double> pressureAltitude;
+    std::optional<double> gnssAltitude;
 };
 
-// Writes the values into the fix record (position, track, the altitude as glide path) and the
-// live infobox values the source measures; the others keep their values.
-void ApplyFlightValues(const FlightValues& v, FixRecord& fix, const GliderPolar& polar);
+// Writes the position and track into the fix record and what the flight measured into `m`.
+void ApplyFlightValues(const FlightValues& v, FixRecord& fix, Measurement& m);
 
 // The replay of a series of fixes (at least one, times increasing) at a clock that starts at
 // the first fix and stops at the last.

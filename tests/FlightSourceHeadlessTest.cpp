@@ -83,7 +83,7 @@ std::vector<BRecord> ReadBRecords(const std::string& path) {
 
 // What the B records give at time t (ms): the position on the line between the records around
 // t, the speed of that leg, the pressure altitude's change over the two seconds before t, the
-// altitudes in between and the time.
+// altitudes in between (QNH not set: the pressure altitude) and the time.
 struct Expected {
     Position p;
     int32_t groundKmh, climb, std, qnh, qfe, utc;
@@ -111,7 +111,8 @@ Expected At(const std::vector<BRecord>& b, int64_t t) {
     e.climb = static_cast<int32_t>(std::lround((pressureAt(t) - pressureAt(t - 2000)) / 2 * 10));
     const double pressure = x.pressure + (y.pressure - x.pressure) * f;
     e.std = static_cast<int32_t>(std::lround(pressure));
-    e.qnh = static_cast<int32_t>(std::lround(x.gnss + (y.gnss - x.gnss) * f));
+    // The altimeter set to the standard 1013.25 hPa (QNH not set) reads the pressure altitude.
+    e.qnh = e.std;
     e.qfe = static_cast<int32_t>(std::lround(pressure - b.front().pressure));
     const int64_t s = t / 1000 % 86400;
     e.utc = static_cast<int32_t>(s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60);
@@ -230,6 +231,46 @@ TEST_F(BenallaReplayHeadless, MainAndInfoPagesShowWhatTheBRecordsGive) {
         };
     }
     Run(script);
+}
+
+// The pressure altitude of the B records at time t (ms), between the records around it.
+double PressureAt(const std::vector<BRecord>& b, int64_t t) {
+    if (t <= b.front().ms) return b.front().pressure;
+    size_t k = 0;
+    while (k + 2 < b.size() && b[k + 1].ms < t) ++k;
+    const double g =
+        std::clamp(static_cast<double>(t - b[k].ms) / (b[k + 1].ms - b[k].ms), 0.0, 1.0);
+    return b[k].pressure + (b[k + 1].pressure - b[k].pressure) * g;
+}
+
+// The Benalla log records neither air speed nor satellites, the unit has no sensors of its own
+// and the declared task is no area task: those entries show dashes at every time, never the
+// demo table's constants; the average is the mean climb of the last 30 s (the Averager's
+// default).
+TEST_F(BenallaReplayHeadless, NoInfoboxShowsADemoConstantTheFlightDoesNotGive) {
+    Open(10);
+    const std::vector<BRecord>& b = records;
+    static constexpr int32_t kNotGiven[] = {2, 4, 6, 7, 8, 16, 18, 20, 21, 22};
+    static constexpr int32_t kShown[kInfoboxCount] = {2, 7, 18, 6, 3, 8};
+    checks[1] = [] {
+        for (int box = 1; box <= kInfoboxCount; ++box) SetInfoboxSelection(box, kShown[box - 1]);
+    };
+    for (int r : {210, 1050, 2100, 4200}) {
+        checks[r + 1 - kSettled] = [&b, r] {
+            const int64_t t = TimeAt(b, r, 10);
+            for (int box = 1; box <= kInfoboxCount; ++box) {
+                if (kShown[box - 1] == 3) continue;
+                EXPECT_EQ(BoxText(box), kNoFigureText) << "box " << box << " at " << t;
+            }
+            for (int32_t e : kNotGiven) EXPECT_FALSE(InfoboxValueKnown(e)) << e << " at " << t;
+            // The climb is the pressure altitude's change over 2 s; its mean over 30 s is about
+            // the change from 31 s to 1 s before.
+            const double mean = (PressureAt(b, t - 1000) - PressureAt(b, t - 31000)) / 30.0;
+            const double shown = std::stod(BoxText(5));
+            EXPECT_NEAR(shown, mean, 0.25) << "at " << t;
+        };
+    }
+    Run("");
 }
 
 // At ten times the speed the unit reaches each fix ten times sooner; the infoboxes follow.

@@ -1,5 +1,6 @@
 #include "ui/EmergencyList.h"
 
+#include "computer/FlightComputer.h"
 #include "core/kit/DIALOG.h"
 #include "core/state/FlightState.h"
 #include "nav/Geodesy.h"
@@ -92,9 +93,9 @@ int BuildEmergencyList() {
         for (uint32_t h : cell.offsets) {
             int32_t required =
                 RequiredGlideHeight(at, ReadWaypointPosition(base, h), *GetPolar(), *GetWind());
-            candidates.push_back({ArrivalMargin(kEmergencyAltitude, safety,
-                                                ReadWaypointElevation(base, h), required),
-                                  h});
+            candidates.push_back(
+                {ArrivalMargin(ReachAltitude(), safety, ReadWaypointElevation(base, h), required),
+                 h});
         }
     }
     // Largest margin first; fields with equal margins keep their cell order.

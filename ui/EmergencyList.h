@@ -4,6 +4,8 @@
 // field.
 #pragma once
 
+#include "computer/FlightComputer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +18,9 @@ struct EmergencyEntry {
     std::string text;
 };
 inline constexpr int kEmergencyListMax = 20;
-// Height of the aircraft above sea level used for the margins: no altitude source is part of
-// this build.
-inline constexpr int32_t kEmergencyAltitude = 1000;
+// Height of the aircraft above sea level used for the margins with the demo flight; a measuring
+// source's live altitude replaces it (ReachAltitude of the flight computer).
+inline constexpr int32_t kEmergencyAltitude = kDemoReachAltitude;
 // Height kept above the field on arrival besides the safety height (m).
 inline constexpr int32_t kEmergencyReserve = 40;
 

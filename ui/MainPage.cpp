@@ -205,6 +205,7 @@ struct WindState {
     float courseAngle = 0.0f; // radians, as drawn
 };
 WindState wind;
+bool windKnown = true; // false: the wind box shows dashes
 
 void ResetRecords() {
     std::copy(std::begin(kMainFieldStart), std::end(kMainFieldStart), mainFields);
@@ -413,6 +414,11 @@ void DrawArrows(GUI_COLOR colour) {
 }
 
 void WriteWindFields(WM_HWIN box) {
+    if (!windKnown) {
+        TEXT_SetText(WM_GetDialogItem(box, ID_WIND_DIR), "--- \xB0");
+        TEXT_SetText(WM_GetDialogItem(box, ID_WIND_VEL), "--- km/h");
+        return;
+    }
     WriteFormatted(WM_GetDialogItem(box, ID_WIND_DIR), windFields[0].value,
                    windFields[0].formatKind);
     WriteFormatted(WM_GetDialogItem(box, ID_WIND_VEL), windFields[1].value,
@@ -723,6 +729,7 @@ void ResetMainPage() {
     page = PageState{};
     vario = VarioState{};
     wind = WindState{};
+    windKnown = true;
     ResetRecords();
     ResetNavBox();
 }
@@ -803,6 +810,13 @@ void UpdateWindBox(int32_t windDirection, float relativeBearing, int32_t track) 
 void SetWindFields(int32_t direction, int32_t speed) {
     windFields[0].value = direction;
     windFields[1].value = speed;
+    windKnown = true;
+    if (page.wind) WM_SendMessageNoPara(page.wind, MSG_WIND_FIELDS);
+}
+
+void SetWindFieldsUnknown() {
+    if (!windKnown) return;
+    windKnown = false;
     if (page.wind) WM_SendMessageNoPara(page.wind, MSG_WIND_FIELDS);
 }
 
@@ -822,7 +836,9 @@ void RefreshInfoboxes() {
     for (int box = 1; box <= kInfoboxCount; ++box) {
         WM_HWIN value = WM_GetDialogItem(page.infobox, kInfoboxIds[box - 1].value);
         int32_t entry = InfoboxSlotEntry(box);
-        if (entry > 0 && entry < kInfoboxCatalogueSize) {
+        if (entry > 0 && entry < kInfoboxCatalogueSize && !InfoboxSlotKnown(box)) {
+            TEXT_SetText(value, kNoFigureText);
+        } else if (entry > 0 && entry < kInfoboxCatalogueSize) {
             WriteFormatted(value, InfoboxSlotValue(box), InfoboxCatalogue[entry].kind);
         } else {
             TEXT_SetText(value, "");
@@ -908,6 +924,29 @@ void SelectTarget(int32_t row, int32_t mode) {
     }
     default: break;
     }
+}
+
+GlideSettings MainGlideSettings() {
+    return {mainFields[kFieldMc].value, mainFields[kFieldWl].value, mainFields[kFieldDp].value,
+            mainFields[kFieldWd].value};
+}
+
+void FollowReachableFields() {
+    WM_HWIN list = page.targetList;
+    if (!list || page.navMode != kNavEmergency || mainFields[kFieldTargetList].visible) return;
+    BuildEmergencyList();
+    LISTBOX_SetText(list, nullptr);
+    for (const EmergencyEntry& e : EmergencyList()) LISTBOX_AddString(list, e.text.c_str());
+    if (EmergencyList().empty()) LISTBOX_AddString(list, "no Emergency");
+    // The field flown to keeps its row; the target stays whether or not it is still listed.
+    int row = 0;
+    const uint32_t target = GetGotoTarget().targetHandle;
+    for (size_t i = 0; i < EmergencyList().size(); ++i)
+        if (EmergencyList()[i].handle == target) row = static_cast<int>(i);
+    LISTBOX_SetSel(list, row);
+    page.selectedRow = row;
+    SetSelectionWord(kNavEmergency, row);
+    ShowRowAsTarget(row);
 }
 
 void ShowTaskTarget(int32_t index) {

@@ -75,13 +75,33 @@ struct WindArrowAngles {
 WindArrowAngles WindBoxAngles(int32_t windDirection, float relativeBearing, int32_t track);
 // The wind box's two values: direction in degrees and speed in km/h.
 void SetWindFields(int32_t direction, int32_t speed);
+// The wind box without a wind (no source gives one): dashes for direction and speed, until
+// SetWindFields writes values again.
+void SetWindFieldsUnknown();
 // Format kind of the wind direction: 13 ("%u °"), or 14 ("%u ° M") while the wind is manual.
 void SetWindDirectionKind(int32_t kind);
 
 // Infobox `box` (1..6) shows catalogue `entry`; an entry outside 0..24 shows as entry 0.
 void SetInfoboxSelection(int32_t box, int32_t entry);
-// Writes every infobox's value (every 21st pass while the main page is shown).
+// Writes every infobox's value (every 21st pass while the main page is shown); a figure the
+// flight does not give shows kNoFigureText.
 void RefreshInfoboxes();
+inline constexpr const char* kNoFigureText = "---";
+
+// The four glide values of the main page: MC (0.1 m/s), WL (0.1 kg/m²), dP (per cent), WD.
+struct GlideSettings {
+    int32_t mc = 0;
+    int32_t wl = 0;
+    int32_t dp = 0;
+    int32_t wd = 0;
+};
+GlideSettings MainGlideSettings();
+
+// With a measuring source, as the flight goes on: the reachable-field list is built again from
+// the aircraft's position, altitude and wind while it is shown as the target list (mode "EM:")
+// and not open; the chosen field stays the target and keeps its row highlighted while it is in
+// the list.
+void FollowReachableFields();
 
 // The variometer: the needle value (held to -80..80) and the average pair (each taken as its
 // low 16 bits and divided by 10).

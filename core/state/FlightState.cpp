@@ -22,10 +22,17 @@ GliderPolar gPolar;
 struct InfoboxSlot {
     int32_t entry = 0;
     int32_t value = 0;
+    bool known = true;
 };
 std::array<InfoboxSlot, kInfoboxCount> gSlots;
 // The live values, by catalogue entry.
 std::array<int32_t, kInfoboxValueCount> gValues{};
+// Whether each entry has a value (false: the flight does not give it).
+std::array<bool, kInfoboxValueCount> gKnown = [] {
+    std::array<bool, kInfoboxValueCount> k{};
+    k.fill(true);
+    return k;
+}();
 
 bool ValidBox(int32_t box) {
     return box >= 1 && box <= kInfoboxCount;
@@ -52,6 +59,11 @@ void SetGliderPolar() {
     gPolar.glideSink = -0.7f;
 }
 
+double PolarSink(const GliderPolar& polar, double v) {
+    return static_cast<double>(polar.a) * v * v + static_cast<double>(polar.b) * v +
+           static_cast<double>(polar.c);
+}
+
 uint16_t WindSpeedFromKmh(int32_t kmh) {
     const double tenths = std::trunc(static_cast<double>(kmh) * 2.7777777777777777);
     if (tenths <= 0.0) return 0;
@@ -62,8 +74,28 @@ uint16_t WindSpeedFromKmh(int32_t kmh) {
 void SetInfoboxValue(int32_t entry, int32_t value) {
     if (entry < 0 || entry >= kInfoboxValueCount) return;
     gValues[static_cast<size_t>(entry)] = value;
+    gKnown[static_cast<size_t>(entry)] = true;
     for (InfoboxSlot& slot : gSlots)
-        if (slot.entry == entry) slot.value = value;
+        if (slot.entry == entry) {
+            slot.value = value;
+            slot.known = true;
+        }
+}
+
+void ClearInfoboxValue(int32_t entry) {
+    if (entry < 0 || entry >= kInfoboxValueCount) return;
+    gValues[static_cast<size_t>(entry)] = 0;
+    gKnown[static_cast<size_t>(entry)] = false;
+    for (InfoboxSlot& slot : gSlots)
+        if (slot.entry == entry) {
+            slot.value = 0;
+            slot.known = false;
+        }
+}
+
+bool InfoboxValueKnown(int32_t entry) {
+    if (entry < 0 || entry >= kInfoboxValueCount) return false;
+    return gKnown[static_cast<size_t>(entry)];
 }
 
 int32_t InfoboxValue(int32_t entry) {
@@ -77,11 +109,16 @@ int32_t LoadInfoboxSlot(int32_t box, int32_t entry) {
     InfoboxSlot& slot = gSlots[static_cast<size_t>(box - 1)];
     slot.entry = entry;
     slot.value = InfoboxValue(entry);
+    slot.known = InfoboxValueKnown(entry);
     return entry;
 }
 
 int32_t InfoboxSlotValue(int32_t box) {
     return ValidBox(box) ? gSlots[static_cast<size_t>(box - 1)].value : 0;
+}
+
+bool InfoboxSlotKnown(int32_t box) {
+    return ValidBox(box) && gSlots[static_cast<size_t>(box - 1)].known;
 }
 
 int32_t InfoboxSlotEntry(int32_t box) {
@@ -94,4 +131,5 @@ void ResetFlightState() {
     gPolar = GliderPolar{};
     gSlots = {};
     gValues = {};
+    gKnown.fill(true);
 }

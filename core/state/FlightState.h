@@ -38,6 +38,9 @@ GliderPolar* GetPolar();
 // Start-up: sets the built-in polar of the demo glider.
 void SetGliderPolar();
 
+// The polar's vertical speed at air speed `v` (m/s): a*v*v + b*v + c, negative for a sink.
+double PolarSink(const GliderPolar& polar, double v);
+
 // Wind speed in 0.1 m/s from a speed entered in km/h (x 2.7777777777777777, truncated toward
 // zero, kept within the 16-bit range of the record).
 uint16_t WindSpeedFromKmh(int32_t kmh);
@@ -54,6 +57,10 @@ inline constexpr int32_t kInfoboxCount = 6;
 // entries outside 0..25 are ignored (and read as 0).
 void SetInfoboxValue(int32_t entry, int32_t value);
 int32_t InfoboxValue(int32_t entry);
+// A figure the flight does not give: the entry's boxes show dashes until it is set again.
+void ClearInfoboxValue(int32_t entry);
+// Whether the entry has a value (false after ClearInfoboxValue; entries outside 0..25: false).
+bool InfoboxValueKnown(int32_t entry);
 
 // Loads the value slot of infobox `box` (1..6) with the live value of catalogue `entry`. An entry
 // outside 0..24 is taken as entry 0 (empty box). Returns the entry actually used; a box
@@ -62,6 +69,9 @@ int32_t LoadInfoboxSlot(int32_t box, int32_t entry);
 
 // Current value of infobox `box` (1..6); 0 for any other box number.
 int32_t InfoboxSlotValue(int32_t box);
+
+// Whether infobox `box` (1..6) has a value to show (false: dashes).
+bool InfoboxSlotKnown(int32_t box);
 
 // Catalogue entry whose value infobox `box` (1..6) holds; 0 for any other box number.
 int32_t InfoboxSlotEntry(int32_t box);

@@ -1,0 +1,13 @@
+#include "core/state/LiveFlight.h"
+
+namespace {
+LiveFlight gLive;
+}
+
+LiveFlight& GetLiveFlight() {
+    return gLive;
+}
+
+void ResetLiveFlight() {
+    gLive = LiveFlight{};
+}
