@@ -1,15 +1,15 @@
 // The headless frame's pace over every screen: `nx320 --headless` runs a key script that, once
-// the start-up reports are answered, walks the screens as a pilot reaches them through the keys
-// (the main page in its three navigation modes with their lists and the navigation box, the task
-// manager, the map with its keys, the zoom list and the airspace
-// information, the four pages of "Menu1", the six of "Menu2" and the service set) and stays on
-// each for an equal share of the passes, the unit in its demo flight all along; with the sample
-// data or with the German airspace and waypoint files. A second walk stays on the main page.
-// Reported: passes per second of the walk (from its first pass to its last, in wall time and in
-// the task thread's own CPU time) and the whole run's time, start-up included.
+// the start-up reports are answered, goes round the screens as a pilot reaches them through the
+// keys, again and again, each shown for a few seconds of the unit's time: the main page with its
+// target list (in each of its three navigation modes in turn, the task manager in task mode), the
+// map with its keys, the zoom list and the airspace information, the four pages of "Menu1" and the
+// six of "Menu2". The unit flies its demo flight all along; with the sample data or with the
+// German airspace and waypoint files. A second walk stays on the main page.
 //
-// The walk takes 100 000 passes unless NX_WALK_PASSES says otherwise (a run under callgrind
-// takes fewer). A screen the walk does not reach is an error, not a figure.
+// Reported: passes per second of the walk (from its first pass to its last, in wall time and in
+// the task thread's own CPU time) and the whole run's time, start-up included. The walk takes
+// 100 000 passes unless NX_WALK_PASSES says otherwise (a run under callgrind takes fewer). A
+// screen the walk does not reach is an error, not a figure.
 #include "config/Menu.h"
 #include "core/MainTask.h"
 #include "core/UnitOptions.h"
@@ -17,13 +17,14 @@
 #include "core/kit/FRAMEWIN.h"
 #include "core/kit/MULTIPAGE.h"
 #include "store/RecordStore.h"
+#include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -38,41 +39,76 @@ enum Walk { kEveryScreen = 0, kMainOnly = 1 };
 
 // The start-up reports are answered before this pass, where the walk begins.
 constexpr int kWalkStart = 30;
+// The passes each screen is shown for: five seconds of the unit's time.
+constexpr int kDwell = 50;
 
 struct Screen {
     const char* name;
-    // The keys that lead to it from the screen before, one a pass: "key N", "push",
-    // "turn a|b ±N", and "wait N" passes.
+    // The keys that lead to it from the screen before, one a pass: "key N", "push" and
+    // "turn a ±N".
     const char* keys;
     int state;         // the soft-key state it shows
+    int navMode;       // the main page's navigation mode, or -1 for any
     const char* frame; // the menu frame's title, or null
-    int page;          // the frame's page, or -1
+    int page;          // the frame's page counted from the one it opened on, or -1
 };
 
-const std::vector<Screen> kScreens = {
-    {"main GT", "", kStateMain, nullptr, -1},
-    {"main GT list", "turn a +1; push; wait 2", kStateMain, nullptr, -1},
-    {"main GT navbox", "push; wait 22", kStateMain, nullptr, -1},
-    {"main TA", "turn a -1; push; turn a +1; push; wait 22", kStateMain, nullptr, -1},
-    {"main TA list", "turn a +1; push; wait 2", kStateMain, nullptr, -1},
-    {"TMan area", "key 2; wait 2; key 3; wait 3", kStateTaskManager, nullptr, -1},
-    {"main EM", "key 1; wait 2; turn a -1; push; turn a +1; push; wait 22", kStateMain, nullptr,
-     -1},
-    {"main EM list", "turn a +1; push; wait 2", kStateMain, nullptr, -1},
-    {"map keys", "key 2; wait 2; key 2; wait 2", kStateMap, nullptr, -1},
-    {"map zoom", "key 2; wait 2", kStateZoom, nullptr, -1},
-    {"map ASInfo", "key 2; wait 2; key 4; wait 2; push; wait 2", kStateMapSelection, nullptr, -1},
-    {"Menu1 Task", "key 1; wait 2; key 1; wait 2; key 1; wait 2", kStateMenu, "Menu1", 0},
-    {"Menu1 Display", "key 2; wait 1", kStateMenu, "Menu1", 1},
-    {"Menu1 Map", "key 2; wait 1", kStateMenu, "Menu1", 2},
-    {"Menu1 NX310", "key 2; wait 1", kStateMenu, "Menu1", 3},
-    {"Menu2 User/Nav", "key 2; wait 1; key 4; wait 2", kStateMenu, "Menu2", 0},
-    {"Menu2 Wpt", "key 2; wait 1", kStateMenu, "Menu2", 1},
-    {"Menu2 Logger", "key 2; wait 1", kStateMenu, "Menu2", 2},
-    {"Menu2 Config1", "key 2; wait 1", kStateMenu, "Menu2", 3},
-    {"Menu2 Config2", "key 2; wait 1", kStateMenu, "Menu2", 4},
-    {"Menu2 Info", "key 2; wait 1", kStateMenu, "Menu2", 5},
-    {"Service", "key 3; key 3; key 3; key 3; key 3; key 4; wait 2", kStateMenu, "Service", -1},
+// One round in each navigation mode; the last screen of a round leads to the first of the next.
+const std::vector<Screen> kRounds = {
+    // "GT:"
+    {"main GT", "", kStateMain, kNavGoto, nullptr, -1},
+    {"main GT list", "push", kStateMain, kNavGoto, nullptr, -1},
+    {"map keys", "push; key 2", kStateMap, -1, nullptr, -1},
+    {"map zoom", "key 2", kStateZoom, -1, nullptr, -1},
+    {"map ASInfo", "key 2; key 4; push", kStateMapSelection, -1, nullptr, -1},
+    {"Menu1", "key 1; key 1; key 1", kStateMenu, -1, "Menu1", 0},
+    {"Menu1 +1", "key 2", kStateMenu, -1, "Menu1", 1},
+    {"Menu1 +2", "key 2", kStateMenu, -1, "Menu1", 2},
+    {"Menu1 +3", "key 2", kStateMenu, -1, "Menu1", 3},
+    {"Menu2", "key 2; key 4", kStateMenu, -1, "Menu2", 0},
+    {"Menu2 +1", "key 2", kStateMenu, -1, "Menu2", 1},
+    {"Menu2 +2", "key 2", kStateMenu, -1, "Menu2", 2},
+    {"Menu2 +3", "key 2", kStateMenu, -1, "Menu2", 3},
+    {"Menu2 +4", "key 2", kStateMenu, -1, "Menu2", 4},
+    {"Menu2 +5", "key 2", kStateMenu, -1, "Menu2", 5},
+    // "TA:"
+    {"main TA", "key 2; key 1; turn a -1; push; turn a +1; push; turn a +1", kStateMain, kNavTask,
+     nullptr, -1},
+    {"main TA list", "push", kStateMain, kNavTask, nullptr, -1},
+    {"TMan", "push; key 3", kStateTaskManager, -1, nullptr, -1},
+    {"map keys", "key 1; key 2", kStateMap, -1, nullptr, -1},
+    {"map zoom", "key 2", kStateZoom, -1, nullptr, -1},
+    {"map ASInfo", "key 2; key 4; push", kStateMapSelection, -1, nullptr, -1},
+    {"Menu1", "key 1; key 1; key 1", kStateMenu, -1, "Menu1", 0},
+    {"Menu1 +1", "key 2", kStateMenu, -1, "Menu1", 1},
+    {"Menu1 +2", "key 2", kStateMenu, -1, "Menu1", 2},
+    {"Menu1 +3", "key 2", kStateMenu, -1, "Menu1", 3},
+    {"Menu2", "key 2; key 4", kStateMenu, -1, "Menu2", 0},
+    {"Menu2 +1", "key 2", kStateMenu, -1, "Menu2", 1},
+    {"Menu2 +2", "key 2", kStateMenu, -1, "Menu2", 2},
+    {"Menu2 +3", "key 2", kStateMenu, -1, "Menu2", 3},
+    {"Menu2 +4", "key 2", kStateMenu, -1, "Menu2", 4},
+    {"Menu2 +5", "key 2", kStateMenu, -1, "Menu2", 5},
+    // "EM:"
+    {"main EM", "key 2; key 1; turn a -1; push; turn a +1; push; turn a +1", kStateMain,
+     kNavEmergency, nullptr, -1},
+    {"main EM list", "push", kStateMain, kNavEmergency, nullptr, -1},
+    {"map keys", "push; key 2", kStateMap, -1, nullptr, -1},
+    {"map zoom", "key 2", kStateZoom, -1, nullptr, -1},
+    {"map ASInfo", "key 2; key 4; push", kStateMapSelection, -1, nullptr, -1},
+    {"Menu1", "key 1; key 1; key 1", kStateMenu, -1, "Menu1", 0},
+    {"Menu1 +1", "key 2", kStateMenu, -1, "Menu1", 1},
+    {"Menu1 +2", "key 2", kStateMenu, -1, "Menu1", 2},
+    {"Menu1 +3", "key 2", kStateMenu, -1, "Menu1", 3},
+    {"Menu2", "key 2; key 4", kStateMenu, -1, "Menu2", 0},
+    {"Menu2 +1", "key 2", kStateMenu, -1, "Menu2", 1},
+    {"Menu2 +2", "key 2", kStateMenu, -1, "Menu2", 2},
+    {"Menu2 +3", "key 2", kStateMenu, -1, "Menu2", 3},
+    {"Menu2 +4", "key 2", kStateMenu, -1, "Menu2", 4},
+    {"Menu2 +5", "key 2", kStateMenu, -1, "Menu2", 5},
+    // Back to "GT:" for the next round.
+    {"main GT", "key 2; key 1; turn a -1; push; turn a -2; push; turn a +1", kStateMain, kNavGoto,
+     nullptr, -1},
 };
 
 int WalkPasses() {
@@ -87,13 +123,20 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// A visit of a screen: the pass at which it is checked.
+struct Visit {
+    int pass;
+    const Screen* screen;
+};
+
 // What the pass hook sees, on the task's thread.
 struct Seen {
-    const std::vector<Screen>* screens = nullptr;
-    std::vector<int> checkAt;      // the pass at which each screen is checked, and its time begins
-    std::vector<double> screenCpu; // the thread's CPU time at each screen's first timed pass
+    std::vector<Visit> visits;
+    size_t nextVisit = 0;
+    int openedOn = -1; // the page the menu frame opened on
     std::string fault;
     int lastPass = 0;
+    int screens = 0;
     std::chrono::steady_clock::time_point wallStart, wallEnd;
     double cpuStart = 0, cpuEnd = 0;
 };
@@ -109,11 +152,22 @@ void CheckScreen(const Screen& s) {
     const std::string where = std::string("screen \"") + s.name + "\": ";
     if (GetSoftKeyState() != s.state) {
         seen.fault = where + "soft-key state " + std::to_string(GetSoftKeyState());
-    } else if (s.frame && FrameTitle() != s.frame) {
-        seen.fault = where + "frame \"" + FrameTitle() + "\"";
-    } else if (s.frame && s.page >= 0 && MULTIPAGE_GetSelection(MenuMultipage()) != s.page) {
-        seen.fault = where + "page " + std::to_string(MULTIPAGE_GetSelection(MenuMultipage()));
+        return;
     }
+    if (s.navMode >= 0 && MainNavMode() != s.navMode) {
+        seen.fault = where + "navigation mode " + std::to_string(MainNavMode());
+        return;
+    }
+    if (!s.frame) return;
+    if (FrameTitle() != s.frame) {
+        seen.fault = where + "frame \"" + FrameTitle() + "\"";
+        return;
+    }
+    const int page = MULTIPAGE_GetSelection(MenuMultipage());
+    if (s.page == 0) seen.openedOn = page;
+    const int pages = std::string(s.frame) == "Menu1" ? 4 : 6;
+    if (page != (seen.openedOn + s.page) % pages)
+        seen.fault = where + "page " + std::to_string(page);
 }
 
 void PassHook(int pass) {
@@ -128,37 +182,30 @@ void PassHook(int pass) {
     }
     seen.wallEnd = std::chrono::steady_clock::now();
     seen.cpuEnd = cpu;
-    for (size_t i = 0; i < seen.checkAt.size(); ++i) {
-        if (seen.checkAt[i] != pass) continue;
-        if (seen.fault.empty()) CheckScreen((*seen.screens)[i]);
-        seen.screenCpu[i] = cpu;
+    if (seen.nextVisit < seen.visits.size() && seen.visits[seen.nextVisit].pass == pass) {
+        if (seen.fault.empty()) CheckScreen(*seen.visits[seen.nextVisit].screen);
+        ++seen.nextVisit;
     }
 }
 
-// The key script: each screen reached by its keys, then shown for its share of the passes.
+// The key script: the screens in turn, each reached by its keys and then shown for its passes,
+// until the passes are used up.
 std::string Script(const std::vector<Screen>& screens, int passes) {
-    const int share = passes / static_cast<int>(screens.size());
-    std::string script;
+    // The knob's focus from the navigation mode to the target, where every round leaves it.
+    std::string script = std::to_string(kWalkStart - 1) + " turn a +1\n";
     int pass = kWalkStart;
-    seen.checkAt.clear();
-    seen.screenCpu.assign(screens.size(), 0.0);
-    for (const Screen& s : screens) {
-        const int end = pass + share;
-        std::stringstream keys(s.keys);
+    seen.visits.clear();
+    for (size_t i = 0; pass < kWalkStart + passes; i = (i + 1) % screens.size()) {
+        std::stringstream keys(screens[i].keys);
         std::string action;
         while (std::getline(keys, action, ';')) {
             action.erase(0, action.find_first_not_of(' '));
-            if (action.empty()) continue;
-            if (action.rfind("wait ", 0) == 0) {
-                pass += std::atoi(action.c_str() + 5);
-            } else {
-                script += std::to_string(pass++) + " " + action + "\n";
-            }
+            if (!action.empty()) script += std::to_string(pass++) + " " + action + "\n";
         }
-        seen.checkAt.push_back(pass);
-        pass = std::max(pass + 1, end);
+        seen.visits.push_back(Visit{pass + 2, &screens[i]});
+        pass += kDwell;
     }
-    return script + std::to_string(pass) + " off\n";
+    return script + std::to_string(kWalkStart + passes) + " off\n";
 }
 
 void BM_PageWalk(benchmark::State& state, DataSet set, Walk walk) {
@@ -168,10 +215,8 @@ void BM_PageWalk(benchmark::State& state, DataSet set, Walk walk) {
         state.SkipWithError("../shared/testdata is not there");
         return;
     }
-    static const std::vector<Screen> mainOnly = {kScreens[0]};
-    const std::vector<Screen>& screens = walk == kEveryScreen ? kScreens : mainOnly;
-    const std::string script = Script(screens, WalkPasses());
-    seen.screens = &screens;
+    static const std::vector<Screen> mainOnly = {kRounds[0]};
+    const std::string script = Script(walk == kEveryScreen ? kRounds : mainOnly, WalkPasses());
     const UnitOptions kept = Options();
     if (set == kGermany) {
         Options().airspace = fs::absolute(shared / "Germany-airspace.txt").string();
@@ -183,6 +228,7 @@ void BM_PageWalk(benchmark::State& state, DataSet set, Walk walk) {
     double wall = 0, cpu = 0, run = 0;
     for (auto _ : state) {
         seen.fault.clear();
+        seen.nextVisit = 0;
         AllocateMemoryBlock();
         std::string error;
         const auto begin = std::chrono::steady_clock::now();
@@ -202,23 +248,10 @@ void BM_PageWalk(benchmark::State& state, DataSet set, Walk walk) {
     }
     const int walked = seen.lastPass - kWalkStart;
     state.counters["passes"] = walked;
+    state.counters["visits"] = static_cast<double>(seen.visits.size());
     state.counters["passes_per_s"] = wall > 0 ? walked / wall : 0;
     state.counters["passes_per_cpu_s"] = cpu > 0 ? walked / cpu : 0;
     state.counters["run_s"] = run;
-    // The slowest screen, by the passes from its check to the next screen's keys.
-    std::string slowest;
-    double least = 0;
-    for (size_t i = 0; i < screens.size(); ++i) {
-        const int end = i + 1 < screens.size() ? seen.checkAt[i + 1] : seen.lastPass;
-        const double until = i + 1 < screens.size() ? seen.screenCpu[i + 1] : seen.cpuEnd;
-        const double rate = (end - seen.checkAt[i]) / std::max(until - seen.screenCpu[i], 1e-9);
-        if (slowest.empty() || rate < least) {
-            least = rate;
-            slowest = screens[i].name;
-        }
-    }
-    state.counters["slowest_per_cpu_s"] = least;
-    state.SetLabel("slowest: " + slowest);
 }
 
 #define WALK_BENCHMARK(name, set, walk)                                                            \
