@@ -2,7 +2,9 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -168,6 +170,72 @@ void FillSpan(int ty, int tx0, int tx1, int index) {
     }
 }
 
+namespace {
+
+// The set bits of a bitmap byte (most significant bit first) as eight pixel bytes in memory
+// order, 0xFF where a bit is set.
+std::array<std::uint64_t, 256> ExpandBits() {
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        U8 bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = (b & (0x80 >> i)) ? 0xFF : 0;
+        std::memcpy(&table[static_cast<size_t>(b)], bytes, sizeof bytes);
+    }
+    return table;
+}
+const std::array<std::uint64_t, 256> expandedBits = ExpandBits();
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Writes the pixels of the set bits of `bits` (eight a byte) to the eight pixels at `to`.
+inline void PutByte(U8* to, U8 bits, int index) {
+    std::uint64_t pixels;
+    std::memcpy(&pixels, to, sizeof pixels);
+    const std::uint64_t mask = expandedBits[bits];
+    if (index < 0) {
+        pixels ^= mask & kOnes;
+    } else {
+        pixels = (pixels & ~mask) | (mask & (index ? kOnes : 0));
+    }
+    std::memcpy(to, &pixels, sizeof pixels);
+}
+
+} // namespace
+
+void PutBits(int ty, int tx, const U8* bits, int width, int index) {
+    if (width <= 0) return;
+    const std::vector<Rect>& clip = CurrentClip();
+    bool wrote = false;
+    for (const Rect& r : clip) {
+        if (ty < r.y0 || ty > r.y1) continue;
+        const int a = std::max(tx, r.x0), b = std::min(tx + width - 1, r.x1);
+        if (a > b) continue;
+        U8* row = target.pixels + ty * target.width;
+        for (int k = (a - tx) >> 3, last = (b - tx) >> 3; k <= last; ++k) {
+            U8 byte = bits[k];
+            const int rest = width - 8 * k;
+            if (rest < 8) byte &= static_cast<U8>(0xFF << (8 - rest));
+            if (!byte) continue;
+            const int x = tx + 8 * k;
+            if (x >= a && x + 7 <= b) {
+                PutByte(row + x, byte, index);
+                wrote = true;
+                continue;
+            }
+            for (int i = std::max(a - x, 0), end = std::min(b - x, 7); i <= end; ++i) {
+                if (!(byte & (0x80 >> i))) continue;
+                U8& p = row[x + i];
+                p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+                wrote = true;
+            }
+        }
+    }
+    if (wrote && target.pixels == framebuffer) pictureChanged = true;
+}
+
+void NoteTargetWritten() {
+    if (target.pixels == framebuffer) pictureChanged = true;
+}
+
 void FillRectTarget(const Rect& r, int index) {
     // Only the rows of the target are walked, however far the rectangle reaches.
     const Target& t = CurrentTarget();
@@ -232,6 +300,9 @@ void LogString(const DrawnString& s) {
 }
 
 bool Covers(const std::vector<Rect>& area, const Rect& r) {
+    for (const Rect& a : area) {
+        if (a.Contains(r)) return true;
+    }
     std::vector<Rect> rest{r}, next;
     for (const Rect& a : area) {
         next.clear();
@@ -257,7 +328,7 @@ void ForgetStringsIn(const std::vector<Rect>& area) {
     // A string is gone when every part of it that can be seen has been drawn
     // over; parts reaching past the window or lying under windows on top of it
     // do not keep it.
-    std::vector<Rect> visible = VisibleRegion(w->handle);
+    const std::vector<Rect>& visible = VisibleRegion(w->handle);
     std::erase_if(w->strings, [&](const DrawnString& d) {
         for (const Rect& v : visible) {
             Rect part = Intersect(d.rect, v);

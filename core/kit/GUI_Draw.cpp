@@ -2,6 +2,7 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -80,6 +81,55 @@ bool CutLine(double x0, double y0, double x1, double y1, double lo, double hi, d
     return true;
 }
 
+// The steps from..to of a line's walk (see LineTarget): at step i the pixel is at major
+// coordinate a0 + sa i and minor coordinate b0 + sb q, q and its remainder carried on by
+// twoMinor per step.
+struct LineWalk {
+    bool xMajor;
+    long long a0, b0, sa, sb, twoMajor, twoMinor, from, to, q, remainder;
+};
+
+// The walk of a line one pixel wide: the pixels of the steps the style draws, written straight
+// into the target where they lie inside the clip.
+void ThinLine(LineWalk w, int style, int firstStep, int index) {
+    const Target& t = CurrentTarget();
+    const std::vector<Rect>& clip = CurrentClip();
+    if (clip.empty()) return;
+    // The box of the walked pixels: inside one clip rectangle, no pixel needs a test.
+    const long long qLast = w.q + ((w.to - w.from) * w.twoMinor + w.remainder) / w.twoMajor;
+    const long long aFirst = w.a0 + w.sa * w.from, aLast = w.a0 + w.sa * w.to;
+    const long long bFirst = w.b0 + w.sb * w.q, bLast = w.b0 + w.sb * qLast;
+    const long long ax0 = std::min(aFirst, aLast), ax1 = std::max(aFirst, aLast);
+    const long long bx0 = std::min(bFirst, bLast), bx1 = std::max(bFirst, bLast);
+    Rect box = w.xMajor ? Rect{int(ax0), int(bx0), int(ax1), int(bx1)}
+                        : Rect{int(bx0), int(ax0), int(bx1), int(ax1)};
+    bool inside = false;
+    for (const Rect& r : clip) inside = inside || r.Contains(box);
+    const bool solid = style == GUI_LS_SOLID;
+    bool wrote = false;
+    long long q = w.q, remainder = w.remainder;
+    for (long long i = w.from; i <= w.to; ++i) {
+        if (solid || StyleOn(style, Phase(firstStep + i))) {
+            const long long a = w.a0 + w.sa * i, b = w.b0 + w.sb * q;
+            const int x = static_cast<int>(w.xMajor ? a : b),
+                      y = static_cast<int>(w.xMajor ? b : a);
+            bool in = inside;
+            for (size_t k = 0; !in && k < clip.size(); ++k) in = clip[k].Contains(x, y);
+            if (in) {
+                U8& p = t.pixels[y * t.width + x];
+                p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+                wrote = true;
+            }
+        }
+        remainder += w.twoMinor;
+        if (remainder >= w.twoMajor) {
+            remainder -= w.twoMajor;
+            ++q;
+        }
+    }
+    if (wrote) NoteTargetWritten();
+}
+
 // A line in target pixels with the current pen and style. `step` carries the
 // dash phase from one segment to the next.
 void LineTarget(long long x0, long long y0, long long x1, long long y1, int& step) {
@@ -144,7 +194,12 @@ void LineTarget(long long x0, long long y0, long long x1, long long y1, int& ste
         to = std::min(to, ceilDiv(twoMajor * (qHi + 1) - dMajor, twoMinor) - 1);
     }
     const int firstStep = step;
-    if (from <= to) {
+    if (from <= to && c.penSize == 1) {
+        const long long numerator = from * twoMinor + dMajor;
+        ThinLine(LineWalk{xMajor, a0, b0, sa, sb, twoMajor, twoMinor, from, to,
+                          numerator / twoMajor, numerator % twoMajor},
+                 c.lineStyle, firstStep, index);
+    } else if (from <= to) {
         const long long numerator = from * twoMinor + dMajor;
         long long q = numerator / twoMajor, remainder = numerator % twoMajor;
         for (long long i = from; i <= to; ++i) {
@@ -318,14 +373,22 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.lo < f.lo; });
     size_t next = 0;
+    int firstEnd = INT_MAX; // the first row past an active edge
     for (long long row = minY; row <= maxY; ++row) {
         // Skip rows that no edge crosses.
         if (active.empty() && next < edges.size() && edges[next].lo > row) row = edges[next].lo;
         if (row > maxY) break;
-        while (next < edges.size() && edges[next].lo <= row) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [row](const Edge* e) { return e->hi <= row; }),
-                     active.end());
+        while (next < edges.size() && edges[next].lo <= row) {
+            active.push_back(&edges[next]);
+            firstEnd = std::min(firstEnd, edges[next++].hi);
+        }
+        if (firstEnd <= row) {
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [row](const Edge* e) { return e->hi <= row; }),
+                         active.end());
+            firstEnd = INT_MAX;
+            for (const Edge* e : active) firstEnd = std::min(firstEnd, e->hi);
+        }
         if (active.empty()) {
             if (next >= edges.size()) break;
             continue;
@@ -336,7 +399,17 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
             const GUI_POINT& b = e->b;
             xs.push_back(a.x + double(row - a.y) * (b.x - a.x) / double(b.y - a.y));
         }
-        std::sort(xs.begin(), xs.end());
+        if (xs.size() > 16) {
+            std::sort(xs.begin(), xs.end());
+        } else {
+            // Most rows cross two edges.
+            for (size_t k = 1; k < xs.size(); ++k) {
+                const double x = xs[k];
+                size_t j = k;
+                for (; j > 0 && xs[j - 1] > x; --j) xs[j] = xs[j - 1];
+                xs[j] = x;
+            }
+        }
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
             long long xa = static_cast<long long>(std::ceil(xs[k] - 1e-9));
             long long xb = static_cast<long long>(std::floor(xs[k + 1] + 1e-9));

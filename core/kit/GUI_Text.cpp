@@ -31,32 +31,66 @@ int Mag(U8 m) {
     return m ? m : 1;
 }
 
+// How the glyphs of one line are drawn: pixel indices of the ink and the cell's background
+// (-1 inverts), and whether the background is filled.
+struct GlyphPen {
+    int fg, bg;
+    bool fillBackground;
+};
+
+GlyphPen PenOfContext() {
+    Context& c = Ctx();
+    GlyphPen pen{ColorIndex(), BkColorIndex(), false};
+    if (c.textMode & GUI_TM_REV) std::swap(pen.fg, pen.bg);
+    const bool trans = (c.textMode & GUI_TM_TRANS) != 0;
+    const bool xorMode = (c.textMode & GUI_TM_XOR) != 0;
+    pen.fillBackground = !trans && !xorMode;
+    if (xorMode) pen.fg = -1;
+    return pen;
+}
+
+// The first and last set bit of a bitmap row of `width` bits; false when none is set.
+bool InkOfRow(const U8* bits, int width, int& first, int& last) {
+    first = -1;
+    for (int k = 0; 8 * k < width; ++k) {
+        U8 byte = bits[k];
+        if (width - 8 * k < 8) byte &= static_cast<U8>(0xFF << (8 - (width - 8 * k)));
+        if (!byte) continue;
+        int hi = 0, lo = 7;
+        while (!(byte & (0x80 >> hi))) ++hi;
+        while (!(byte & (0x80 >> lo))) --lo;
+        if (first < 0) first = 8 * k + hi;
+        last = 8 * k + lo;
+    }
+    return first >= 0;
+}
+
 // Draws one glyph with its cell's top-left at target pixel (tx, ty), widens `ink` to the
 // pixels it sets (clipped or not) and returns the advance in pixels.
-int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, Rect& ink) {
+int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, const GlyphPen& pen, Rect& ink) {
     const GUI_GLYPH* g = Glyph(f, ch);
     if (!g) return 0;
-    Context& c = Ctx();
     int xm = Mag(f->xMag), ym = Mag(f->yMag);
     int adv = g->advance * xm;
-    int fg = ColorIndex(), bg = BkColorIndex();
-    int mode = c.textMode;
-    if (mode & GUI_TM_REV) std::swap(fg, bg);
-    bool trans = (mode & GUI_TM_TRANS) != 0;
-    bool xorMode = (mode & GUI_TM_XOR) != 0;
-    if (!trans && !xorMode) {
-        for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, bg);
+    if (pen.fillBackground) {
+        for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, pen.bg);
     }
     int bytesPerRow = (g->bmWidth + 7) / 8;
     const U8* bits = f->bits + g->offset;
     for (int row = 0; row < g->bmHeight; ++row) {
-        for (int col = 0; col < g->bmWidth; ++col) {
-            if (!(bits[row * bytesPerRow + col / 8] & (0x80 >> (col % 8)))) continue;
-            int px = tx + (g->xOff + col) * xm, py = ty + (g->yOff + row) * ym;
-            ink = Union(ink, Rect{px, py, px + xm - 1, py + ym - 1});
-            for (int my = 0; my < ym; ++my) {
-                FillSpan(py + my, px, px + xm - 1, xorMode ? -1 : fg);
-            }
+        const U8* rowBits = bits + row * bytesPerRow;
+        int first, last;
+        if (!InkOfRow(rowBits, g->bmWidth, first, last)) continue;
+        const int px = tx + g->xOff * xm, py = ty + (g->yOff + row) * ym;
+        ink = Union(ink, Rect{px + first * xm, py, px + last * xm + xm - 1, py + ym - 1});
+        if (xm == 1) {
+            for (int my = 0; my < ym; ++my) PutBits(py + my, px, rowBits, g->bmWidth, pen.fg);
+            continue;
+        }
+        for (int col = first; col <= last; ++col) {
+            if (!(rowBits[col / 8] & (0x80 >> (col % 8)))) continue;
+            for (int my = 0; my < ym; ++my)
+                FillSpan(py + my, px + col * xm, px + col * xm + xm - 1, pen.fg);
         }
     }
     return adv;
@@ -87,8 +121,9 @@ void DrawTextLine(const char* s, int len, int x, int y) {
     int tx = x + t.orgX, ty = y + t.orgY;
     int start = tx;
     Rect ink;
+    const GlyphPen pen = PenOfContext();
     for (int i = 0; i < len; ++i) {
-        tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty, ink);
+        tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty, pen, ink);
     }
     if (len > 0) {
         DrawnString d;
