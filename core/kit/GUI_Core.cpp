@@ -30,6 +30,9 @@ GUI_MEMDEV_Handle nextMemdev = 1;
 Target target{framebuffer, LCD_XSIZE, LCD_YSIZE, 0, 0};
 std::vector<Rect> clipRects;
 bool clipValid = false;
+// The clip rectangle the last span or bitmap row was written into: the next one mostly lies in
+// it too.
+size_t lastClip = 0;
 
 // Cursor.
 const GUI_CURSOR* cursor = nullptr;
@@ -88,6 +91,7 @@ void ComputeClip() {
         }
     }
     clipValid = true;
+    lastClip = 0;
 }
 
 } // namespace
@@ -143,6 +147,12 @@ int BkColorIndex() {
 
 void PutPixel(int tx, int ty, int index) {
     const std::vector<Rect>& clip = CurrentClip();
+    if (lastClip < clip.size() && clip[lastClip].Contains(tx, ty)) {
+        U8& p = target.pixels[ty * target.width + tx];
+        p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+        if (target.pixels == framebuffer) pictureChanged = true;
+        return;
+    }
     for (const Rect& r : clip) {
         if (r.Contains(tx, ty)) {
             U8& p = target.pixels[ty * target.width + tx];
@@ -153,20 +163,38 @@ void PutPixel(int tx, int ty, int index) {
     }
 }
 
+namespace {
+
+void WriteSpan(int ty, int a, int b, int index) {
+    U8* row = target.pixels + ty * target.width;
+    if (index < 0) {
+        for (int x = a; x <= b; ++x) row[x] ^= 1;
+    } else {
+        std::memset(row + a, index, static_cast<size_t>(b - a + 1));
+    }
+    if (target.pixels == framebuffer) pictureChanged = true;
+}
+
+} // namespace
+
 void FillSpan(int ty, int tx0, int tx1, int index) {
     if (tx1 < tx0) std::swap(tx0, tx1);
     const std::vector<Rect>& clip = CurrentClip();
-    for (const Rect& r : clip) {
+    // Wholly inside one rectangle: the others, which do not overlap it, hold none of it.
+    if (lastClip < clip.size()) {
+        const Rect& r = clip[lastClip];
+        if (ty >= r.y0 && ty <= r.y1 && tx0 >= r.x0 && tx1 <= r.x1) {
+            WriteSpan(ty, tx0, tx1, index);
+            return;
+        }
+    }
+    for (size_t i = 0; i < clip.size(); ++i) {
+        const Rect& r = clip[i];
         if (ty < r.y0 || ty > r.y1) continue;
         int a = std::max(tx0, r.x0), b = std::min(tx1, r.x1);
         if (a > b) continue;
-        U8* row = target.pixels + ty * target.width;
-        if (index < 0) {
-            for (int x = a; x <= b; ++x) row[x] ^= 1;
-        } else {
-            std::memset(row + a, index, static_cast<size_t>(b - a + 1));
-        }
-        if (target.pixels == framebuffer) pictureChanged = true;
+        WriteSpan(ty, a, b, index);
+        lastClip = i;
     }
 }
 
@@ -205,26 +233,75 @@ void PutBits(int ty, int tx, const U8* bits, int width, int index) {
     if (width <= 0) return;
     const std::vector<Rect>& clip = CurrentClip();
     bool wrote = false;
-    for (const Rect& r : clip) {
+    // Wholly inside one rectangle: the others, which do not overlap it, hold none of it.
+    size_t from = 0, to = clip.size();
+    if (lastClip < clip.size()) {
+        const Rect& r = clip[lastClip];
+        if (ty >= r.y0 && ty <= r.y1 && tx >= r.x0 && tx + width - 1 <= r.x1) {
+            from = lastClip;
+            to = lastClip + 1;
+        }
+    }
+    for (size_t i = from; i < to; ++i) {
+        const Rect& r = clip[i];
         if (ty < r.y0 || ty > r.y1) continue;
         const int a = std::max(tx, r.x0), b = std::min(tx + width - 1, r.x1);
         if (a > b) continue;
+        lastClip = i;
         U8* row = target.pixels + ty * target.width;
         for (int k = (a - tx) >> 3, last = (b - tx) >> 3; k <= last; ++k) {
-            U8 byte = bits[k];
-            const int rest = width - 8 * k;
-            if (rest < 8) byte &= static_cast<U8>(0xFF << (8 - rest));
-            if (!byte) continue;
             const int x = tx + 8 * k;
-            if (x >= a && x + 7 <= b) {
+            // Only the bits of pixels a ... b.
+            const int lo = std::max(a - x, 0), hi = std::min(b - x, 7);
+            const U8 byte = bits[k] & static_cast<U8>((0xFF >> lo) & (0xFF << (7 - hi)));
+            if (!byte) continue;
+            wrote = true;
+            if (x >= 0 && x + 8 <= target.width) {
+                // The eight pixels lie in the row; those of clear bits keep their values.
                 PutByte(row + x, byte, index);
-                wrote = true;
                 continue;
             }
-            for (int i = std::max(a - x, 0), end = std::min(b - x, 7); i <= end; ++i) {
-                if (!(byte & (0x80 >> i))) continue;
-                U8& p = row[x + i];
+            for (int j = lo; j <= hi; ++j) {
+                if (!(byte & (0x80 >> j))) continue;
+                U8& p = row[x + j];
                 p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+            }
+        }
+    }
+    if (wrote && target.pixels == framebuffer) pictureChanged = true;
+}
+
+void PutBitmap(int ty, int tx, const U8* bits, int width, int height, int stride, int repeat,
+               int index) {
+    if (width <= 0 || height <= 0) return;
+    const std::vector<Rect>& clip = CurrentClip();
+    const Rect box{tx, ty, tx + width - 1, ty + height * repeat - 1};
+    bool inside = false;
+    if (tx >= 0 && tx + 8 * stride <= target.width) {
+        for (size_t i = 0; i < clip.size() && !inside; ++i) {
+            const size_t at = (lastClip + i) % clip.size();
+            if (clip[at].Contains(box)) {
+                inside = true;
+                lastClip = at;
+            }
+        }
+    }
+    if (!inside) {
+        for (int row = 0; row < height; ++row)
+            for (int r = 0; r < repeat; ++r)
+                PutBits(ty + row * repeat + r, tx, bits + row * stride, width, index);
+        return;
+    }
+    // Wholly inside one rectangle, every byte's eight pixels in the row.
+    const U8 lastMask = static_cast<U8>(0xFF << (8 * stride - width));
+    bool wrote = false;
+    U8* to = target.pixels + ty * target.width + tx;
+    for (int row = 0; row < height; ++row, bits += stride) {
+        for (int r = 0; r < repeat; ++r, to += target.width) {
+            for (int k = 0; k < stride; ++k) {
+                const U8 byte = k + 1 < stride ? bits[k] : static_cast<U8>(bits[k] & lastMask);
+                if (!byte) continue;
+                PutByte(to + 8 * k, byte, index);
                 wrote = true;
             }
         }

@@ -10,6 +10,33 @@ using namespace kit;
 
 namespace {
 
+// The columns a round dot of a pen size covers in each of its rows (-1: none), worked out once
+// per size.
+struct DotRows {
+    int first[64], last[64];
+};
+const DotRows& RowsOfDot(int size) {
+    static DotRows rows[65];
+    static bool done[65] = {};
+    DotRows& d = rows[size];
+    if (done[size]) return d;
+    double r = size / 2.0;
+    double c = (size - 1) / 2.0;
+    for (int j = 0; j < size; ++j) {
+        double dy = j - c;
+        d.first[j] = d.last[j] = -1;
+        for (int i = 0; i < size; ++i) {
+            double dx = i - c;
+            if (dx * dx + dy * dy <= r * r + 0.25) {
+                if (d.first[j] < 0) d.first[j] = i;
+                d.last[j] = i;
+            }
+        }
+    }
+    done[size] = true;
+    return d;
+}
+
 // A filled round dot of the pen size centred on a target pixel. Dots wholly
 // off the target are skipped before any coordinate arithmetic.
 void Dot(long long tx, long long ty, int size, int index) {
@@ -20,20 +47,11 @@ void Dot(long long tx, long long ty, int size, int index) {
         PutPixel(x, y, index);
         return;
     }
-    double r = size / 2.0;
-    double c = (size - 1) / 2.0;
+    const DotRows& rows = RowsOfDot(size);
     int off = (size - 1) / 2;
     for (int j = 0; j < size; ++j) {
-        double dy = j - c;
-        int first = -1, last = -1;
-        for (int i = 0; i < size; ++i) {
-            double dx = i - c;
-            if (dx * dx + dy * dy <= r * r + 0.25) {
-                if (first < 0) first = i;
-                last = i;
-            }
-        }
-        if (first >= 0) FillSpan(y - off + j, x - off + first, x - off + last, index);
+        if (rows.first[j] >= 0)
+            FillSpan(y - off + j, x - off + rows.first[j], x - off + rows.last[j], index);
     }
 }
 
@@ -106,6 +124,26 @@ void ThinLine(LineWalk w, int style, int firstStep, int index) {
     bool inside = false;
     for (const Rect& r : clip) inside = inside || r.Contains(box);
     const bool solid = style == GUI_LS_SOLID;
+    if (inside && solid) {
+        // Every pixel is drawn: the walk steps through the target's pixels.
+        const long long major = w.xMajor ? w.sa : w.sa * t.width;
+        const long long minor = w.xMajor ? w.sb * t.width : w.sb;
+        const long long a = w.a0 + w.sa * w.from, b = w.b0 + w.sb * w.q;
+        long long at = w.xMajor ? b * t.width + a : a * t.width + b;
+        long long remainder = w.remainder;
+        for (long long i = w.from; i <= w.to; ++i) {
+            U8& p = t.pixels[at];
+            p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+            at += major;
+            remainder += w.twoMinor;
+            if (remainder >= w.twoMajor) {
+                remainder -= w.twoMajor;
+                at += minor;
+            }
+        }
+        NoteTargetWritten();
+        return;
+    }
     bool wrote = false;
     long long q = w.q, remainder = w.remainder;
     for (long long i = w.from; i <= w.to; ++i) {
@@ -353,14 +391,29 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     maxY = std::min(maxY + oy, t.height - 1LL) - oy;
     // Even-odd scan conversion at pixel centres: concave outlines and holes come out right.
     // The edges are sorted by their first row and kept in an active list while the rows pass
-    // through them, so that each row looks only at the edges that cross it.
+    // through them, so that each row looks only at the edges that cross it. An edge crosses a
+    // row at x = a.x + (row - a.y) (b.x - a.x) / (b.y - a.y), carried from row to row as a whole
+    // number and a remainder, so that the first pixel at or right of a crossing and the last at
+    // or left of the next one are exact.
     struct Edge {
         int lo, hi; // rows lo ... hi - 1 cross the edge
-        GUI_POINT a, b;
+        GUI_POINT a;
+        long long num, den;   // the crossing moves num / den (den > 0) from row to row
+        long long whole, rem; // the crossing of the current row: whole + rem / den, 0 <= rem < den
+        long long stepWhole, stepRem;
+    };
+    struct Crossing {
+        long long whole, rem, den;
+        bool operator<(const Crossing& o) const {
+            return whole != o.whole ? whole < o.whole : rem * o.den < o.rem * den;
+        }
+    };
+    auto floorDiv = [](long long n, long long d) { // d > 0
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
     };
     static thread_local std::vector<Edge> edges;
-    static thread_local std::vector<const Edge*> active;
-    static thread_local std::vector<double> xs;
+    static thread_local std::vector<Edge*> active;
+    static thread_local std::vector<Crossing> xs;
     edges.clear();
     active.clear();
     for (int i = 0; i < count; ++i) {
@@ -369,7 +422,11 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
         if (a.y == b.y) continue;
         int lo = std::min<int>(a.y, b.y), hi = std::max<int>(a.y, b.y);
         if (hi <= minY || lo > maxY) continue;
-        edges.push_back(Edge{lo, hi, a, b});
+        const long long dx = b.x - a.x, dy = b.y - a.y;
+        Edge e{lo, hi, a, dy > 0 ? dx : -dx, dy > 0 ? dy : -dy, 0, 0, 0, 0};
+        e.stepWhole = floorDiv(e.num, e.den);
+        e.stepRem = e.num - e.stepWhole * e.den;
+        edges.push_back(e);
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.lo < f.lo; });
     size_t next = 0;
@@ -379,8 +436,13 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
         if (active.empty() && next < edges.size() && edges[next].lo > row) row = edges[next].lo;
         if (row > maxY) break;
         while (next < edges.size() && edges[next].lo <= row) {
-            active.push_back(&edges[next]);
-            firstEnd = std::min(firstEnd, edges[next++].hi);
+            Edge& e = edges[next++];
+            const long long n = (row - e.a.y) * e.num;
+            e.whole = floorDiv(n, e.den);
+            e.rem = n - e.whole * e.den;
+            e.whole += e.a.x;
+            active.push_back(&e);
+            firstEnd = std::min(firstEnd, e.hi);
         }
         if (firstEnd <= row) {
             active.erase(std::remove_if(active.begin(), active.end(),
@@ -394,25 +456,30 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
             continue;
         }
         xs.clear();
-        for (const Edge* e : active) {
-            const GUI_POINT& a = e->a;
-            const GUI_POINT& b = e->b;
-            xs.push_back(a.x + double(row - a.y) * (b.x - a.x) / double(b.y - a.y));
+        for (Edge* e : active) {
+            xs.push_back(Crossing{e->whole, e->rem, e->den});
+            // On to the next row.
+            e->whole += e->stepWhole;
+            e->rem += e->stepRem;
+            if (e->rem >= e->den) {
+                e->rem -= e->den;
+                ++e->whole;
+            }
         }
         if (xs.size() > 16) {
             std::sort(xs.begin(), xs.end());
         } else {
             // Most rows cross two edges.
             for (size_t k = 1; k < xs.size(); ++k) {
-                const double x = xs[k];
+                const Crossing c = xs[k];
                 size_t j = k;
-                for (; j > 0 && xs[j - 1] > x; --j) xs[j] = xs[j - 1];
-                xs[j] = x;
+                for (; j > 0 && c < xs[j - 1]; --j) xs[j] = xs[j - 1];
+                xs[j] = c;
             }
         }
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            long long xa = static_cast<long long>(std::ceil(xs[k] - 1e-9));
-            long long xb = static_cast<long long>(std::floor(xs[k + 1] + 1e-9));
+            const long long xa = xs[k].whole + (xs[k].rem > 0 ? 1 : 0);
+            const long long xb = xs[k + 1].whole;
             if (xa <= xb)
                 FillSpan(static_cast<int>(row + oy), ClampCoord(xa + ox), ClampCoord(xb + ox),
                          index);

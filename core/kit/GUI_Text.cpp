@@ -2,8 +2,11 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace kit;
 
@@ -49,20 +52,55 @@ GlyphPen PenOfContext() {
     return pen;
 }
 
-// The first and last set bit of a bitmap row of `width` bits; false when none is set.
-bool InkOfRow(const U8* bits, int width, int& first, int& last) {
-    first = -1;
-    for (int k = 0; 8 * k < width; ++k) {
-        U8 byte = bits[k];
-        if (width - 8 * k < 8) byte &= static_cast<U8>(0xFF << (8 - (width - 8 * k)));
-        if (!byte) continue;
-        int hi = 0, lo = 7;
-        while (!(byte & (0x80 >> hi))) ++hi;
-        while (!(byte & (0x80 >> lo))) --lo;
-        if (first < 0) first = 8 * k + hi;
-        last = 8 * k + lo;
+// The box of a glyph's set bits in its bitmap (empty for a blank glyph).
+struct GlyphInk {
+    int firstCol = 0, lastCol = -1, firstRow = 0, lastRow = -1;
+};
+
+GlyphInk InkOfGlyph(const GUI_FONT* f, const GUI_GLYPH& g) {
+    GlyphInk ink;
+    const int bytesPerRow = (g.bmWidth + 7) / 8;
+    const U8* bits = f->bits + g.offset;
+    for (int row = 0; row < g.bmHeight; ++row) {
+        for (int k = 0; k < bytesPerRow; ++k) {
+            U8 byte = bits[row * bytesPerRow + k];
+            if (g.bmWidth - 8 * k < 8) byte &= static_cast<U8>(0xFF << (8 - (g.bmWidth - 8 * k)));
+            if (!byte) continue;
+            const int first = 8 * k + std::countl_zero(byte);
+            const int last = 8 * k + 7 - std::countr_zero(byte);
+            if (ink.lastRow < 0) {
+                ink = GlyphInk{first, last, row, row};
+            } else {
+                ink.firstCol = std::min(ink.firstCol, first);
+                ink.lastCol = std::max(ink.lastCol, last);
+                ink.lastRow = row;
+            }
+        }
     }
-    return first >= 0;
+    return ink;
+}
+
+// The ink boxes of a font's glyphs, worked out once per font (fonts are constant tables; a font
+// met again at the same place with other tables is worked out anew).
+const std::vector<GlyphInk>& InksOfFont(const GUI_FONT* f) {
+    struct Inks {
+        const GUI_GLYPH* glyphs;
+        const U8* bits;
+        std::vector<GlyphInk> boxes;
+    };
+    static std::map<const GUI_FONT*, Inks> fonts;
+    static const GUI_FONT* lastFont = nullptr;
+    static Inks* last = nullptr;
+    if (f == lastFont && last->glyphs == f->glyphs && last->bits == f->bits) return last->boxes;
+    Inks& inks = fonts[f];
+    if (inks.glyphs != f->glyphs || inks.bits != f->bits || inks.boxes.empty()) {
+        inks = Inks{f->glyphs, f->bits, {}};
+        for (unsigned c = f->first; f->glyphs && c <= f->last; ++c)
+            inks.boxes.push_back(InkOfGlyph(f, f->glyphs[c - f->first]));
+    }
+    lastFont = f;
+    last = &inks;
+    return inks.boxes;
 }
 
 // Draws one glyph with its cell's top-left at target pixel (tx, ty), widens `ink` to the
@@ -75,22 +113,24 @@ int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, const GlyphPen& pe
     if (pen.fillBackground) {
         for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, pen.bg);
     }
-    int bytesPerRow = (g->bmWidth + 7) / 8;
+    const GlyphInk& box = InksOfFont(f)[static_cast<size_t>(g - f->glyphs)];
+    if (box.lastRow < 0) return adv;
+    const int bytesPerRow = (g->bmWidth + 7) / 8;
     const U8* bits = f->bits + g->offset;
-    for (int row = 0; row < g->bmHeight; ++row) {
+    const int px = tx + g->xOff * xm, py = ty + g->yOff * ym;
+    ink = Union(ink, Rect{px + box.firstCol * xm, py + box.firstRow * ym,
+                          px + box.lastCol * xm + xm - 1, py + box.lastRow * ym + ym - 1});
+    if (xm == 1) {
+        PutBitmap(py + box.firstRow * ym, px, bits + box.firstRow * bytesPerRow, g->bmWidth,
+                  box.lastRow - box.firstRow + 1, bytesPerRow, ym, pen.fg);
+        return adv;
+    }
+    for (int row = box.firstRow; row <= box.lastRow; ++row) {
         const U8* rowBits = bits + row * bytesPerRow;
-        int first, last;
-        if (!InkOfRow(rowBits, g->bmWidth, first, last)) continue;
-        const int px = tx + g->xOff * xm, py = ty + (g->yOff + row) * ym;
-        ink = Union(ink, Rect{px + first * xm, py, px + last * xm + xm - 1, py + ym - 1});
-        if (xm == 1) {
-            for (int my = 0; my < ym; ++my) PutBits(py + my, px, rowBits, g->bmWidth, pen.fg);
-            continue;
-        }
-        for (int col = first; col <= last; ++col) {
+        for (int col = box.firstCol; col <= box.lastCol; ++col) {
             if (!(rowBits[col / 8] & (0x80 >> (col % 8)))) continue;
             for (int my = 0; my < ym; ++my)
-                FillSpan(py + my, px + col * xm, px + col * xm + xm - 1, pen.fg);
+                FillSpan(py + row * ym + my, px + col * xm, px + col * xm + xm - 1, pen.fg);
         }
     }
     return adv;

@@ -130,6 +130,10 @@ void FillSpan(int ty, int tx0, int tx1, int index);
 // Writes the pixels of the set bits of a bitmap row, `width` bits from the most significant bit
 // of `bits[0]` on, to target row `ty` from `tx` on. Bits past `width` are not looked at.
 void PutBits(int ty, int tx, const U8* bits, int width, int index);
+// PutBits for `height` rows of a bitmap `stride` bytes apart, each written to `repeat` target
+// rows one below the other, from target row `ty` on.
+void PutBitmap(int ty, int tx, const U8* bits, int width, int height, int stride, int repeat,
+               int index);
 void FillRectTarget(const Rect& r, int index);
 // Tells the kit that drawing wrote pixels of the current target itself (inside the clip).
 void NoteTargetWritten();
