@@ -191,4 +191,33 @@ void BM_ImportAirspaceFileFillingTheStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAirspaceFileFillingTheStore)->Unit(benchmark::kMillisecond);
 
+// The full German waypoint file (6269 points, more than the record area holds) with the pilot's
+// region around the demo start: every point is read and measured against the region, the points
+// kept are chosen nearest first and stored. Radius 0 is " all TP/AF" (the file's order). The
+// import budget is 5 ms for a file that fills the record area.
+void BM_ImportGermanFileWithRegion(benchmark::State& state) {
+    const std::string path = "../shared/testdata/DE-waypoints.wht";
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        state.SkipWithError("../shared/testdata/DE-waypoints.wht is not there");
+        return;
+    }
+    const int32_t radius = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetRecordStore();
+        SetImportRegion(ImportRegion{radius > 0, Position{1793000, 426250}, radius});
+        state.ResumeTiming();
+        ImportFile(path, kWaypointFileType, false, false);
+    }
+    SetImportRegion(ImportRegion{});
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 6269);
+    state.SetLabel(LastImportSummary());
+    state.counters["recordBytes"] = RecordArea().writeOffset;
+    state.counters["outside"] = LastImport().outsideRegion;
+    state.counters["leftForRoom"] = LastImport().notStored;
+}
+BENCHMARK(BM_ImportGermanFileWithRegion)->Arg(200)->Arg(600)->Arg(0)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -10,22 +10,24 @@
 #include "computer/WindEstimator.h"
 #include "core/state/FlightState.h"
 #include "core/state/Measurement.h"
+#include "nav/Position.h"
 
 #include <cstdint>
 #include <optional>
 
 // What the pilot set that the figures depend on; the unit hands it in before every pass.
 struct ComputerSettings {
-    int32_t averagerSeconds = 0;         // "Averager", 1..120 s; anything else: kDefaultAverager
-    int32_t qnhHpa = 0;                  // "QNH", 700..1200 hPa; anything else: 1013.25
-    int32_t windMode = 0;                // "Wind": 0 manual, 1 cycling, 2 compass
-    int32_t windDirection = 0;           // "Wind Dir", degrees (manual)
-    int32_t windKmh = 0;                 // "Wind Vel", km/h (manual)
-    int32_t safetyHeight = 0;            // "+dH GP", m
-    std::optional<double> homeElevation; // m, the Pilot page's "Home" airfield when chosen
-    int32_t mcTenths = 0;                // MC, 0.1 m/s
-    int32_t loadingTenths = 0;           // WL, wing loading in 0.1 kg/m² (0: the polar's own)
-    int32_t bugsPercent = 0;             // dP, sink added by bugs in per cent
+    int32_t averagerSeconds = 0;          // "Averager", 1..120 s; anything else: kDefaultAverager
+    int32_t qnhHpa = 0;                   // "QNH", 700..1200 hPa; anything else: 1013.25
+    int32_t windMode = 0;                 // "Wind": 0 manual, 1 cycling, 2 compass
+    int32_t windDirection = 0;            // "Wind Dir", degrees (manual)
+    int32_t windKmh = 0;                  // "Wind Vel", km/h (manual)
+    int32_t safetyHeight = 0;             // "+dH GP", m
+    std::optional<double> homeElevation;  // m, the Pilot page's "Home" airfield when chosen
+    std::optional<Position> homePosition; // and where it lies
+    int32_t mcTenths = 0;                 // MC, 0.1 m/s
+    int32_t loadingTenths = 0;            // WL, wing loading in 0.1 kg/m² (0: the polar's own)
+    int32_t bugsPercent = 0;              // dP, sink added by bugs in per cent
 };
 
 // The altitude of the reachable fields with the demo flight (m).

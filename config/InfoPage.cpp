@@ -103,6 +103,17 @@ std::string VarioUnitLine() {
     return IdentityLine(kVarioUnit);
 }
 
+std::string DisplayUnitFirmware() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u.%02u.%02u", kDisplayUnit.major, kDisplayUnit.minor,
+                  kDisplayUnit.build);
+    return text;
+}
+
+std::string DisplayUnitHardware() {
+    return std::to_string(kDisplayUnit.hardware / 10) + std::to_string(kDisplayUnit.hardware % 10);
+}
+
 void ResetInfoPage() {
     info = InfoWindows{};
 }

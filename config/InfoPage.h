@@ -15,6 +15,9 @@ void ShowFixOnInfoPage(int32_t latitude, int32_t longitude);
 // The two identification lines, display unit and vario unit.
 std::string DisplayUnitLine();
 std::string VarioUnitLine();
+// The display unit's firmware version ("01.00.07") and hardware revision ("10").
+std::string DisplayUnitFirmware();
+std::string DisplayUnitHardware();
 
 // No page (a fresh start of the unit).
 void ResetInfoPage();

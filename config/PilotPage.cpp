@@ -82,12 +82,27 @@ void ShowCurrentPilot() {
     Rec(kPilotChoice).value = CurrentPilotIndex();
 }
 
+// "Home": an empty first entry (no home airfield: the region lies around where the aircraft
+// starts), then the airfield names; the home airfield is selected.
+void FillHomeList() {
+    WM_HWIN home = Rec(kHome).handle;
+    DROPDOWN_AddString(home, "");
+    const NameList& airfields = AirfieldNames();
+    int32_t selected = 0;
+    for (size_t i = 0; i < airfields.entries.size(); ++i) {
+        DROPDOWN_AddString(home, airfields.entries[i].name.c_str());
+        if (airfields.entries[i].value == homeAirfield) selected = static_cast<int32_t>(i) + 1;
+    }
+    Rec(kHome).value = selected;
+}
+
 void InitPage(WM_HWIN page) {
     pagefields::BindAll(pilotRecords, kPilotRecordCount, page, kIds);
     WM_HWIN pilot = Rec(kPilotChoice).handle;
     DROPDOWN_SetAutoScroll(pilot, 1);
     DROPDOWN_SetAutoScroll(Rec(kHome).handle, 1);
     for (const auto& p : PilotList()) DROPDOWN_AddString(pilot, p->name.c_str());
+    FillHomeList();
     for (const char* region : kTpRegions) DROPDOWN_AddString(Rec(kTpRegion).handle, region);
     DROPDOWN_AddString(Rec(kUserButton).handle, "LCD Contr.");
     for (PilotPageRecord r : {kPilotChoice, kHome, kTpRegion, kUserButton})
@@ -174,10 +189,16 @@ void ListClosed() {
         if (sel >= 0) Rec(r).value = sel;
     }
     if (Focused(kHome)) {
+        // Entry 0 is no home; entry i the airfield i - 1 of the airfield names.
         const NameList& airfields = AirfieldNames();
-        int32_t index = Rec(kHome).value;
-        if (index >= 0 && index < static_cast<int32_t>(airfields.entries.size()))
-            homeAirfield = airfields.entries[static_cast<size_t>(index)].value;
+        const int32_t index = DROPDOWN_GetSel(Rec(kHome).handle);
+        if (index < 0) return;
+        Rec(kHome).value = index;
+        if (index == 0) {
+            SetHomeAirfield(kNoHomeAirfield);
+        } else if (index <= static_cast<int32_t>(airfields.entries.size())) {
+            SetHomeAirfield(airfields.entries[static_cast<size_t>(index - 1)].value);
+        }
     }
 }
 

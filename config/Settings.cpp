@@ -2,6 +2,7 @@
 
 #include "core/kit/GUI.h"
 #include "core/state/FlightState.h"
+#include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskZone.h"
 #include "waypoints/Waypoint.h"
@@ -134,6 +135,7 @@ FieldRecord config1Records[kConfig1RecordCount] = {};
 FieldRecord config2Records[kConfig2RecordCount] = {};
 FieldRecord serviceRecords[kServiceRecordCount] = {};
 uint32_t homeAirfield = kNoHomeAirfield;
+HomePoint homePoint;
 char gliderId[kIdTextSize] = "";
 char competitionId[kIdTextSize] = "";
 SettingsFlags settingsFlags;
@@ -373,8 +375,10 @@ ComputerSettings SettingsForComputer() {
     s.windDirection = nx310Records[kNxWindDir].value;
     s.windKmh = nx310Records[kNxWindVel].value;
     s.safetyHeight = SafetyHeight();
-    if (homeAirfield != kNoHomeAirfield && RecordBase() && ReadableRecord(homeAirfield))
+    if (homeAirfield != kNoHomeAirfield && RecordBase() && ReadableRecord(homeAirfield)) {
         s.homeElevation = ReadWaypointElevation(RecordBase(), homeAirfield);
+        s.homePosition = ReadWaypointPosition(RecordBase(), homeAirfield);
+    }
     const GlideSettings glide = MainGlideSettings();
     s.mcTenths = glide.mc;
     s.loadingTenths = glide.wl;
@@ -403,9 +407,40 @@ void ResetSettings() {
     Restore(config2Records, kConfig2Start);
     Restore(serviceRecords, kServiceStart);
     homeAirfield = kNoHomeAirfield;
+    homePoint = HomePoint{};
     std::strcpy(gliderId, kSampleGliderId);
     std::strcpy(competitionId, kSampleCompetitionId);
     settingsFlags = SettingsFlags{};
     pilots.clear();
     currentPilot = nullptr;
+}
+
+// --- the home airfield and the region ---------------------------------------------------------
+
+void SetHomeAirfield(uint32_t offset) {
+    homeAirfield = kNoHomeAirfield;
+    homePoint = HomePoint{};
+    if (offset == kNoHomeAirfield || RecordBase() == nullptr || !ReadableRecord(offset)) return;
+    homeAirfield = offset;
+    homePoint.set = true;
+    homePoint.name = ReadWaypointName(RecordBase(), offset);
+    homePoint.position = ReadWaypointPosition(RecordBase(), offset);
+}
+
+void FindHomeAirfield() {
+    homeAirfield = kNoHomeAirfield;
+    if (!homePoint.set || RecordBase() == nullptr) return;
+    for (const NameEntry& e : AirfieldNames().entries) {
+        if (e.name == homePoint.name &&
+            ReadWaypointPosition(RecordBase(), e.value) == homePoint.position) {
+            homeAirfield = e.value;
+            return;
+        }
+    }
+}
+
+int32_t TpRegionRadiusKm() {
+    constexpr int32_t kRadii[] = {200, 300, 600};
+    const int32_t choice = pilotRecords[kTpRegion].value;
+    return choice >= 0 && choice < 3 ? kRadii[choice] : -1;
 }

@@ -7,6 +7,7 @@
 
 #include "computer/FlightComputer.h"
 #include "map/view/MapView.h"
+#include "nav/Position.h"
 #include "ui/SoftKeys.h"
 
 #include <array>
@@ -122,9 +123,28 @@ ComputerSettings SettingsForComputer();
 enum PilotPageRecord { kPilotChoice, kCopilot, kHome, kTpRegion, kUserButton, kAutoTask };
 inline constexpr int kPilotRecordCount = 6;
 extern FieldRecord pilotRecords[kPilotRecordCount];
-// The home airfield: the record offset of the airfield chosen in "Home"; nothing reads it.
+// The home airfield: the record offset of the airfield chosen in "Home" (the flight computer
+// reads its elevation).
 inline constexpr uint32_t kNoHomeAirfield = 0xFFFFFFFF;
 extern uint32_t homeAirfield;
+// The same airfield by its name and position, which outlive the record: the kept state keeps
+// it, the start finds the airfield again after the data files are read, and the points of the
+// waypoint file are chosen around it ("TP Region").
+struct HomePoint {
+    bool set = false;
+    std::string name;
+    Position position{0, 0};
+};
+extern HomePoint homePoint;
+// Makes the airfield at `offset` the home (kNoHomeAirfield: none).
+void SetHomeAirfield(uint32_t offset);
+// Finds the home airfield among the stored airfields by its name and position (after the data
+// files were read); none when it is not stored.
+void FindHomeAirfield();
+
+// "TP Region": the radius in km around the home (or, without one, where the aircraft starts)
+// within which the waypoint file's points are kept; -1 for " all TP/AF".
+int32_t TpRegionRadiusKm();
 
 // The six task defaults: Radius 1, Radius 2, half Angle, Start hmax, Finish hmin, Finish hmax.
 enum TaskDefault {

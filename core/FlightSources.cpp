@@ -1,6 +1,7 @@
 #include "core/FlightSources.h"
 
 #include "core/DemoSource.h"
+#include "flight/GliderSource.h"
 #include "flight/IgcSource.h"
 #include "flight/NmeaSource.h"
 
@@ -14,6 +15,7 @@ struct SourceKind {
 const SourceKind kSourceKinds[] = {
     {"igc", OpenIgcSource},
     {"nmea", OpenNmeaSource},
+    {"fly", OpenGliderSource},
 };
 
 std::unique_ptr<FlightSource>& Current() {

@@ -5,6 +5,7 @@
 #include "config/Settings.h"
 #include "core/DemoData.h"
 #include "core/DemoSource.h"
+#include "core/FlightLog.h"
 #include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -14,6 +15,8 @@
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "core/kit/KitCore.h"
+#include "core/state/LiveFlight.h"
+#include "flight/IgcSource.h"
 #include "import/Import.h"
 #include "map/view/MapView.h"
 #include "store/GridIndex.h"
@@ -38,6 +41,8 @@
 
 namespace {
 
+static_assert(int{SIM_CONTROL_BANK} == int{kControlBank} &&
+              int{SIM_CONTROL_AIRSPEED} == int{kControlAirspeed});
 static_assert(int{SIM_REPLAY_SLOWER} == int{kReplaySlower} &&
               int{SIM_REPLAY_FASTER} == int{kReplayFaster} &&
               int{SIM_REPLAY_PAUSE} == int{kReplayPause});
@@ -71,6 +76,20 @@ void ShowSplash() {
 constexpr int32_t kStartLatitude = kDemoStartLatitude;
 constexpr int32_t kStartLongitude = kDemoStartLongitude;
 
+// The points the waypoint file keeps: those within "TP Region" of the home airfield, or of where
+// the aircraft starts when no home is chosen (the kept state's choices, else the start values).
+void SetPilotRegion() {
+    LoadKeptRegion();
+    const int32_t radius = TpRegionRadiusKm();
+    ImportRegion region;
+    if (radius >= 0) {
+        region.limited = true;
+        region.radiusKm = radius;
+        region.centre = homePoint.set ? homePoint.position : CurrentFlightSource().RestPosition();
+    }
+    SetImportRegion(region);
+}
+
 bool StartUp() {
     // 1.
     SetMapCentre(kStartLatitude, kStartLongitude);
@@ -94,6 +113,7 @@ bool StartUp() {
     // 7. The sample data, then the data files.
     BuildDemoData();
     SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
+    SetPilotRegion();
     ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     // 8. The name lists: kinds 0, 1, 7 and 8, then the tasks (4).
@@ -121,10 +141,13 @@ bool StartUp() {
     ValidateTargetTable(TaskTable());
     MonitorInit(kStartLatitude, kStartLongitude);
     ResumeKeptState();
+    StartFlightLog();
     RedrawMap();
     // 13. The flight source places the aircraft (the demo aircraft flies the current task
-    // when there is one).
+    // when there is one; a hand-flown glider starts over the home field the settings name).
+    SetComputerSettings(SettingsForComputer());
     bool followTask = CurrentFlightSource().Start(*GetFix());
+    SIM_SetControlsShown(CurrentFlightSource().Steered());
     // 14.
     InvalidateVario();
     return followTask;
@@ -160,7 +183,27 @@ bool StartUnit() {
     return StartUp();
 }
 
+// The logger page's "Replay flight?": the unit flies the chosen recorded flight from now on.
+void SwitchToReplay(PassCounters& c, const std::string& file) {
+    std::string error;
+    std::unique_ptr<FlightSource> next = OpenIgcSource(file, 1, &error);
+    if (!next) {
+        std::fprintf(stderr, "nx320: %s\n", error.c_str());
+        ShowMessage("Flight cannot be replayed");
+        return;
+    }
+    CurrentFlightSource().Stop();
+    SetFlightSource(std::move(next));
+    FlightSourceChanged(file);
+    ResetLiveFlight();
+    ResetFlightComputer();
+    FlightSource& source = CurrentFlightSource();
+    source.AddData();
+    c.followTask = source.Start(*GetFix());
+}
+
 void RunPass(PassCounters& c, int delayMs) {
+    if (std::string file; TakeReplayRequest(file)) SwitchToReplay(c, file);
     DispatchInput();
     GUI_Delay(delayMs);
     ++c.stepCounter;
@@ -169,6 +212,11 @@ void RunPass(PassCounters& c, int delayMs) {
     FlightSource& source = CurrentFlightSource();
     FixRecord* fix = GetFix();
     if (int key = SIM_TakeReplayKey()) source.ReplayKey(key);
+    // The glider's controls, and what they were set to for a recording.
+    for (SIM_CONTROL control; SIM_TakeControl(&control);) {
+        const int taken = source.Control(control.control, control.value, control.step);
+        if (taken != kNoControl) SIM_ControlSet(control.control, taken);
+    }
     source.Pass(*fix, c.wavePhase);
     // What a measuring source measured becomes the figures; the demo flight keeps its table.
     const Measurement* measured = source.Measured();
@@ -176,6 +224,7 @@ void RunPass(PassCounters& c, int delayMs) {
         SetComputerSettings(SettingsForComputer());
         ComputerPass(measured, *fix);
     }
+    FlightLogPass(source);
     double v = source.Climb();
     SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
@@ -229,6 +278,9 @@ void RunPass(PassCounters& c, int delayMs) {
 int ExportKeptWaypoints(const std::string& file) {
     SetImportReporter(ImportReporter{});
     SetStateQuiet(true);
+    SetPilotRegion();
+    // The airspace first, as at the start: it takes its room in the store before the points.
+    ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
     NoteDataFilePoints();
     LoadKeptState();
@@ -236,6 +288,7 @@ int ExportKeptWaypoints(const std::string& file) {
 }
 
 void StopUnit() {
+    StopFlightLog();
     SaveKeptState();
     CurrentFlightSource().Stop();
     FreeMemoryBlock();

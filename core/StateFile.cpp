@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -23,26 +24,35 @@ uint32_t GetU32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The test pause between the writer's steps (0: none).
-useconds_t WritePause() {
-    const char* v = std::getenv("NX320_STATE_WRITE_PAUSE_US");
-    if (v == nullptr) return 0;
-    const long n = std::strtol(v, nullptr, 10);
-    return n > 0 && n < 1000000 ? static_cast<useconds_t>(n) : 0;
+// For the kill test: NX320_STATE_WRITE_STOP_AT=N stops the process (SIGSTOP) before the N-th
+// step of its state writes, counted over the run, so that the test kills it at exactly that
+// moment; the payload is then written in four pieces, each a step. 0 (unset): never.
+long StopAtStep() {
+    static const long at = [] {
+        const char* v = std::getenv("NX320_STATE_WRITE_STOP_AT");
+        const long n = v ? std::strtol(v, nullptr, 10) : 0;
+        return n > 0 ? n : 0L;
+    }();
+    return at;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size, useconds_t pause) {
-    const size_t chunk = pause ? 64 : size;
+void Step() {
+    static long steps = 0;
+    if (StopAtStep() > 0 && ++steps == StopAtStep()) ::raise(SIGSTOP);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    const size_t piece = StopAtStep() > 0 ? (size + 3) / 4 : size;
     size_t done = 0;
     while (done < size) {
-        const size_t n = std::min(chunk, size - done);
+        Step();
+        const size_t n = std::min(piece, size - done);
         const ssize_t w = ::write(fd, data + done, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<size_t>(w);
-        if (pause) ::usleep(pause);
     }
     return true;
 }
@@ -103,7 +113,6 @@ StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& pay
 
 bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
                     std::string& error) {
-    const useconds_t pause = WritePause();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string temp = folder + "/" + kStateTempName;
@@ -115,26 +124,30 @@ bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& paylo
     PutU32(bytes, Crc32(payload.data(), payload.size()));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
 
+    Step();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size(), pause);
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    Step();
     if (ok) ok = ::fsync(fd) == 0;
+    Step();
     if (::close(fd) != 0) ok = false;
     if (!ok) {
         error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
-    if (pause) ::usleep(pause);
+    Step();
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
     // The rename is an entry of the folder: flush the folder so that it is on the disk too.
+    Step();
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

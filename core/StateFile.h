@@ -45,9 +45,10 @@ StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& pay
 
 // Writes the payload into `folder`/nx320.state as described above. Answers false (with the
 // reason in `error`) when any step fails; the old file then stays as it was.
-// For the kill test only: the environment variable NX320_STATE_WRITE_PAUSE_US makes the writer
-// sleep that many microseconds between its steps and after each 64 bytes; it changes nothing
-// else.
+// For the kill test only: the environment variable NX320_STATE_WRITE_STOP_AT=N makes the process
+// stop itself (SIGSTOP) before the N-th step of its writes, counted over the run (opening the
+// temporary file, each quarter of the bytes, the flush, the close, the rename, the folder's
+// flush); it changes nothing else.
 bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
                     std::string& error);
 

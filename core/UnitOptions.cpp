@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "flight/GliderSource.h"
 #include "import/Import.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -38,7 +41,15 @@ int TakeUnitOptions(int& argc, char** argv) {
             target = &gOptions.stateFolder;
         else if (a == "--export-waypoints")
             target = &gOptions.exportWaypoints;
-        if (target != nullptr) {
+        if (a == "--wind" || a == "--thermals") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "nx320: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            (a == "--wind" ? gOptions.flyWind : gOptions.thermalSeed) = argv[++i];
+        } else if (a == "--fly") {
+            gOptions.fly = true;
+        } else if (target != nullptr) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "nx320: %s needs a value\n", argv[i]);
                 return 2;
@@ -56,6 +67,17 @@ int TakeUnitOptions(int& argc, char** argv) {
         std::fprintf(stderr, "nx320: --fresh needs --state DIR\n");
         return 2;
     }
+    if (!gOptions.fly && (!gOptions.flyWind.empty() || !gOptions.thermalSeed.empty())) {
+        std::fprintf(stderr, "nx320: --wind and --thermals need --fly\n");
+        return 2;
+    }
+    if (gOptions.fly) {
+        std::string error;
+        if (FlySourceValue(gOptions.flyWind, gOptions.thermalSeed, &error).empty()) {
+            std::fprintf(stderr, "nx320: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!gOptions.exportWaypoints.empty() && gOptions.stateFolder.empty()) {
         std::fprintf(stderr, "nx320: --export-waypoints needs --state DIR\n");
         return 2;
@@ -63,9 +85,30 @@ int TakeUnitOptions(int& argc, char** argv) {
     return -1;
 }
 
+std::string FlySourceValue(const std::string& wind, const std::string& seed, std::string* error) {
+    FlyOptions o;
+    if (!wind.empty() && !ParseFlyWind(wind, o)) {
+        *error = "bad value for --wind: " + wind + " (DIR/KMH: 0 to 359 degrees, 0 to 150 km/h)";
+        return "";
+    }
+    if (!seed.empty()) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(seed.c_str(), &end, 10);
+        if (*end || seed[0] == '-' || n > 4294967295ul) {
+            *error = "bad value for --thermals: " + seed + " (a number from 0 to 4294967295)";
+            return "";
+        }
+        o.seed = static_cast<uint32_t>(n);
+    }
+    return FlyValue(o);
+}
+
 void PrintUnitUsage() {
     std::printf(
         "\n"
+        "  --fly             fly a glider yourself: A/D bank, W/S air speed (or the strip)\n"
+        "  --wind DIR/KMH    with --fly: the wind, from DIR degrees at KMH km/h\n"
+        "  --thermals SEED   with --fly: another field of thermals (default 1)\n"
         "  --waypoints FILE  read the waypoints from FILE (the unit's form or CUP, told apart by\n"
         "                    content) instead of NX300WP.wht / NX300WP.cup\n"
         "  --airspace FILE   read the airspace from FILE instead of NX300AS.txt\n"

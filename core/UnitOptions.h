@@ -12,6 +12,9 @@ struct UnitOptions {
     std::string stateFolder;     // --state DIR: the kept state; empty: nothing is kept
     bool fresh = false;          // --fresh: start fresh, replace the state at the next write
     std::string exportWaypoints; // --export-waypoints FILE: write the points as CUP, no window
+    bool fly = false;            // --fly: the pilot flies a glider himself
+    std::string flyWind;         // --wind DIR/KMH: the wind he flies in ("" calm)
+    std::string thermalSeed;     // --thermals SEED: the thermal field ("" the default)
 };
 
 UnitOptions& Options();
@@ -21,6 +24,10 @@ UnitOptions& Options();
 // and the unit's lines are printed after the frame's by PrintUnitUsage.
 int TakeUnitOptions(int& argc, char** argv);
 void PrintUnitUsage();
+
+// The value of the "fly" flight source for --wind and --thermals ("" with a message in `error`
+// for a bad one).
+std::string FlySourceValue(const std::string& wind, const std::string& seed, std::string* error);
 
 // The waypoint file of the start: --waypoints, else NX300WP.wht in the working directory, or
 // NX300WP.cup when there is no NX300WP.wht.

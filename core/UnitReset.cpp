@@ -3,6 +3,7 @@
 #include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
+#include "core/FlightLog.h"
 #include "core/KeyInput.h"
 #include "core/UnitState.h"
 #include "core/kit/WM.h"
@@ -41,6 +42,7 @@ void (*const kResets[])() = {
     DetachTargetTable,    // the area target table's view of its block
     ResetAirspaceReader,  // the airspace file reader between lines
     ResetImportStoreFull, // the importer's store-full report
+    ResetImportRegion,    // the pilot's region for the points of a waypoint file
     ResetTaskMonitor,     // monitor state, go-to target, selection words
     ResetDemoFlight,      // the demo flight along the current task
     ResetSoftKeys,        // state machine, focus lists, labels, screen hooks
@@ -53,6 +55,7 @@ void (*const kResets[])() = {
     ResetEmergencyList,   // the reachable-field list
     ResetLogbookData,     // the flight logbook
     ResetLoggerPage,      // the logger page's records and window
+    ResetFlightLog,       // the flight recorder, closed
     ResetSettings,        // the settings records, pilot profiles, texts and flags
     ResetInfoPage,        // the info page's windows
     ResetMenus,           // the menu frames' state and remembered pages

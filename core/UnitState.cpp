@@ -368,7 +368,11 @@ struct KeptState {
     std::string currentTask;
     int gotoType = 255;
     KeptPoint gotoPoint;
+    HomePoint home;
 };
+
+// The tag of the home airfield's section at the end of the payload.
+constexpr uint8_t kHomeSection = 'H';
 
 bool ParseState(const std::vector<uint8_t>& payload, KeptState& s) {
     Reader r{payload};
@@ -405,6 +409,16 @@ bool ParseState(const std::vector<uint8_t>& payload, KeptState& s) {
     s.gotoType = r.U8();
     if (s.gotoType != 255) {
         s.gotoPoint = ReadKeptPoint(r);
+    }
+    // The home airfield, by name and position (a state written before it was kept ends here).
+    if (!r.bad && r.at < payload.size()) {
+        if (r.U8() != kHomeSection) return false;
+        s.home.set = r.U8() == 1;
+        if (s.home.set) {
+            s.home.name = r.Text().substr(0, kMaxStoredText);
+            s.home.position.lat = r.I32();
+            s.home.position.lon = r.I32();
+        }
     }
     return !r.bad && r.at == payload.size();
 }
@@ -567,6 +581,13 @@ std::vector<uint8_t> EncodeState() {
         w.U8(target->isAirfield ? 1 : 0);
         WritePoint(w, target->point, target->isAirfield);
     }
+    w.U8(kHomeSection);
+    w.U8(homePoint.set ? 1 : 0);
+    if (homePoint.set) {
+        w.Text(homePoint.name);
+        w.I32(homePoint.position.lat);
+        w.I32(homePoint.position.lon);
+    }
     return w.out;
 }
 
@@ -574,7 +595,9 @@ bool ApplyStatePayload(const std::vector<uint8_t>& payload) {
     KeptState s;
     if (!ParseState(payload, s)) return false;
     ApplySettings(s);
+    homePoint = s.home;
     ApplyPoints(s);
+    FindHomeAirfield();
     ApplyTasks(s);
     gPending.loaded = true;
     gPending.currentTask = s.currentTask;
@@ -582,6 +605,20 @@ bool ApplyStatePayload(const std::vector<uint8_t>& payload) {
     gPending.gotoKey =
         s.gotoType == 255 ? std::string() : PointKey(s.gotoPoint.point, s.gotoPoint.isAirfield);
     return true;
+}
+
+void LoadKeptRegion() {
+    if (gFolder.empty() || gFresh) return;
+    std::vector<uint8_t> payload;
+    if (ReadStateFile(StatePath(), payload) != StateFileResult::Ok) return;
+    KeptState s;
+    if (!ParseState(payload, s)) return; // LoadKeptState tells the pilot
+    for (uint32_t t = 0; t < kSettingsTableCount; ++t) {
+        if (kSettingsTables[t].records == pilotRecords) {
+            pilotRecords[kTpRegion].value = s.settings[t][kTpRegion];
+        }
+    }
+    homePoint = s.home;
 }
 
 bool LoadKeptState() {

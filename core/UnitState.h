@@ -21,6 +21,8 @@
 //             follow, latitude and longitude each).
 //   current   the current task's name and the go-to target (a type byte, 255 for none, then
 //             latitude, longitude and name).
+//   home      the home airfield: the tag byte 'H', then a byte (1: name, latitude and
+//             longitude follow); a state that ends before the tag has none.
 //
 // Points and the data files: the points are not kept as such. At start the data files are read
 // as always; the state then deletes the points of the files that the pilot deleted (the same
@@ -49,6 +51,9 @@ void NoteDataFilePoints();
 std::vector<uint8_t> EncodeState();
 bool ApplyStatePayload(const std::vector<uint8_t>& payload);
 
+// At start, before the data files: the pilot's "TP Region" and home airfield from the state
+// (when there is one that reads), which choose the points the waypoint file keeps.
+void LoadKeptRegion();
 // At start, after the data files and the start-up settings: loads the state when there is one.
 // A state that cannot be loaded is moved aside; the pilot is told in a message box and on
 // standard error, and the unit starts fresh. Answers whether a state was applied.

@@ -9,13 +9,24 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
 // The flight source of the command line is opened before the frame starts, so that a file that
 // cannot be flown is an error at once.
 bool OpenCommandLineSource(const SIM_FLIGHT_SOURCE& source, std::string* error) {
-    return OpenFlightSource(source.kind, source.value, source.speed, error);
+    if (Options().fly) {
+        if (!source.kind.empty()) {
+            *error = "only one flight source, --fly, --igc or --nmea";
+            return false;
+        }
+        return true;
+    }
+    if (!OpenFlightSource(source.kind, source.value, source.speed, error)) return false;
+    if (std::string said = CurrentFlightSource().Announcement(); !said.empty())
+        std::fprintf(stderr, "nx320: %s\n", said.c_str());
+    return true;
 }
 
 } // namespace
@@ -42,6 +53,14 @@ int main(int argc, char** argv) {
             }
         }
         return ExportKeptWaypoints(Options().exportWaypoints);
+    }
+    if (Options().fly) {
+        std::string error;
+        const std::string value = FlySourceValue(Options().flyWind, Options().thermalSeed, &error);
+        if (!OpenFlightSource("fly", value, 1, &error)) {
+            std::fprintf(stderr, "nx320: %s\n", error.c_str());
+            return 2;
+        }
     }
     SIM_SetSourceCheck(OpenCommandLineSource);
     const int rc = SIM_Main(argc, argv, MainTask);

@@ -2,6 +2,7 @@
 // The sample data files are built into the page under /data, the unit's data folder; the files
 // the pilot opens are put under /user by the page and named by unit options; the state lives in
 // /state, which the page keeps in the browser's storage.
+#include "core/FileKind.h"
 #include "core/FlightSources.h"
 #include "core/KeyInput.h"
 #include "core/MainTask.h"
@@ -11,6 +12,7 @@
 #include "core/frame/web/WebFrame.h"
 #include "store/RecordStore.h"
 
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,15 +25,20 @@ constexpr const char* kStateFolder = "/state";
 
 PassCounters counters;
 
-// The options the page hands over: --airspace FILE, --waypoints FILE, --igc FILE, --speed N and
-// --fresh, as on the command line.
-bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int* speed,
-                 std::string* error) {
+// The options the page hands over: --airspace FILE, --waypoints FILE, --igc FILE, --nmea FILE
+// (a recorded NMEA stream, replayed like a flight log), --speed N and --fresh, as on the command
+// line.
+bool TakeOptions(const std::vector<std::string>& options, std::string* igc, std::string* nmea,
+                 int* speed, std::string* error) {
     Options() = UnitOptions{};
     for (size_t i = 0; i < options.size(); ++i) {
         const std::string& a = options[i];
         if (a == "--fresh") {
             Options().fresh = true;
+            continue;
+        }
+        if (a == "--fly") {
+            Options().fly = true;
             continue;
         }
         if (i + 1 >= options.size()) {
@@ -43,8 +50,14 @@ bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int*
             Options().airspace = v;
         } else if (a == "--waypoints") {
             Options().waypoints = v;
+        } else if (a == "--wind") {
+            Options().flyWind = v;
+        } else if (a == "--thermals") {
+            Options().thermalSeed = v;
         } else if (a == "--igc") {
             *igc = v;
+        } else if (a == "--nmea") {
+            *nmea = v;
         } else if (a == "--speed") {
             *speed = std::atoi(v.c_str());
             if (*speed < 1 || *speed > 100) {
@@ -60,17 +73,22 @@ bool TakeOptions(const std::vector<std::string>& options, std::string* igc, int*
 }
 
 bool Start(const std::vector<std::string>& options, std::string* error) {
-    std::string igc;
+    std::string igc, nmea;
     int speed = 1;
-    if (!TakeOptions(options, &igc, &speed, error)) return false;
+    if (!TakeOptions(options, &igc, &nmea, &speed, error)) return false;
     if (chdir(kDataFolder) != 0) {
         *error = "no data folder in the page";
         return false;
     }
-    if (igc.empty()) {
+    if (Options().fly) {
+        const std::string fly = FlySourceValue(Options().flyWind, Options().thermalSeed, error);
+        if (fly.empty() || !OpenFlightSource("fly", fly, 1, error)) return false;
+    } else if (!igc.empty()) {
+        if (!OpenFlightSource("igc", igc, speed, error)) return false;
+    } else if (!nmea.empty()) {
+        if (!OpenFlightSource("nmea", nmea, speed, error)) return false;
+    } else {
         SetFlightSource(nullptr);
-    } else if (!OpenFlightSource("igc", igc, speed, error)) {
-        return false;
     }
     SetStateFolder(kStateFolder, Options().fresh);
     if (!AllocateMemoryBlock()) {
@@ -100,6 +118,12 @@ std::string StateFile() {
 }
 
 } // namespace
+
+// The kind of a file the pilot opened, by its content: "airspace", "waypoints", "igc", "nmea",
+// or "" when it is none of them (the page refuses it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nx_file_kind(const char* path) {
+    return FileKindName(FileKindOf(path));
+}
 
 int main() {
     SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});

@@ -16,6 +16,12 @@
 #include <cstdint>
 #include <string>
 
+// The pilot's controls of a hand-flown glider: the bank (degrees, right positive) and the air
+// speed (km/h).
+enum FlightControl { kControlBank = 1, kControlAirspeed = 2 };
+// What Control answers for a control the source has not taken.
+inline constexpr int kNoControl = -1000000;
+
 // The keys of a replay: slower, faster, pause or go on.
 enum ReplayKeyCode { kReplaySlower = 1, kReplayFaster = 2, kReplayPause = 3 };
 
@@ -34,6 +40,9 @@ public:
     virtual double Climb() const = 0;
     // What the source measured in the last pass; null for a source that measures nothing.
     virtual const Measurement* Measured() const { return nullptr; }
+    // The UTC date of the day the measurements' time counts from (year x 10000 + month x 100 +
+    // day); 0 while the source has given no date.
+    virtual int32_t FirstDay() const { return 0; }
     // The navigation step while the aircraft moves.
     virtual void Step(FixRecord& fix) = 0;
     // Where the map stays while the aircraft does not move.
@@ -44,8 +53,16 @@ public:
 
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}
+    // A glider control (FlightControl): set to `value`, or moved by `value` steps when `step`.
+    // Answers the value the control took, or kNoControl.
+    virtual int Control(int /*control*/, int /*value*/, bool /*step*/) { return kNoControl; }
+    // The pilot steers this source (its controls are shown and answered).
+    virtual bool Steered() const { return false; }
     // A short status for the window title ("" for none).
     virtual std::string Status() const { return ""; }
     // What the source skipped, printed when the unit stops ("" when there is nothing to say).
     virtual std::string Summary() const { return ""; }
+    // What the engineer is told when the source is opened, such as the port a stream listens on
+    // ("" for nothing).
+    virtual std::string Announcement() const { return ""; }
 };

@@ -1,4 +1,5 @@
 #include "flight/IgcReader.h"
+#include "flight/SourceFile.h"
 
 #include <cctype>
 
@@ -100,6 +101,20 @@ IgcLine ReadTaskPoint(std::string_view s) {
     return out;
 }
 
+IgcLine ReadDate(std::string_view s) {
+    IgcLine out;
+    if (s.substr(0, 5) != "HFDTE") return out;
+    const size_t at = s.substr(5, 5) == "DATE:" ? 10 : 5;
+    const int32_t dd = Digits(s, at, 2), mm = Digits(s, at + 2, 2), yy = Digits(s, at + 4, 2);
+    if (dd < 1 || dd > 31 || mm < 1 || mm > 12 || yy < 0) {
+        out.kind = IgcLine::Bad;
+        return out;
+    }
+    out.date = (yy >= 80 ? 1900 + yy : 2000 + yy) * 10000 + mm * 100 + dd;
+    out.kind = IgcLine::Date;
+    return out;
+}
+
 } // namespace
 
 int32_t IgcCoordinate(int32_t degrees, int32_t thousandthsOfMinutes, bool negative) {
@@ -115,6 +130,7 @@ IgcLine ReadIgcLine(std::string_view line, const std::vector<IgcExtension>& exte
     case 'B': return ReadFix(line, extensions);
     case 'I': return ReadExtensions(line);
     case 'C': return ReadTaskPoint(line);
+    case 'H': return ReadDate(line);
     default: return IgcLine{};
     }
 }
@@ -123,10 +139,9 @@ IgcFlight ReadIgcFlight(std::string_view text) {
     IgcFlight flight;
     std::vector<IgcExtension> extensions;
     FixClock clock;
+    const bool lineFeeds = TextHasLineFeeds(text);
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = TakeLine(text, lineFeeds);
         IgcLine l = ReadIgcLine(line, extensions);
         switch (l.kind) {
         case IgcLine::Bad: ++flight.counts.bad; break;
@@ -136,7 +151,11 @@ IgcFlight ReadIgcFlight(std::string_view text) {
             // Only the declaration before the first fix is the task.
             if (flight.fixes.empty()) flight.task.push_back({l.name, l.point});
             break;
+        case IgcLine::Date:
+            if (flight.fixes.empty()) flight.date = l.date;
+            break;
         case IgcLine::Fix:
+            l.fix.date = flight.date;
             if (clock.Accept(l.fix.timeMs, flight.counts, l.fix.timeMs)) {
                 flight.fixes.push_back(l.fix);
                 ++flight.counts.fixes;

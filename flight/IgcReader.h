@@ -6,7 +6,8 @@
 // thousandths of a minute, A a valid 3D fix, V a fix without GNSS altitude (not used), P the
 // pressure altitude and G the GNSS altitude in metres (either may be negative, "-0012").
 // C record of a point: "C" DDMMmmm N|S DDDMMmmm E|W NAME. A point at 0°, 0° holds a place
-// (take-off, landing) and names no point.
+// (take-off, landing) and names no point. The date record, "HFDTE" DDMMYY or "HFDTEDATE:"
+// DDMMYY[,NN], gives the UTC date of the first fix (years 80 ... 99 are the 1900s).
 #pragma once
 
 #include "flight/Track.h"
@@ -31,11 +32,13 @@ struct IgcLine {
         Fix,        // a valid fix: `fix` (its time of day)
         Extensions, // an I record: `extensions`
         TaskPoint,  // a C record with a point: `name`, `point`
+        Date,       // the flight's date record: `date`
     } kind = Other;
     TrackFix fix;
     std::vector<IgcExtension> extensions;
     std::string name;
     Position point;
+    int32_t date = 0; // year x 10000 + month x 100 + day
 };
 
 // Reads one line (without or with its line end). `extensions` are those of the file's I record.
@@ -55,5 +58,6 @@ struct IgcFlight {
     };
     std::vector<Point> task;
     InputCounts counts;
+    int32_t date = 0; // the date record's UTC date (year x 10000 + month x 100 + day); 0: none
 };
 IgcFlight ReadIgcFlight(std::string_view text);

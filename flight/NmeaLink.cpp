@@ -17,14 +17,15 @@ constexpr auto kPoll = std::chrono::milliseconds(100);
 constexpr auto kReconnect = std::chrono::milliseconds(1000);
 constexpr size_t kMaxLine = 512; // a longer "line" is dropped as bad
 
-bool Port(const std::string& text, int& port) {
+// A port number 1..65535, or 0 as well when `anyAllowed` (a port the system chooses).
+bool ReadPort(const std::string& text, int& port, bool anyAllowed = false) {
     if (text.empty() || text.size() > 5) return false;
     port = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         port = port * 10 + (c - '0');
     }
-    return port >= 1 && port <= 65535;
+    return port >= (anyAllowed ? 0 : 1) && port <= 65535;
 }
 
 } // namespace
@@ -50,13 +51,13 @@ std::unique_ptr<NmeaLink> NmeaLink::Open(const std::string& spec, std::string* e
     if (spec.rfind("tcp:", 0) == 0) {
         const std::string rest = spec.substr(4);
         const size_t colon = rest.rfind(':');
-        if (colon == std::string::npos || colon == 0 || !Port(rest.substr(colon + 1), port))
+        if (colon == std::string::npos || colon == 0 || !ReadPort(rest.substr(colon + 1), port))
             return fail("give tcp:HOST:PORT");
         return std::unique_ptr<NmeaLink>(
             new NmeaLink(Kind::Tcp, rest.substr(0, colon), rest.substr(colon + 1), -1));
     }
     if (spec.rfind("udp:", 0) == 0) {
-        if (!Port(spec.substr(4), port)) return fail("give udp:PORT");
+        if (!ReadPort(spec.substr(4), port, true)) return fail("give udp:PORT");
         const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return fail(std::strerror(errno));
         const int on = 1;
@@ -65,14 +66,29 @@ std::unique_ptr<NmeaLink> NmeaLink::Open(const std::string& spec, std::string* e
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_ANY);
         addr.sin_port = htons(static_cast<uint16_t>(port));
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        socklen_t length = sizeof addr;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
             const std::string why = std::strerror(errno);
             close(fd);
             return fail(why);
         }
-        return std::unique_ptr<NmeaLink>(new NmeaLink(Kind::Udp, "", spec.substr(4), fd));
+        const uint16_t bound = ntohs(addr.sin_port);
+        auto link =
+            std::unique_ptr<NmeaLink>(new NmeaLink(Kind::Udp, "", std::to_string(bound), fd));
+        link->boundPort_ = bound;
+        return link;
     }
     return fail("not a stream");
+}
+
+std::string NmeaLink::Spec() const {
+    switch (kind_) {
+    case Kind::Stdin: return "-";
+    case Kind::Tcp: return "tcp:" + host_ + ":" + port_;
+    case Kind::Udp: return "udp:" + port_;
+    }
+    return "";
 }
 
 NmeaLink::~NmeaLink() {

@@ -20,9 +20,15 @@ std::chrono::milliseconds LiveFixTimeout();
 class NmeaLink {
 public:
     // "-" (standard input), "tcp:HOST:PORT" or "udp:PORT". A UDP port is bound here, so that a
-    // port in use is an error at start; null with a message when the stream cannot be used.
+    // port in use is an error at start; "udp:0" binds a free port the system chooses (Spec and
+    // Port tell which). Null with a message when the stream cannot be used.
     static std::unique_ptr<NmeaLink> Open(const std::string& spec, std::string* error);
     ~NmeaLink();
+
+    // The stream as opened: "udp:0" becomes "udp:" and the port bound.
+    std::string Spec() const;
+    // The UDP port bound (0 for the other kinds).
+    uint16_t Port() const { return boundPort_; }
 
     void Start();
     void Stop();
@@ -48,6 +54,7 @@ private:
     Kind kind_;
     std::string host_, port_;
     int fd_ = -1; // stdin, the bound UDP socket or the TCP connection
+    uint16_t boundPort_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "flight/NmeaReader.h"
+#include "flight/SourceFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -91,6 +93,14 @@ NmeaSentence ReadRmc(const std::vector<std::string_view>& f) {
     double knots, track;
     if (Number(f[7], knots) && knots >= 0.0 && knots < 10000.0) s.groundKmh = knots * kKmhPerKnot;
     if (Number(f[8], track) && track >= 0.0 && track <= 360.0) s.track = std::fmod(track, 360.0);
+    if (f[9].size() == 6 &&
+        std::all_of(f[9].begin(), f[9].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int dd = (f[9][0] - '0') * 10 + (f[9][1] - '0');
+        const int mm = (f[9][2] - '0') * 10 + (f[9][3] - '0');
+        const int yy = (f[9][4] - '0') * 10 + (f[9][5] - '0');
+        if (dd >= 1 && dd <= 31 && mm >= 1 && mm <= 12)
+            s.date = (yy >= 80 ? 1900 + yy : 2000 + yy) * 10000 + mm * 100 + dd;
+    }
     return s;
 }
 
@@ -204,6 +214,7 @@ bool NmeaAssembler::Line(std::string_view line, TrackFix& fix) {
     if (s.kind == NmeaSentence::Rmc) {
         pending_.groundKmh = s.groundKmh;
         pending_.track = s.track;
+        pending_.date = s.date;
     } else {
         pending_.satellites = s.satellites;
         if (s.hasAltitude) {
@@ -229,10 +240,9 @@ NmeaFlight ReadNmeaFlight(std::string_view text) {
     NmeaFlight flight;
     NmeaAssembler assembler;
     TrackFix fix;
+    const bool lineFeeds = TextHasLineFeeds(text);
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = TakeLine(text, lineFeeds);
         if (assembler.Line(line, fix)) flight.fixes.push_back(fix);
     }
     if (assembler.Finish(fix)) flight.fixes.push_back(fix);

@@ -2,7 +2,8 @@
 // and the proprietary $PGRMZ pressure altitude. Every sentence must carry its checksum ("*hh",
 // the exclusive or of the characters between "$" and "*"); other sentences are passed over.
 //
-//   $--RMC,hhmmss.ss,A|V,ddmm.mmmm,N|S,dddmm.mmmm,E|W,knots,track,ddmmyy,...
+//   $--RMC,hhmmss.ss,A|V,ddmm.mmmm,N|S,dddmm.mmmm,E|W,knots,track,ddmmyy,...  (years 80 ... 99
+//                                                                   are the 1900s)
 //   $--GGA,hhmmss.ss,ddmm.mmmm,N|S,dddmm.mmmm,E|W,quality,satellites,hdop,altitude,M,...
 //   $PGRMZ,altitude,f|m,...        (pressure altitude in feet or metres)
 //
@@ -30,6 +31,7 @@ struct NmeaSentence {
     int satellites = -1;
     double altitude = 0.0; // GGA: above sea level; $PGRMZ: pressure altitude (m)
     bool hasAltitude = false;
+    int32_t date = 0; // RMC: year x 10000 + month x 100 + day; 0 when it gives none
 };
 
 // Reads one line (without or with its line end).

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
+constexpr int64_t kDayMs = 86400000;
 
 bool IsStream(const std::string& source) {
     return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
@@ -28,7 +29,8 @@ std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int spee
     if (IsStream(source)) {
         std::unique_ptr<NmeaLink> link = NmeaLink::Open(source, error);
         if (!link) return nullptr;
-        return std::make_unique<LiveSource>(source, std::move(link));
+        std::string label = link->Spec();
+        return std::make_unique<LiveSource>(std::move(label), std::move(link));
     }
     std::string text;
     if (!ReadSourceFile(source, text, error)) return nullptr;
@@ -72,6 +74,8 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
         firstAltitude_ = StdAltitude(f);
         firstTime_ = f.timeMs;
     }
+    // The date comes with the RMC sentences; the first fix of a stream may come without one.
+    if (firstDay_ == 0 && f.date != 0 && f.timeMs < kDayMs) firstDay_ = f.date;
     FlightValues v;
     v.position = f.position;
     v.timeMs = f.timeMs;
@@ -139,6 +143,10 @@ std::string LiveSource::Status() const {
     std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,
                   t / 100 % 100, t % 100);
     return text;
+}
+
+std::string LiveSource::Announcement() const {
+    return link_->Port() ? "NMEA datagrams on " + label_ : "";
 }
 
 std::string LiveSource::Summary() const {

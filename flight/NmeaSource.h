@@ -23,6 +23,7 @@ public:
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
     const Measurement* Measured() const override { return &measured_; }
+    int32_t FirstDay() const override { return firstDay_; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override { return values_.position; }
     void Stop() override;
@@ -30,6 +31,9 @@ public:
     std::string Summary() const override;
 
     bool Lost() const { return lost_; }
+    // The UDP port the stream listens on (0 for the other kinds).
+    uint16_t Port() const { return link_->Port(); }
+    std::string Announcement() const override;
 
 private:
     FlightValues ValuesOf(const TrackFix& fix);
@@ -42,6 +46,7 @@ private:
     Measurement measured_;
     std::deque<TrackFix> recent_; // the fixes of the last seconds, for climb, speed and track
     bool haveFirst_ = false;
+    int32_t firstDay_ = 0;
     double firstAltitude_ = 0.0;
     int64_t firstTime_ = 0;
     InputCounts counts_;

@@ -26,6 +26,7 @@ public:
     void Pass(FixRecord& fix, int wavePhase) override;
     double Climb() const override { return climb_; }
     const Measurement* Measured() const override { return &measured_; }
+    int32_t FirstDay() const override { return replay_.Fixes().front().date; }
     void Step(FixRecord&) override {}
     Position RestPosition() const override;
     void ReplayKey(int key) override;

@@ -34,3 +34,15 @@ bool ReadSourceFile(const std::string& path, std::string& text, std::string* err
 std::string SourceFileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
+
+std::string_view TakeLine(std::string_view& text, bool lineFeeds) {
+    const size_t end = text.find(lineFeeds ? '\n' : '\r');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (lineFeeds && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+bool TextHasLineFeeds(std::string_view text) {
+    return text.find('\n') != std::string_view::npos;
+}

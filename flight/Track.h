@@ -25,6 +25,7 @@ struct TrackFix {
     double tasKmh = -1.0;    // true air speed, -1: not known
     double groundKmh = -1.0; // as received; -1: from the fixes around it
     double track = -1.0;     // degrees, as received; -1: from the fixes around it
+    int32_t date = 0;        // UTC date as year x 10000 + month x 100 + day; 0: not known
 };
 
 // What a reader took and skipped of its input.

@@ -1,5 +1,6 @@
 // Fuzz target: the CUP line reader, fed the input line by line as one file (header, points, the
 // task section), storing what it reads as the import does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -34,8 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        // The bounded collector gives the reader the same fields as the whole line (no field of
+        // an input this short is longer than what it keeps), however the line is cut into
+        // pieces.
+        CupLineBuilder builder;
+        const size_t piece = 1 + line.size() % 7;
+        for (size_t at = 0; at < line.size(); at += piece) {
+            builder.Append(line.data() + at, std::min(piece, line.size() - at));
+        }
+        if (line.size() <= kCupFieldKeep && SplitCupLine(builder.Take()) != SplitCupLine(line))
+            __builtin_trap();
         const uint32_t written = RecordArea().writeOffset;
-        const int result = ReadCupLine(reader, text.substr(start, end - start), kSink);
+        const int result = ReadCupLine(reader, line, kSink);
         if (result < 0 || result > 2) __builtin_trap();
         if (result == 0) {
             ++points;

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "FuzzStore.h"
-#include "import/CupLine.h"
 #include "import/Import.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
@@ -41,15 +40,15 @@ bool SummaryIs(const char* text) {
            std::to_string(o.loaded) + " " + text + "; " + std::to_string(o.faults) + " faults";
 }
 
-// The first line as the import driver sees it: read from the first kMaxImportLine bytes, without
-// a byte-order mark and the line break.
-std::string_view FirstLine(const uint8_t* data, size_t size) {
-    std::string_view head(reinterpret_cast<const char*>(data),
-                          size < kMaxImportLine ? size : kMaxImportLine);
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
-    head = head.substr(0, head.find('\n'));
-    if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
-    return head;
+// Whether the driver reads the input byte for byte (not as UTF-16): no UTF-16 byte-order mark
+// and no NUL byte among the first bytes, from which it tells UTF-16 without a mark.
+bool ReadAsBytes(const uint8_t* data, size_t size) {
+    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+        return false;
+    for (size_t i = 0; i < size && i < 512; ++i) {
+        if (data[i] == 0) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -63,11 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         done += static_cast<size_t>(n);
     }
 
-    // The lines the importer sees: a byte-order mark at the start is not part of the first.
+    // The lines the importer sees: a byte-order mark at the start is not part of the first; a
+    // line ends at a line feed, or, in an input without any, at a carriage return. An input read
+    // as UTF-16 has at most one line more than it has line feeds or carriage returns.
+    const bool bytes = ReadAsBytes(data, size);
     const size_t from = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-    uint64_t lines = 0;
-    for (size_t i = from; i < size; ++i) lines += data[i] == '\n';
-    if (size > from && data[size - 1] != '\n') ++lines;
+    uint64_t feeds = 0, returns = 0;
+    for (size_t i = from; i < size; ++i) {
+        feeds += data[i] == '\n';
+        returns += data[i] == '\r';
+    }
+    const char ending = feeds > 0 ? '\n' : '\r';
+    uint64_t lines = feeds > 0 ? feeds : returns;
+    if (size > from && data[size - 1] != ending) ++lines;
+    if (!bytes) lines = feeds + returns + 1;
 
     ResetStoreForInput();
     ResetAirspaceReader();
@@ -79,11 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ImportFile(input.path, kWaypointFileType, progress, false);
     if (!SummaryIs("Waypoints loaded")) __builtin_trap();
-    // The unit's waypoint reader counts every line, as a point or a fault. A CUP file's header,
-    // empty lines and task lines need not count, and its last task counts at the end.
-    const uint64_t counted = uint64_t{LastImport().loaded} + LastImport().faults;
-    if (LooksLikeCup(FirstLine(data, size)) ? counted > lines + 1 : counted != lines)
-        __builtin_trap();
+    // The unit's waypoint reader counts every line, as a point (stored, outside the region or
+    // left out for room) or a fault. A CUP file's header, comments, empty lines and task lines
+    // need not count, and its last task counts at the end.
+    const ImportOutcome& o = LastImport();
+    const uint64_t counted = uint64_t{o.loaded} + o.faults + o.notStored + o.outsideRegion;
+    if (counted > lines + 1) __builtin_trap();
+    if (bytes && !o.cup && counted != lines) __builtin_trap();
     if (progress && ImportProgress() != 100) __builtin_trap();
     if (RecordArea().writeOffset > kRecordAreaEnd - kRecordAreaStart) __builtin_trap();
     ResetStoreForInput();

@@ -1,5 +1,6 @@
 #include "import/CupLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,13 @@ bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
     return t.size() >= prefix.size() && EqualsNoCase(t.substr(0, prefix.size()), prefix);
 }
 
-// Cuts a Latin-1 text to `length` characters.
+// Cuts a Latin-1 text to `length` characters; a blank the cut leaves at the end goes too, as a
+// blank around any value does (so that what the unit writes reads back the same).
 std::string Cut(std::string text, size_t length) {
-    if (text.size() > length) text.resize(length);
+    if (text.size() > length) {
+        text.resize(length);
+        text.resize(TrimRight(text).size());
+    }
     return text;
 }
 
@@ -95,32 +100,45 @@ const std::string& FieldAt(const std::vector<std::string>& fields, int column) {
     return column >= 0 && static_cast<size_t>(column) < fields.size() ? fields[column] : kEmpty;
 }
 
-void ReadHeader(const std::vector<std::string>& fields, CupColumns& c) {
-    c = CupColumns{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view f = fields[i];
-        const int n = static_cast<int>(i);
-        if (EqualsNoCase(f, "name"))
-            c.name = n;
-        else if (EqualsNoCase(f, "code"))
-            c.code = n;
-        else if (EqualsNoCase(f, "lat"))
-            c.lat = n;
-        else if (EqualsNoCase(f, "lon"))
-            c.lon = n;
-        else if (EqualsNoCase(f, "elev"))
-            c.elev = n;
-        else if (EqualsNoCase(f, "style"))
-            c.style = n;
-        else if (EqualsNoCase(f, "rwdir"))
-            c.rwdir = n;
-        else if (EqualsNoCase(f, "rwlen"))
-            c.rwlen = n;
-        else if (EqualsNoCase(f, "freq"))
-            c.freq = n;
-        else if (EqualsNoCase(f, "desc"))
-            c.desc = n;
+// The column a header field names, in either naming of the format (the short names of today's
+// files, or the long ones of the older exports: "Title,Code,Country,Latitude,Longitude,
+// Elevation,Style,Direction,Length,Frequency,Description"); nullptr for a column the reader
+// does not read.
+int CupColumns::*ColumnOf(std::string_view f) {
+    struct Name {
+        const char* text;
+        int CupColumns::*column;
+    };
+    static constexpr Name kNames[] = {
+        {"name", &CupColumns::name},        {"title", &CupColumns::name},
+        {"code", &CupColumns::code},        {"lat", &CupColumns::lat},
+        {"latitude", &CupColumns::lat},     {"lon", &CupColumns::lon},
+        {"long", &CupColumns::lon},         {"longitude", &CupColumns::lon},
+        {"elev", &CupColumns::elev},        {"elevation", &CupColumns::elev},
+        {"style", &CupColumns::style},      {"rwdir", &CupColumns::rwdir},
+        {"rwydir", &CupColumns::rwdir},     {"direction", &CupColumns::rwdir},
+        {"rwlen", &CupColumns::rwlen},      {"rwylen", &CupColumns::rwlen},
+        {"length", &CupColumns::rwlen},     {"freq", &CupColumns::freq},
+        {"frequency", &CupColumns::freq},   {"desc", &CupColumns::desc},
+        {"description", &CupColumns::desc},
+    };
+    for (const Name& n : kNames) {
+        if (EqualsNoCase(f, n.text)) return n.column;
     }
+    return nullptr;
+}
+
+// The columns of a header line; false when the line is no header (it must name the name, the
+// latitude and the longitude columns).
+bool ReadHeader(const std::vector<std::string>& fields, CupColumns& c) {
+    CupColumns read{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int CupColumns::*column = ColumnOf(fields[i]);
+        if (column != nullptr && read.*column < 0) read.*column = static_cast<int>(i);
+    }
+    if (read.name < 0 || read.lat < 0 || read.lon < 0) return false;
+    c = read;
+    return true;
 }
 
 // "key=value" parameters of an ObsZone line.
@@ -225,12 +243,22 @@ std::vector<std::string> SplitCupLine(std::string_view line) {
     return fields;
 }
 
-std::string CupText(std::string_view text) {
-    if (!IsUtf8(text)) return std::string(text); // Latin-1 as it stands
-    return Utf8ToLatin1(text);
+std::string CupText(std::string_view text, bool utf8) {
+    return utf8 ? Utf8ToLatin1(text) : Cp1252ToLatin1(text);
 }
 
-CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& c, int32_t id) {
+std::string CupText(std::string_view text) {
+    return CupText(text, IsUtf8(text));
+}
+
+int32_t CupRunwayDirection(double degrees) {
+    const int32_t d = TruncToInt32(degrees);
+    // The unit keeps a runway as the lower heading of its pair (27 is 09 / 27).
+    return d >= 180 && d <= 360 ? d % 180 : d;
+}
+
+CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& c, int32_t id,
+                      bool utf8) {
     CupPoint result;
     int32_t lat = 0;
     int32_t lon = 0;
@@ -239,9 +267,9 @@ CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& 
         return result;
     result.valid = true;
     const std::string name =
-        Cut(std::string(Trim(CupText(FieldAt(fields, c.name)))), kCupNameLength);
-    std::string remark(Trim(CupText(FieldAt(fields, c.desc))));
-    if (remark.empty()) remark = Trim(CupText(FieldAt(fields, c.code)));
+        Cut(std::string(Trim(CupText(FieldAt(fields, c.name), utf8))), kCupNameLength);
+    std::string remark(Trim(CupText(FieldAt(fields, c.desc), utf8)));
+    if (remark.empty()) remark = Trim(CupText(FieldAt(fields, c.code), utf8));
     const int32_t elevation = ReadCupLength(FieldAt(fields, c.elev));
     const Waypoint point(Position{lat, lon}, elevation, id, name, Cut(remark, kCupRemarkLength));
     const int32_t kind = CupPointType(ReadSignedInteger(Trim(FieldAt(fields, c.style))));
@@ -251,68 +279,78 @@ CupPoint ReadCupPoint(const std::vector<std::string>& fields, const CupColumns& 
     }
     result.isAirfield = true;
     const int32_t frequency = RoundToInt32(ReadFloat(Trim(FieldAt(fields, c.freq))) * 1000.0);
-    const int32_t direction = TruncToInt32(ReadFloat(Trim(FieldAt(fields, c.rwdir))));
+    const int32_t direction = CupRunwayDirection(ReadFloat(Trim(FieldAt(fields, c.rwdir))));
     result.point =
         Airfield(point, kind, ReadCupLength(FieldAt(fields, c.rwlen)), frequency, direction);
     return result;
 }
 
+namespace {
+
+// A line of the task section that sets something ("Options,...", "ObsZone=...", "Point=...",
+// "STARTS=...", "STx=..."): its first field, unquoted, is a word with "=" or is "Options".
+bool IsOptionLine(std::string_view trimmed) {
+    if (trimmed.empty() || trimmed[0] == '"') return false;
+    if (StartsWithNoCase(trimmed, "Options")) return true;
+    size_t i = 0;
+    while (i < trimmed.size() && IsLetter(trimmed[i])) ++i;
+    while (i < trimmed.size() && IsDigit(trimmed[i])) ++i;
+    return i > 0 && i < trimmed.size() && trimmed[i] == '=';
+}
+
+} // namespace
+
 int ReadCupLine(CupReader& r, std::string_view line, const CupSink& sink) {
-    const bool first = r.firstLine;
-    r.firstLine = false;
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty()) return kLineConsumed;
+    if (trimmed[0] == '*') return kLineConsumed; // a comment
+    const bool first = r.firstLine; // the first line that is neither empty nor a comment
+    r.firstLine = false;
     if (!r.inTasks && trimmed == kCupTaskMarker) {
         r.inTasks = true;
         return kLineConsumed;
     }
+    // Split first, then each field is taken in the line's encoding: a quote of the text (“, ”)
+    // is a letter of a field and never a field's quote.
+    const bool utf8 = IsUtf8(line);
     std::vector<std::string> fields = SplitCupLine(line);
     if (r.inTasks) {
-        if (StartsWithNoCase(trimmed, "Options")) {
+        if (IsOptionLine(trimmed)) {
             if (!r.taskOpen) return kLineConsumed;
-            for (size_t i = 1; i < fields.size(); ++i) {
-                if (EqualsNoCase(fields[i], "AAT=True")) r.task.areaTask = true;
+            if (StartsWithNoCase(trimmed, "Options")) {
+                for (size_t i = 1; i < fields.size(); ++i) {
+                    if (EqualsNoCase(fields[i], "AAT=True")) r.task.areaTask = true;
+                }
+            } else if (StartsWithNoCase(trimmed, "ObsZone=")) {
+                const int32_t n = ReadSignedInteger(Trim(trimmed.substr(8)));
+                if (n < 0 || static_cast<size_t>(n) >= r.task.zones.size()) return kLineFault;
+                CupZone& zone = r.task.zones[n];
+                zone.given = true;
+                for (size_t i = 1; i < fields.size(); ++i) ReadZoneField(fields[i], zone);
+            } else if (StartsWithNoCase(trimmed, "Point=")) {
+                const int32_t n = ReadSignedInteger(Trim(trimmed.substr(6)));
+                fields.erase(fields.begin());
+                const CupPoint p = ReadCupPoint(fields, CupColumns{}, 0, utf8);
+                if (!p.valid || n < 0 || n > 64) return kLineFault;
+                r.taskPoints[n] = p.point;
             }
-            return kLineConsumed;
-        }
-        if (StartsWithNoCase(trimmed, "ObsZone=")) {
-            if (!r.taskOpen) return kLineConsumed;
-            const int32_t n = ReadSignedInteger(Trim(trimmed.substr(8)));
-            if (n < 0 || static_cast<size_t>(n) >= r.task.zones.size()) return kLineFault;
-            CupZone& zone = r.task.zones[n];
-            zone.given = true;
-            for (size_t i = 1; i < fields.size(); ++i) ReadZoneField(fields[i], zone);
-            return kLineConsumed;
-        }
-        if (StartsWithNoCase(trimmed, "Point=")) {
-            if (!r.taskOpen) return kLineConsumed;
-            const int32_t n = ReadSignedInteger(Trim(trimmed.substr(6)));
-            fields.erase(fields.begin());
-            const CupPoint p = ReadCupPoint(fields, CupColumns{}, 0);
-            if (!p.valid || n < 0 || n > 64) return kLineFault;
-            r.taskPoints[n] = p.point;
-            return kLineConsumed;
-        }
-        if (StartsWithNoCase(trimmed, "STx=") || StartsWithNoCase(trimmed, "STX=")) {
+            // Any other option ("STARTS=", "STx=", ...) sets nothing the unit keeps.
             return kLineConsumed;
         }
         // A task line: name, take-off, the flown points, landing.
         const int closed = CloseTask(r, sink);
         if (fields.size() < 5) return kLineFault; // needs a start and a finish
         r.taskOpen = true;
-        r.task.name = Cut(CupText(fields[0]), kCupNameLength);
+        r.task.name = Cut(CupText(fields[0], utf8), kCupNameLength);
         for (size_t i = 2; i + 1 < fields.size(); ++i) {
-            r.task.pointNames.push_back(Cut(CupText(fields[i]), kCupNameLength));
+            r.task.pointNames.push_back(Cut(CupText(fields[i], utf8), kCupNameLength));
         }
         r.task.zones.resize(r.task.pointNames.size());
         return closed;
     }
-    if (first && !fields.empty() && EqualsNoCase(fields[0], "name")) {
-        ReadHeader(fields, r.columns);
-        return kLineConsumed;
-    }
+    if (first && ReadHeader(fields, r.columns)) return kLineConsumed;
     ++r.pointNumber;
-    const CupPoint p = ReadCupPoint(fields, r.columns, r.pointNumber);
+    const CupPoint p = ReadCupPoint(fields, r.columns, r.pointNumber, utf8);
     if (!p.valid) return kLineFault;
     if (sink.point != nullptr && !sink.point(p.point, p.isAirfield)) return kLineFault;
     if (r.pointsByName.size() < 100000) r.pointsByName.emplace(p.point.name, p.point);
@@ -326,14 +364,94 @@ int FinishCupFile(CupReader& reader, const CupSink& sink) {
 bool LooksLikeCup(std::string_view firstLine) {
     const std::vector<std::string> fields = SplitCupLine(firstLine);
     if (fields.empty()) return false;
-    if (EqualsNoCase(fields[0], "name")) {
-        for (const std::string& f : fields) {
-            if (EqualsNoCase(f, "lat")) return true;
-        }
-        return false;
-    }
+    CupColumns columns;
+    if (ReadHeader(fields, columns)) return true;
     int32_t lat = 0;
     return fields.size() > 4 && ReadCupCoordinate(fields[3], 2, 'N', 'S', lat);
+}
+
+// --- long lines --------------------------------------------------------------------------------
+
+namespace {
+
+// Where a quoted field stands after a byte, as SplitCupLine reads it: inside the quotes, just
+// after a quote, or after a quote and blanks (a comma then closes the field).
+enum QuoteState : uint8_t { kInQuotes, kAfterQuote, kAfterQuoteBlanks };
+
+QuoteState NextQuoteState(QuoteState s, char c) {
+    if (c == '"') return s == kAfterQuote ? kInQuotes : kAfterQuote; // "" is a quote
+    if (s != kInQuotes && IsBlank(c)) return kAfterQuoteBlanks;
+    return kInQuotes; // text (a quote that did not close the field was text too)
+}
+
+} // namespace
+
+void CupLineBuilder::Append(const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (fields_ >= kMaxCupFields) return; // the reader reads no further field
+        if (atStart_ && !IsBlank(c)) {
+            atStart_ = false;
+            if (c == '"') { // the opening quote
+                quoted_ = true;
+                state_ = keptState_ = kInQuotes;
+                Keep(c, false);
+                continue;
+            }
+        }
+        const bool ends = c == ',' && (!quoted_ || state_ != kInQuotes);
+        if (ends) {
+            CloseField();
+            line_ += ',';
+            ++fields_;
+            continue;
+        }
+        if (quoted_) state_ = NextQuoteState(static_cast<QuoteState>(state_), c);
+        Keep(c, quoted_);
+    }
+}
+
+void CupLineBuilder::Keep(char c, bool inQuotedField) {
+    if (kept_ < kCupFieldKeep && !cut_) {
+        line_ += c;
+        ++kept_;
+        if (inQuotedField) keptState_ = NextQuoteState(static_cast<QuoteState>(keptState_), c);
+    } else if (!cut_) {
+        cut_ = true;
+        DropPartialCharacter();
+    }
+}
+
+// A field cut inside its quotes gets its closing quote, so that the next field stays a field.
+void CupLineBuilder::CloseField() {
+    if (cut_ && quoted_ && keptState_ == kInQuotes) line_ += '"';
+    atStart_ = true;
+    quoted_ = cut_ = false;
+    state_ = keptState_ = kInQuotes;
+    kept_ = 0;
+}
+
+// The cut may fall inside a UTF-8 character: its first bytes go too, so that the line's
+// encoding is still told right.
+void CupLineBuilder::DropPartialCharacter() {
+    size_t back = 0;
+    while (back < 4 && back < line_.size()) {
+        const auto c = static_cast<unsigned char>(line_[line_.size() - 1 - back]);
+        if ((c & 0xC0) != 0x80) break;
+        ++back;
+    }
+    if (back >= line_.size()) return;
+    const auto lead = static_cast<unsigned char>(line_[line_.size() - 1 - back]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 0xC0 && back + 1 < length) line_.resize(line_.size() - 1 - back);
+}
+
+std::string CupLineBuilder::Take() {
+    CloseField();
+    std::string line = std::move(line_);
+    line_.clear();
+    fields_ = 0;
+    return line;
 }
 
 namespace {

@@ -85,10 +85,10 @@ bool TurnpointOf(const CupZone& zone, const Waypoint& p, int32_t direction, Turn
 
 CupTaskResult StoreCupTask(const CupTask& task) {
     if (!task.missing.empty()) return CupTaskResult::MissingPoint;
-    if (task.areaTask) return CupTaskResult::ZoneNotMapped;
+    if (task.areaTask) return CupTaskResult::AreaTask;
     const size_t n = task.points.size();
     if (n < 2 || task.zones.size() != n) return CupTaskResult::MissingPoint;
-    if (n - 2 > kMaxListPoints) return CupTaskResult::NotStored;
+    if (n - 2 > kMaxListPoints) return CupTaskResult::TooManyPoints;
 
     // Map every zone before anything is stored.
     const auto& pts = task.points;
@@ -107,18 +107,23 @@ CupTaskResult StoreCupTask(const CupTask& task) {
 
     const uint32_t startHandle = StoreZone(*start);
     const uint32_t finishHandle = StoreZone(*finish);
-    if (startHandle == kNoRecord || finishHandle == kNoRecord) return CupTaskResult::NotStored;
+    if (startHandle == kNoRecord || finishHandle == kNoRecord) return CupTaskResult::StoreFull;
     TurnpointList list(StoreMemoryBase());
     for (const TurnpointZone& tp : turnpoints) {
         const uint32_t h = StoreTurnpoint(tp);
-        if (h == kNoRecord) return CupTaskResult::NotStored;
+        if (h == kNoRecord) return CupTaskResult::StoreFull;
         list.append(h);
     }
     const uint32_t listHandle = StorePointList(list);
-    if (listHandle == kNoRecord) return CupTaskResult::NotStored;
+    if (listHandle == kNoRecord) return CupTaskResult::StoreFull;
     const Task stored(kTaskRacing, StoreMemoryBase(), startHandle, finishHandle, listHandle,
                       task.name, 0, kImportedStartMaxHeight, kImportedFinishMinHeight,
                       kImportedFinishMaxHeight, 0);
-    return SaveTask(stored).result == TaskResult::Ok ? CupTaskResult::Stored
-                                                     : CupTaskResult::NotStored;
+    switch (SaveTask(stored).result) {
+    case TaskResult::Ok: return CupTaskResult::Stored;
+    case TaskResult::NoFreeSlot: return CupTaskResult::NoFreeSlot;
+    case TaskResult::NameTaken: return CupTaskResult::NameTaken;
+    case TaskResult::TooManyPoints: return CupTaskResult::TooManyPoints;
+    default: return CupTaskResult::StoreFull;
+    }
 }

@@ -17,8 +17,12 @@
 enum class CupTaskResult {
     Stored,
     MissingPoint,  // a point name resolves to no point
-    ZoneNotMapped, // an observation zone of no unit zone type, or an area task
-    NotStored,     // the task store refused it (full, name taken, too many points)
+    AreaTask,      // an area task ("AAT=True"): the unit's tasks from a file are racing tasks
+    ZoneNotMapped, // an observation zone of no unit zone type
+    TooManyPoints, // more turnpoints than a task holds
+    NoFreeSlot,    // the task store has no free slot
+    NameTaken,     // a stored task has that name
+    StoreFull,     // the record store could not take the task's records
 };
 
 CupTaskResult StoreCupTask(const CupTask& task);

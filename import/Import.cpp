@@ -1,16 +1,19 @@
 #include "import/Import.h"
 #include "import/ImportText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <queue>
 
 #include "import/AirspaceLine.h"
 #include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
+#include "nav/Geodesy.h"
 #include "store/RecordStore.h"
 #include "waypoints/Waypoint.h"
 
@@ -21,6 +24,7 @@ bool gRefused = false; // the line being parsed had a record the store could not
 ImportReporter gReporter;
 void (*gConsole)(const char* line) = nullptr;
 AirspaceReader gAirspaceReader;
+ImportRegion gRegion;
 
 bool KeepAirspace(const Airspace& airspace) {
     if (StoreAirspace(airspace, AirspaceDatabase()) != kNoRecord) return true;
@@ -46,10 +50,13 @@ void ShowImportMessage(const std::string& text) {
     if (gReporter.message) gReporter.message(text.c_str());
 }
 
+// Counts a line's answer. A line whose record only the full store refused is no fault of the
+// file: it is counted apart.
 void Count(ImportOutcome& outcome, int result) {
     if (gRefused) {
         if (outcome.notStored++ == 0) outcome.storedBeforeFull = outcome.loaded;
         gRefused = false;
+        return;
     }
     if (result == kLineFault) {
         ++outcome.faults;
@@ -87,79 +94,291 @@ struct Utf8Scan {
     bool Utf8() const { return pending == 0 && wide; }
 };
 
-// A UTF-8 line in the unit's character set (Latin-1).
-void Utf8ToLatin1(std::string& line) {
-    line = importtext::Utf8ToLatin1(line);
-}
-
 // Length of a UTF-8 byte-order mark at the start of the bytes (0 when there is none). Editors
 // put one before the first line of a file; it is not part of that line.
 size_t ByteOrderMarkLength(const char* bytes, size_t n) {
     return n >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 }
 
-// Reads the lines of `file` and hands each to the parser. A line is the text up to a line feed
-// (a last line without one counts too); a carriage return before the line feed is not part of
-// it, nor is a byte-order mark at the start of the file. Lines longer than kMaxImportLine are
-// counted as faults without being parsed.
-void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t step, uint64_t size,
-               bool utf8, ImportOutcome& outcome) {
-    std::string line;
-    line.reserve(kMaxImportLine + 1);
-    bool overlong = false;
-    bool any = false; // bytes of a line not yet handed on
+// How a file's bytes are text.
+enum class TextForm { Bytes, Utf16Le, Utf16Be };
+
+// UTF-16 by its byte-order mark, or, without one, by its first bytes: ASCII text in UTF-16 has
+// a NUL byte in every other place.
+TextForm FormOf(const unsigned char* b, size_t n) {
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return TextForm::Utf16Le;
+    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return TextForm::Utf16Be;
+    const size_t look = std::min<size_t>(n, 512) & ~size_t{1};
+    if (look < 8) return TextForm::Bytes;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < look; i += 2) {
+        zeroEven += b[i] == 0;
+        zeroOdd += b[i + 1] == 0;
+    }
+    const size_t units = look / 2;
+    if (zeroOdd * 10 >= units * 9 && zeroEven == 0) return TextForm::Utf16Le;
+    if (zeroEven * 10 >= units * 9 && zeroOdd == 0) return TextForm::Utf16Be;
+    return TextForm::Bytes;
+}
+
+// Collects the bytes of one line: the plain collector holds at most kMaxImportLine bytes (a
+// longer line is overlong and handed to no parser); a CUP file's collector keeps the first
+// bytes of every field, so its lines may be of any length.
+class LineCollector {
+public:
+    explicit LineCollector(bool cupFields) : cupFields_(cupFields) {
+        if (!cupFields_) line_.reserve(kMaxImportLine + 2);
+    }
+    void Append(const char* bytes, size_t n) {
+        if (n == 0) return;
+        any_ = true;
+        if (cupFields_) {
+            cup_.Append(bytes, n);
+        } else if (!overlong_) {
+            // One byte beyond the limit is room for a carriage return before the feed.
+            if (line_.size() + n > kMaxImportLine + 1) {
+                overlong_ = true;
+                line_.clear();
+            } else {
+                line_.append(bytes, n);
+            }
+        }
+    }
+    bool Any() const { return any_; }
+    bool Overlong() const { return overlong_; }
+    std::string Take() {
+        any_ = overlong_ = false;
+        if (cupFields_) return cup_.Take();
+        std::string line;
+        line.swap(line_);
+        line_.reserve(kMaxImportLine + 2);
+        return line;
+    }
+
+private:
+    bool cupFields_;
+    bool any_ = false;
+    bool overlong_ = false;
+    std::string line_;
+    CupLineBuilder cup_;
+};
+
+// What can be told about a data file before it is read.
+struct FileCheck {
+    bool readable = false; // a regular file that could be opened and is worth reading
+    std::string why;       // why it is not read: "missing", "a directory", ...
+    uint64_t size = 0;
+    bool utf8 = false;    // UTF-8 text with characters beyond ASCII (or UTF-16)
+    bool notText = false; // NUL bytes: read all the same, as the unit always has
+    TextForm form = TextForm::Bytes;
+    bool lineFeeds = false; // a line feed somewhere: else carriage returns end the lines
+};
+
+// Reads the lines of `file` and hands each to the parser (see the header for what a line is).
+void ReadLines(std::FILE* file, LineParser parser, bool cupFields, bool showProgress, uint64_t step,
+               const FileCheck& check, ImportOutcome& outcome) {
+    LineCollector collector(cupFields);
     uint64_t accumulator = 0;
     std::array<char, 16384> chunk;
+    std::string decoded; // the chunk as UTF-8, for a UTF-16 file
+    importtext::Utf16ToUtf8 utf16(check.form == TextForm::Utf16Be);
+    const char ending = check.lineFeeds ? '\n' : '\r';
 
     auto endLine = [&]() {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kMaxImportLine) overlong = true;
-        if (utf8 && !overlong) Utf8ToLatin1(line);
+        bool overlong = collector.Overlong();
+        std::string line = collector.Take();
+        if (check.lineFeeds && !line.empty() && line.back() == '\r') line.pop_back();
+        if (!cupFields && line.size() > kMaxImportLine) overlong = true;
+        if (!cupFields && !overlong) {
+            line = check.utf8 ? importtext::Utf8ToLatin1(line) : importtext::Cp1252ToLatin1(line);
+        }
         gRefused = false;
         const int result = overlong ? kLineFault : parser(line);
         if (showProgress) {
             accumulator += step;
-            const uint64_t percent = size > 0 ? accumulator / size : 100;
+            const uint64_t percent = check.size > 0 ? accumulator / check.size : 100;
             gProgress = percent > std::numeric_limits<uint32_t>::max()
                             ? std::numeric_limits<uint32_t>::max()
                             : static_cast<uint32_t>(percent);
             if (gReporter.progress) gReporter.progress(gProgress);
         }
         Count(outcome, result);
-        line.clear();
-        overlong = false;
-        any = false;
+    };
+
+    auto feed = [&](const char* data, size_t got, bool first) {
+        size_t i = first ? ByteOrderMarkLength(data, got) : 0; // skip a leading mark
+        while (i < got) {
+            const char* start = data + i;
+            const void* end = std::memchr(start, ending, got - i);
+            const size_t n =
+                end ? static_cast<size_t>(static_cast<const char*>(end) - start) : got - i;
+            collector.Append(start, n);
+            i += n;
+            if (end) {
+                endLine();
+                ++i;
+            }
+        }
     };
 
     bool first = true;
     for (;;) {
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got == 0) break;
-        size_t i = first ? ByteOrderMarkLength(chunk.data(), got) : 0; // skip a leading mark
+        if (check.form == TextForm::Bytes) {
+            feed(chunk.data(), got, first);
+        } else {
+            decoded.clear();
+            utf16.Feed(reinterpret_cast<const unsigned char*>(chunk.data()), got, decoded);
+            feed(decoded.data(), decoded.size(), false);
+        }
         first = false;
-        while (i < got) {
-            const char* start = chunk.data() + i;
-            const void* lf = std::memchr(start, '\n', got - i);
-            const size_t n =
-                lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : got - i;
-            if (n > 0) any = true;
-            if (!overlong) {
-                // One byte beyond the limit is room for a carriage return before the feed.
-                if (line.size() + n > kMaxImportLine + 1) {
-                    overlong = true;
-                    line.clear();
-                } else {
-                    line.append(start, n);
-                }
-            }
-            i += n;
-            if (lf) {
-                endLine();
-                ++i;
+    }
+    if (check.form != TextForm::Bytes) {
+        decoded.clear();
+        utf16.Finish(decoded);
+        feed(decoded.data(), decoded.size(), false);
+    }
+    if (collector.Any()) endLine();
+}
+
+// --- the points of a waypoint file, gathered and stored by the region -------------------------
+
+// A point of the file waiting to be stored: its place in the file, its distance from the
+// region's centre (0 without a region) and its record's bytes.
+struct PendingPoint {
+    uint32_t index = 0;
+    double distance = 0.0;
+    uint32_t bytes = 0;
+    bool isAirfield = false;
+    Airfield point;
+};
+
+// The order of keeping: nearest first, the file's order among equals.
+bool KeptBefore(const PendingPoint& a, const PendingPoint& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
+}
+
+// Gathers the points of a waypoint file in bounded memory: it holds no more points than the
+// record area has room for. Once a point had to be given up for room, every point after it in
+// the order of keeping is given up too, so that what is kept is always the nearest points (the
+// first in the file without a region) that fit.
+class PointGathering {
+public:
+    void Begin() {
+        pending_ = {};
+        total_ = 0;
+        next_ = 0;
+        cutoff_ = false;
+        outside_ = 0;
+        forRoom_ = 0;
+        room_ = Room();
+    }
+
+    // A point outside the region is only counted (not a fault, not stored).
+    void Add(const Airfield& point, bool isAirfield) {
+        PendingPoint p;
+        p.index = next_++;
+        p.isAirfield = isAirfield;
+        p.point = point;
+        if (gRegion.limited) {
+            p.distance = Distance(gRegion.centre, point.position);
+            if (!(p.distance <= gRegion.radiusKm)) {
+                ++outside_;
+                return;
             }
         }
+        const auto text = [](const std::string& t) {
+            return static_cast<uint32_t>(std::min(t.size(), kMaxStoredText));
+        };
+        p.bytes = (isAirfield ? kAirfieldFixedSize : kWaypointFixedSize) + text(point.name) +
+                  text(point.remark);
+        if (cutoff_ && !KeptBefore(p, cutoffPoint_)) {
+            ++forRoom_;
+            return;
+        }
+        total_ += p.bytes;
+        pending_.push(std::move(p));
+        while (total_ > room_ && !pending_.empty()) GiveUpFarthest();
     }
-    if (any) endLine();
+
+    // Stores the points kept, in the file's order; answers how many were stored.
+    uint32_t Store(uint32_t& firstRefusalAt) {
+        std::vector<PendingPoint> kept;
+        kept.reserve(pending_.size());
+        while (!pending_.empty()) {
+            kept.push_back(pending_.top());
+            pending_.pop();
+        }
+        // What the file's tasks took meanwhile is no longer there: give up the farthest again.
+        std::sort(kept.begin(), kept.end(), KeptBefore);
+        const uint64_t room = Room();
+        uint64_t sum = 0;
+        size_t fit = 0;
+        while (fit < kept.size() && sum + kept[fit].bytes <= room) sum += kept[fit++].bytes;
+        forRoom_ += static_cast<uint32_t>(kept.size() - fit);
+        kept.resize(fit);
+        std::sort(kept.begin(), kept.end(),
+                  [](const PendingPoint& a, const PendingPoint& b) { return a.index < b.index; });
+        uint32_t stored = 0;
+        firstRefusalAt = 0;
+        for (const PendingPoint& p : kept) {
+            const uint32_t offset = p.isAirfield ? AddAirfield(p.point) : AddWaypoint(p.point);
+            if (offset == kNoRecord) {
+                if (forRoom_++ == 0) firstRefusalAt = stored;
+                continue;
+            }
+            ++stored;
+        }
+        if (forRoom_ > 0 && firstRefusalAt == 0) firstRefusalAt = stored;
+        return stored;
+    }
+
+    uint32_t Outside() const { return outside_; }
+    uint32_t ForRoom() const { return forRoom_; }
+
+private:
+    static uint64_t Room() {
+        const StoreArea& area = RecordArea();
+        const uint64_t size = area.end - area.start;
+        return size > area.writeOffset ? size - area.writeOffset : 0;
+    }
+
+    void GiveUpFarthest() {
+        const PendingPoint& far = pending_.top();
+        if (!cutoff_ || KeptBefore(far, cutoffPoint_)) {
+            cutoffPoint_.distance = far.distance;
+            cutoffPoint_.index = far.index;
+            cutoff_ = true;
+        }
+        total_ -= far.bytes;
+        ++forRoom_;
+        pending_.pop();
+    }
+
+    struct Farther {
+        bool operator()(const PendingPoint& a, const PendingPoint& b) const {
+            return KeptBefore(a, b);
+        }
+    };
+    std::priority_queue<PendingPoint, std::vector<PendingPoint>, Farther> pending_;
+    uint64_t total_ = 0;
+    uint64_t room_ = 0;
+    uint32_t next_ = 0;
+    bool cutoff_ = false;
+    PendingPoint cutoffPoint_; // the nearest point given up for room
+    uint32_t outside_ = 0;
+    uint32_t forRoom_ = 0;
+};
+
+PointGathering gPoints;
+
+// The unit's own waypoint form: each point is gathered.
+int GatherWaypointLine(std::string_view line) {
+    const WaypointLine read = ReadWaypointLine(line);
+    if (!read.valid) return kLineFault;
+    gPoints.Add(read.point, read.isAirfield);
+    return kLineData;
 }
 
 // --- the CUP waypoint file ---------------------------------------------------------------------
@@ -167,22 +386,41 @@ void ReadLines(std::FILE* file, LineParser parser, bool showProgress, uint64_t s
 CupReader gCupReader;
 uint32_t gCupTasksKept = 0;
 uint32_t gCupTasksRefused = 0;
+std::vector<std::string> gCupTaskRefusals;
 
-bool KeepCupPoint(const Airfield& point, bool isAirfield) {
-    const uint32_t offset = isAirfield ? AddAirfield(point) : AddWaypoint(point);
-    if (offset != kNoRecord) return true;
-    gStoreFull = true;
-    gRefused = true;
-    return false;
+bool GatherCupPoint(const Airfield& point, bool isAirfield) {
+    gPoints.Add(point, isAirfield);
+    return true;
+}
+
+// Why a task of the file was not stored, as the pilot is told.
+std::string TaskRefusalText(const CupTask& task, CupTaskResult result) {
+    std::string text = "Task \"" + task.name + "\" not loaded: ";
+    switch (result) {
+    case CupTaskResult::MissingPoint:
+        return text + (task.missing.empty() ? std::string("a point is missing")
+                                            : "no point \"" + task.missing.front() + "\"");
+    case CupTaskResult::AreaTask: return text + "an area task";
+    case CupTaskResult::ZoneNotMapped: return text + "a zone the unit has not";
+    case CupTaskResult::TooManyPoints: return text + "too many points";
+    case CupTaskResult::NoFreeSlot: return text + "no free task slot";
+    case CupTaskResult::NameTaken: return text + "the name is taken";
+    case CupTaskResult::StoreFull: return text + "memory full";
+    case CupTaskResult::Stored: break;
+    }
+    return text;
 }
 
 bool KeepCupTask(const CupTask& task) {
-    const bool kept = StoreCupTask(task) == CupTaskResult::Stored;
+    const CupTaskResult result = StoreCupTask(task);
+    const bool kept = result == CupTaskResult::Stored;
     ++(kept ? gCupTasksKept : gCupTasksRefused);
+    if (!kept && gCupTaskRefusals.size() < 8)
+        gCupTaskRefusals.push_back(TaskRefusalText(task, result));
     return kept;
 }
 
-constexpr CupSink kCupSink{KeepCupPoint, KeepCupTask};
+constexpr CupSink kCupSink{GatherCupPoint, KeepCupTask};
 
 int ParseCupLine(std::string_view line) {
     return ReadCupLine(gCupReader, line, kCupSink);
@@ -195,6 +433,7 @@ void BeginPoints(bool keep) {
         ClearWaypoints();
         ClearAirfields();
     }
+    gPoints.Begin();
 }
 
 void BeginCup(bool keep) {
@@ -202,18 +441,21 @@ void BeginCup(bool keep) {
     gCupReader = CupReader();
     gCupTasksKept = 0;
     gCupTasksRefused = 0;
+    gCupTaskRefusals.clear();
 }
 
 int EndCup() {
     return FinishCupFile(gCupReader, kCupSink);
 }
 
-std::string CupTaskNote() {
+std::vector<std::string> CupTaskNotes() {
     if (gCupTasksKept + gCupTasksRefused == 0) return {};
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%u Tasks loaded; %u not loaded", gCupTasksKept,
                   gCupTasksRefused);
-    return buffer;
+    std::vector<std::string> notes{buffer};
+    notes.insert(notes.end(), gCupTaskRefusals.begin(), gCupTaskRefusals.end());
+    return notes;
 }
 
 void BeginAirspace(bool) {
@@ -226,61 +468,73 @@ int EndAirspace() {
 
 // One row per file format: which file type it serves, how its first line is recognised (none:
 // the type's fallback, the last row of the type), what runs before the first line, the line
-// parser, what the end of the file gives (counted like a line), a further message after the
-// summary, the bytes-per-line estimate and the summary text. A further format is one row here.
+// parser, what the end of the file gives (counted like a line), the further notes after the
+// summary, whether its points are gathered (stored by the region after the last line), whether
+// the reader takes the raw lines of any length and decides their encoding itself (CUP: fields
+// first, then text), the bytes-per-line estimate and the summary text. A further format is one
+// row here.
 struct ImportFormat {
     int32_t type;
     bool (*recognise)(std::string_view firstLine);
     void (*begin)(bool keep);
     LineParser parse;
     int (*end)();
-    std::string (*note)();
+    std::vector<std::string> (*notes)();
+    bool gathersPoints;
+    bool cupFields;
     uint64_t estimate;
     const char* text;
 };
 
 constexpr ImportFormat kFormats[] = {
-    {kWaypointFileType, LooksLikeCup, BeginCup, ParseCupLine, EndCup, CupTaskNote, 60,
+    {kWaypointFileType, LooksLikeCup, BeginCup, ParseCupLine, EndCup, CupTaskNotes, true, true, 60,
      "Waypoints loaded"},
-    {kWaypointFileType, nullptr, BeginPoints, ParseWaypointLine, nullptr, nullptr, 60,
+    {kWaypointFileType, nullptr, BeginPoints, GatherWaypointLine, nullptr, nullptr, true, false, 60,
      "Waypoints loaded"},
-    {kAirspaceFileType, nullptr, BeginAirspace, ParseAirspaceLine, EndAirspace, nullptr, 19,
-     "Airspaces loaded"},
+    {kAirspaceFileType, nullptr, BeginAirspace, ParseAirspaceLine, EndAirspace, nullptr, false,
+     false, 19, "Airspaces loaded"},
 };
 
 // The first line of an open file (at most kMaxImportLine bytes, without a byte-order mark and
-// line break); the file is rewound.
-std::string FirstLine(std::FILE* file) {
-    std::string head(kMaxImportLine, '\0');
+// line break, as UTF-8 for a UTF-16 file); the file is rewound.
+std::string FirstLine(std::FILE* file, const FileCheck& check) {
+    std::string head(2 * kMaxImportLine, '\0');
     const size_t got = std::fread(head.data(), 1, head.size(), file);
     head.resize(got);
     std::rewind(file);
+    if (check.form != TextForm::Bytes) {
+        std::string decoded;
+        importtext::Utf16ToUtf8 utf16(check.form == TextForm::Utf16Be);
+        utf16.Feed(reinterpret_cast<const unsigned char*>(head.data()), head.size(), decoded);
+        head = std::move(decoded);
+    }
+    // The first line that is neither empty nor a comment ("*", which CUP files may begin with).
     size_t from = ByteOrderMarkLength(head.data(), head.size());
-    size_t end = head.find('\n', from);
-    if (end == std::string::npos) end = head.size();
-    if (end > from && head[end - 1] == '\r') --end;
-    return head.substr(from, end - from);
+    const char ending = check.lineFeeds ? '\n' : '\r';
+    for (;;) {
+        size_t end = head.find(ending, from);
+        const bool last = end == std::string::npos;
+        if (last) end = head.size();
+        size_t cut = end;
+        if (cut > from && head[cut - 1] == '\r') --cut;
+        cut = std::min(cut, from + kMaxImportLine);
+        const std::string_view line =
+            importtext::Trim(std::string_view(head).substr(from, cut - from));
+        if (last || (!line.empty() && line[0] != '*')) return head.substr(from, cut - from);
+        from = end + 1;
+    }
 }
 
 // The row for a file of `type`: the first whose recognition accepts the first line, else the
 // type's fallback; nullptr for a type no row serves.
-const ImportFormat* ChooseFormat(int32_t type, std::FILE* file) {
-    const std::string first = file ? FirstLine(file) : std::string();
+const ImportFormat* ChooseFormat(int32_t type, std::FILE* file, const FileCheck& check) {
+    const std::string first = file ? FirstLine(file, check) : std::string();
     for (const ImportFormat& f : kFormats) {
         if (f.type != type) continue;
         if (f.recognise == nullptr || (file && f.recognise(first))) return &f;
     }
     return nullptr;
 }
-
-// What can be told about a data file before it is read.
-struct FileCheck {
-    bool readable = false; // a regular file that could be opened and is worth reading
-    std::string why;       // why it is not read: "missing", "a directory", ...
-    uint64_t size = 0;
-    bool utf8 = false;    // UTF-8 text with characters beyond ASCII
-    bool notText = false; // NUL bytes: read all the same, as the unit always has
-};
 
 FileCheck CheckFile(const std::string& fileName) {
     FileCheck c;
@@ -303,9 +557,23 @@ FileCheck CheckFile(const std::string& fileName) {
     Utf8Scan scan;
     bool binary = false;
     for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
-        // A text file has no NUL bytes; only the first chunk is looked at for them.
-        if (c.size == 0 && std::memchr(chunk.data(), 0, got)) binary = true;
-        scan.Feed(chunk.data(), got);
+        if (c.size == 0) {
+            c.form = FormOf(chunk.data(), got);
+            // A text file has no NUL bytes; only the first chunk is looked at for them.
+            if (c.form == TextForm::Bytes && std::memchr(chunk.data(), 0, got)) binary = true;
+        }
+        if (c.form == TextForm::Bytes) {
+            scan.Feed(chunk.data(), got);
+            if (!c.lineFeeds && std::memchr(chunk.data(), '\n', got)) c.lineFeeds = true;
+        } else if (!c.lineFeeds) {
+            for (size_t i = 0; i + 1 < got; i += 2) {
+                const bool big = c.form == TextForm::Utf16Be;
+                if (chunk[i + (big ? 1 : 0)] == '\n' && chunk[i + (big ? 0 : 1)] == 0) {
+                    c.lineFeeds = true;
+                    break;
+                }
+            }
+        }
         c.size += got;
     }
     const bool failed = std::ferror(file) != 0;
@@ -317,9 +585,14 @@ FileCheck CheckFile(const std::string& fileName) {
     } else {
         c.readable = true;
         c.notText = binary;
-        c.utf8 = !binary && scan.Utf8();
+        c.utf8 = c.form != TextForm::Bytes || (!binary && scan.Utf8());
     }
     return c;
+}
+
+std::string BaseName(const std::string& fileName) {
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    return name.empty() ? fileName : name;
 }
 
 // The engineer's line about one data file: the path read and what became of its records, or
@@ -334,16 +607,43 @@ void ReportFileRead(const std::string& fileName, const FileCheck& check,
     if (!check.readable) {
         line += "not read: " + check.why;
     } else {
-        line += "read" + std::string(check.utf8 ? " as UTF-8" : "") +
+        const char* as = check.form != TextForm::Bytes ? " as UTF-16"
+                         : check.utf8                  ? " as UTF-8"
+                                                       : "";
+        line += "read" + std::string(as) +
                 (check.notText ? " though it is not text (NUL bytes)" : "") + "; " +
                 std::to_string(outcome.loaded) + " records stored, " +
                 std::to_string(outcome.faults) + " faulted";
+        if (outcome.outsideRegion > 0) {
+            line += "; " + std::to_string(outcome.outsideRegion) + " outside the region";
+        }
         if (outcome.notStored > 0) {
             line += "; store full after " + std::to_string(outcome.storedBeforeFull) + " " + kind +
                     "; " + std::to_string(outcome.notStored) + " not stored";
         }
     }
     gConsole(line.c_str());
+}
+
+// What the pilot is told about the file besides the summary.
+std::vector<std::string> Notes(const std::string& fileName, const FileCheck& check,
+                               const ImportOutcome& outcome, int32_t type,
+                               std::vector<std::string> formatNotes) {
+    std::vector<std::string> notes;
+    const std::string name = BaseName(fileName);
+    if (!check.readable) notes.push_back(name + " not read: " + check.why);
+    if (check.notText) notes.push_back(name + " is not a text file");
+    const char* kind = type == kAirspaceFileType ? "airspaces" : "points";
+    if (outcome.outsideRegion > 0) {
+        notes.push_back(std::to_string(outcome.outsideRegion) + " points outside " +
+                        std::to_string(gRegion.radiusKm) + " km not loaded");
+    }
+    if (outcome.notStored > 0) {
+        notes.push_back("Memory full: " + std::to_string(outcome.notStored) + " " + kind +
+                        " not loaded");
+    }
+    notes.insert(notes.end(), formatNotes.begin(), formatNotes.end());
+    return notes;
 }
 
 } // namespace
@@ -353,24 +653,38 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
     gStoreFull = false;
     gProgress = 0;
 
-    const ImportFormat* format = ChooseFormat(type, nullptr);
     FileCheck check;
-    std::string note;
+    const ImportFormat* format = ChooseFormat(type, nullptr, check);
+    std::vector<std::string> formatNotes;
     if (format != nullptr) {
         check = CheckFile(fileName);
         std::FILE* file = check.readable ? std::fopen(fileName.c_str(), "rb") : nullptr;
-        format = ChooseFormat(type, file);
+        format = ChooseFormat(type, file, check);
+        outcome.cup = format->cupFields;
         format->begin(keep);
         if (file) {
-            ReadLines(file, format->parse, showProgress, format->estimate * 100, check.size,
-                      check.utf8, outcome);
+            ReadLines(file, format->parse, format->cupFields, showProgress, format->estimate * 100,
+                      check, outcome);
             std::fclose(file);
         }
         if (format->end) {
             gRefused = false;
             Count(outcome, format->end());
         }
-        if (format->note) note = format->note();
+        if (format->gathersPoints) {
+            // The lines of the points counted as data; now the points are stored.
+            uint32_t firstRefusalAt = 0;
+            const uint32_t stored = gPoints.Store(firstRefusalAt);
+            const uint32_t gathered = stored + gPoints.Outside() + gPoints.ForRoom();
+            outcome.loaded -= std::min(outcome.loaded, gathered - stored);
+            outcome.outsideRegion = gPoints.Outside();
+            outcome.notStored += gPoints.ForRoom();
+            if (gPoints.ForRoom() > 0) {
+                gStoreFull = true;
+                outcome.storedBeforeFull = firstRefusalAt;
+            }
+        }
+        if (format->notes) formatNotes = format->notes();
     }
 
     if (type == kWaypointFileType) RebuildPointLists();
@@ -384,13 +698,14 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         std::snprintf(buffer, sizeof buffer, "%u %s; %u faults", outcome.loaded, format->text,
                       outcome.faults);
         outcome.summary = buffer;
+        outcome.notes = Notes(fileName, check, outcome, type, std::move(formatNotes));
     }
     outcome.storeFull = gStoreFull;
     if (format != nullptr) ReportFileRead(fileName, check, outcome, type);
     gLastImport = outcome;
-    ShowImportMessage(outcome.summary);
-    if (!note.empty()) ShowImportMessage(note);
-    if (outcome.storeFull) ShowImportMessage(kMemoryFullText);
+    std::string message = outcome.summary;
+    for (const std::string& note : outcome.notes) message += "\n" + note;
+    ShowImportMessage(message);
     return 0;
 }
 
@@ -412,6 +727,18 @@ bool ImportStoreFull() {
 
 void ResetImportStoreFull() {
     gStoreFull = false;
+}
+
+void SetImportRegion(const ImportRegion& region) {
+    gRegion = region;
+}
+
+const ImportRegion& CurrentImportRegion() {
+    return gRegion;
+}
+
+void ResetImportRegion() {
+    gRegion = ImportRegion{};
 }
 
 int ParseWaypointLine(std::string_view line) {

@@ -71,15 +71,55 @@ char NearestAscii(uint32_t cp) {
     case 0x0219: return 's';
     case 0x021A: return 'T';
     case 0x021B: return 't';
+    case 0x0192: return 'f'; // hooked f
+    case 0x02C6: return '^';
+    case 0x02DC: return '~';
     case 0x2018:
-    case 0x2019: return '\'';
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2039:
+    case 0x203A: return '\'';
     case 0x201C:
-    case 0x201D: return '"';
+    case 0x201D:
+    case 0x201E:
+    case 0x201F: return '"';
     case 0x2013:
     case 0x2014: return '-';
+    case 0x2020:
+    case 0x2021: return '+';
+    case 0x2022: return '*';
+    case 0x2026: return '.';
+    case 0x2030: return '%';
     default: return '?';
     }
 }
+
+// The characters of the Windows-1252 bytes 0x80 ... 0x9F (0 where the byte is unassigned).
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
 
 } // namespace
 
@@ -99,6 +139,55 @@ std::string Utf8ToLatin1(std::string_view text) {
         out += cp < 0x100 ? static_cast<char>(cp) : NearestAscii(cp);
     }
     return out;
+}
+
+std::string Cp1252ToLatin1(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 || c >= 0xA0) continue;
+        const uint32_t cp = kCp1252High[c - 0x80];
+        ch = cp == 0 ? '?' : NearestAscii(cp);
+    }
+    return out;
+}
+
+void Utf16ToUtf8::Feed(const unsigned char* bytes, size_t n, std::string& out) {
+    for (size_t i = 0; i < n; ++i) {
+        if (pendingByte_ < 0) {
+            pendingByte_ = bytes[i];
+            continue;
+        }
+        const uint32_t first = static_cast<uint32_t>(pendingByte_);
+        pendingByte_ = -1;
+        const uint32_t unit = bigEndian_ ? (first << 8) | bytes[i] : first | (bytes[i] << 8);
+        if (!started_) {
+            started_ = true;
+            if (unit == 0xFEFF) continue; // the byte-order mark
+        }
+        if (highSurrogate_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00), out);
+                highSurrogate_ = 0;
+                continue;
+            }
+            AppendUtf8(kReplacement, out);
+            highSurrogate_ = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            AppendUtf8(kReplacement, out);
+        } else {
+            AppendUtf8(unit, out);
+        }
+    }
+}
+
+void Utf16ToUtf8::Finish(std::string& out) {
+    if (highSurrogate_ != 0 || pendingByte_ >= 0) AppendUtf8(kReplacement, out);
+    highSurrogate_ = 0;
+    pendingByte_ = -1;
 }
 
 bool IsBlank(char c) {

@@ -2,6 +2,7 @@
 // readers, all on string views and all bounded (no exceptions, no locale).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,8 +36,32 @@ int32_t RoundToInt32(double v);
 // Whether the text is UTF-8 throughout (plain ASCII is).
 bool IsUtf8(std::string_view t);
 // A UTF-8 text in the unit's character set, Latin-1: Latin-1 characters are kept, letters beyond
-// it (Latin Extended-A, S and T with comma below) become their closest ASCII letter, typographic
-// quotes and dashes their ASCII forms, anything else '?'; a byte-order mark is dropped.
+// it (Latin Extended-A, S and T with comma below, the hooked f) become their closest ASCII letter,
+// typographic quotes, dashes and the other punctuation of Windows-1252 their ASCII forms,
+// anything else '?'; a byte-order mark is dropped.
 std::string Utf8ToLatin1(std::string_view text);
+// A Windows-1252 text (the legacy encoding of waypoint files) in the unit's Latin-1: the bytes
+// 0xA0 and up are Latin-1 already, the letters and signs of 0x80 ... 0x9F (Š, Œ, Ž, €, ’, “ ”,
+// –, …) are taken as Utf8ToLatin1 takes the same characters, the five unassigned bytes become
+// '?'.
+std::string Cp1252ToLatin1(std::string_view text);
+
+// UTF-16 text (of either byte order) as UTF-8, chunk by chunk: a character split between two
+// chunks is completed by the next one; an unpaired surrogate becomes U+FFFD. A byte-order mark
+// at the start is dropped.
+class Utf16ToUtf8 {
+public:
+    explicit Utf16ToUtf8(bool bigEndian) : bigEndian_(bigEndian) {}
+    // Appends the UTF-8 of `n` more bytes to `out`.
+    void Feed(const unsigned char* bytes, size_t n, std::string& out);
+    // The end of the text: an odd byte or a lone high surrogate left over becomes U+FFFD.
+    void Finish(std::string& out);
+
+private:
+    bool bigEndian_;
+    bool started_ = false;
+    int pendingByte_ = -1; // the first byte of a unit whose second is still to come
+    uint32_t highSurrogate_ = 0;
+};
 
 } // namespace importtext

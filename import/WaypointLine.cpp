@@ -101,12 +101,14 @@ int32_t ReadFrequency(std::string_view field) {
 }
 
 // Runway direction: the number from the field's first digit 1-9 (after its leading blanks) to
-// the end of the field, truncated; 0 when there is no such digit.
+// the end of the field, truncated; 0 when there is no such digit. A direction of 180 ... 360 is
+// kept as the lower heading of its runway (270 as 90), the pair the unit shows ("09 / 27").
 int32_t ReadRunwayDirection(std::string_view field) {
     const std::string_view t = TrimLeft(field);
     const size_t at = t.find_first_of("123456789");
     if (at == std::string_view::npos) return 0;
-    return TruncToInt32(ReadFloat(t.substr(at)));
+    const int32_t d = TruncToInt32(ReadFloat(t.substr(at)));
+    return d >= 180 && d <= 360 ? d % 180 : d;
 }
 
 int32_t AirfieldKindOf(char letter) {

@@ -6,6 +6,7 @@
 #include "core/frame/SIM.h"
 #include "store/RecordStore.h"
 #include "tests/KeyScript.h"
+#include "tests/TestDir.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +57,8 @@ std::vector<std::string> ColumnLabels(const std::string& dump) {
 using Labels = std::vector<std::string>;
 
 TEST(BoxesHeadless, BoxesTakeTheKeysAndGiveThemBack) {
-    std::string dir = ::testing::TempDir();
-    auto file = [&](const char* name) {
-        return dir + "/boxes_" + std::to_string(getpid()) + "_" + name;
-    };
+    const nxtest::TestDir dir;
+    auto file = [&](const char* name) { return dir.File(std::string("boxes_") + name); };
     std::string script = "1 dump " + file("1") + "\n" + // start-up: airspace summary
                          "2 key 1\n" +                  // OK: waypoint summary
                          "3 push\n" +                   // the knob clicks OK

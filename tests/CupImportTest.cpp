@@ -21,7 +21,6 @@
 namespace {
 
 using importtest::Offsets;
-using importtest::WriteFile;
 
 constexpr const char* kHeader = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n";
 
@@ -50,13 +49,18 @@ std::vector<std::string> gMessages;
 
 class CupImportTest : public ::testing::Test {
 protected:
+    nxtest::TestDir dir;
     void SetUp() override {
         ASSERT_TRUE(ResetUnit());
         gMessages.clear();
         SetImportReporter(ImportReporter{[](const char* t) { gMessages.emplace_back(t); }});
     }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
     // Imports the text as the waypoint file and answers the one point it must give.
-    static Point One(const std::string& text) {
+    Point One(const std::string& text) {
         ImportFile(WriteFile("one.cup", text), kWaypointFileType, false, false);
         EXPECT_EQ(LastImport().loaded, 1u) << text;
         EXPECT_EQ(LastImport().faults, 0u) << text;
@@ -102,7 +106,7 @@ TEST_F(CupImportTest, RealFilesReadWithoutFaults) {
     struct Case {
         const char* path;
         uint32_t points;
-        bool storeFull; // more points than the record area holds: the rest are faults
+        bool storeFull; // more points than the record area holds: the rest are left out
     };
     for (const Case& c : {Case{"../shared/testdata/cup/AU-waypoints.cup", 3272, true},
                           Case{"../shared/testdata/cup/NRW-sample.cup", 90, false}}) {
@@ -110,10 +114,9 @@ TEST_F(CupImportTest, RealFilesReadWithoutFaults) {
         ASSERT_TRUE(ResetUnit());
         ImportFile(c.path, kWaypointFileType, false, false);
         EXPECT_EQ(LastImport().storeFull, c.storeFull) << c.path;
-        if (!c.storeFull) {
-            EXPECT_EQ(LastImport().faults, 0u) << c.path;
-        }
-        EXPECT_EQ(LastImport().loaded + LastImport().faults, c.points) << c.path;
+        // The points the store could not take are no faults of the file.
+        EXPECT_EQ(LastImport().faults, 0u) << c.path;
+        EXPECT_EQ(LastImport().loaded + LastImport().notStored, c.points) << c.path;
         EXPECT_EQ(StoredPoints().size(), LastImport().loaded) << c.path;
     }
 }
@@ -294,8 +297,13 @@ TEST_F(CupImportTest, TasksAreStoredWhereTheirZonesMap) {
     ImportFile(WriteFile("tasks.cup", file), kWaypointFileType, false, false);
     EXPECT_EQ(LastImport().loaded, 3u);
     EXPECT_EQ(LastImport().faults, 2u); // "Sector" (a 60-degree sector) and "Lost" (no "Z")
-    EXPECT_NE(std::find(gMessages.begin(), gMessages.end(), "2 Tasks loaded; 2 not loaded"),
-              gMessages.end());
+    // One message for the file: the summary, the count of tasks and why each refused one was
+    // refused.
+    EXPECT_EQ(gMessages, (std::vector<std::string>{"3 Waypoints loaded; 2 faults\n"
+                                                   "2 Tasks loaded; 2 not loaded\n"
+                                                   "Task \"Sector\" not loaded: a zone the unit "
+                                                   "has not\n"
+                                                   "Task \"Lost\" not loaded: no point \"Z\""}));
 
     const auto& names = TaskNames().entries;
     ASSERT_EQ(names.size(), 2u);

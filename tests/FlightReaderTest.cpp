@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         IgcCase{"point without name", "C3633075S14600328E  ", IgcLine::Bad},
         IgcCase{"extensions", "I023638FXA3941SIU", IgcLine::Extensions},
         IgcCase{"extension inside the fix", "I012025FXA", IgcLine::Bad},
-        IgcCase{"header", "HFDTE271209", IgcLine::Other},
+        IgcCase{"date", "HFDTE271209", IgcLine::Date},
+        IgcCase{"date with flight number", "HFDTEDATE:271209,01", IgcLine::Date},
+        IgcCase{"date of month 13", "HFDTE271309", IgcLine::Bad},
+        IgcCase{"header", "HFPLTPILOTINCHARGE:Someone", IgcLine::Other},
         IgcCase{"security", "G39d053c90d94d789", IgcLine::Other},
         IgcCase{"empty", "", IgcLine::Other}),
     [](const auto& info) { return casename::Ident(info.param.name); });
@@ -103,6 +106,25 @@ TEST(IgcFlight, SkipsAndCounts) {
     EXPECT_EQ(f.counts.timeJump, 1);
     ASSERT_EQ(f.task.size(), 2u);
     EXPECT_EQ(f.task[1].name, "DENILIQUIN");
+}
+
+// The flight's date: the date record of a flight log (the shared Benalla log is of 27 December
+// 2009, as its name says) and the date field of RMC sentences.
+TEST(FlightDate, FromTheDateRecordAndRmc) {
+    const IgcFlight igc = ReadIgcFlight("AXXX\nHFDTE271209\n"
+                                        "B2359583632997S14600455EA0017400180\n"
+                                        "B0000013632997S14600455EA0017400180\n");
+    EXPECT_EQ(igc.date, 20091227);
+    ASSERT_EQ(igc.fixes.size(), 2u);
+    EXPECT_EQ(igc.fixes[0].date, 20091227);
+    EXPECT_EQ(ReadIgcFlight("AXXX\nHFDTEDATE:010299,02\n").date, 19990201);
+    EXPECT_EQ(ReadIgcFlight("AXXX\nB2359583632997S14600455EA0017400180\n").date, 0);
+
+    const NmeaFlight nmea = ReadNmeaFlight(
+        "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\n");
+    ASSERT_EQ(nmea.fixes.size(), 1u);
+    EXPECT_EQ(nmea.fixes[0].date, 20241228);
+    EXPECT_EQ(ReadNmeaLine("$GPRMC,134752.60,V,,,,,,,281224,,,N*72").date, 0); // no fix
 }
 
 // --- NMEA -----------------------------------------------------------------------------------

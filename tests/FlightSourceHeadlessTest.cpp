@@ -7,11 +7,13 @@
 #include "core/FlightSources.h"
 #include "core/kit/TEXT.h"
 #include "flight/NmeaLink.h"
+#include "flight/NmeaSource.h"
 #include "nav/Geodesy.h"
 #include "store/NameList.h"
 #include "task/TaskData.h"
 #include "tests/CaseName.h"
 #include "tests/KeyScript.h"
+#include "tests/TestDir.h"
 #include "ui/Format.h"
 #include "ui/MainPage.h"
 #include "waypoints/Waypoint.h"
@@ -159,11 +161,7 @@ protected:
         igc = Absolute(kTestData + kBenalla);
         const std::string airspace = Absolute(kTestData + "AU-airspace.txt");
         ScriptedUnit::SetUp();
-        dir = std::filesystem::path(::testing::TempDir()) / "nx320_benalla";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::create_symlink(airspace, dir / "NX300AS.txt");
-        std::filesystem::current_path(dir);
+        UseFiles({{"NX300AS.txt", airspace}});
         records = ReadBRecords(igc);
         ASSERT_GT(records.size(), 1000u);
         fixes.clear();
@@ -184,7 +182,6 @@ protected:
         ASSERT_EQ(SIM_RunHeadless(Shifted(script, kSettled), MainTask, &error), 0) << error;
     }
     std::string igc;
-    std::filesystem::path dir;
     std::vector<BRecord> records;
 };
 
@@ -348,32 +345,41 @@ std::vector<std::string> SaarlandLines() {
     return lines;
 }
 
-// A TCP server on 127.0.0.1: accepts one connection at a time and sends the lines on it.
+// A TCP server on 127.0.0.1, on a port the system chooses: serves one connection at a time with
+// the lines. A hang-up ends the connection and keeps the port, so that the unit's next attempt
+// waits in the listening queue until the server serves again.
 class LineServer {
 public:
     explicit LineServer(std::vector<std::string> lines) : sender_(std::move(lines)) {}
-    ~LineServer() { Stop(); }
-    bool Listen(uint16_t port) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ~LineServer() { Close(); }
+    // Listens on a free port (Port tells which) and serves the first connection.
+    bool Listen() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
-        if (listen(listener_, 1) != 0) return false;
         socklen_t len = sizeof a;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+        if (listen(listener_, 4) != 0) return false;
+        if (getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) return false;
         port_ = ntohs(a.sin_port);
-        acceptor_ = std::thread([this] {
-            const int fd = accept(listener_, nullptr, nullptr);
-            if (fd >= 0) sender_.Begin(fd);
-        });
+        Serve();
         return true;
     }
-    // Ends the connection and stops listening: the stream stops.
-    void Stop() {
+    // Takes the next connection, on a thread of its own, and sends the lines on it.
+    void Serve() {
+        if (acceptor_.joinable()) acceptor_.join();
+        acceptor_ = std::thread([this] {
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) sender_.Begin(fd);
+        });
+    }
+    // Ends the connection served (once it came): the stream stops, the port stays.
+    void Hangup() {
+        if (acceptor_.joinable()) acceptor_.join();
+        sender_.Halt();
+    }
+    void Close() {
         if (listener_ >= 0) shutdown(listener_, SHUT_RDWR);
         if (acceptor_.joinable()) acceptor_.join();
         if (listener_ >= 0) close(listener_);
@@ -398,9 +404,9 @@ std::function<void()> stopStream, restartStream;
 Position held;
 int heldPasses = 0;
 std::chrono::steady_clock::time_point deadline;
-constexpr auto kPhaseTime = std::chrono::seconds(15);
-constexpr int32_t kSaarlandLat = 1762729; // 48 deg 57.88 min N
-constexpr int32_t kSaarlandLon = 255503;  // 7 deg 5.84 min E
+constexpr auto kPhaseTime = std::chrono::seconds(60); // generous, for a loaded machine
+constexpr int32_t kSaarlandLat = 1762729;             // 48 deg 57.88 min N
+constexpr int32_t kSaarlandLon = 255503;              // 7 deg 5.84 min E
 
 bool NearSaarland(const FixRecord& f) {
     return std::abs(f.latitude - kSaarlandLat) < 7200 &&
@@ -488,6 +494,11 @@ protected:
     void RunLive(const std::string& source) {
         std::string error;
         ASSERT_TRUE(OpenFlightSource("nmea", source, 1, &error)) << error;
+        RunOpened();
+    }
+    // Runs the unit on the live source already opened.
+    void RunOpened() {
+        std::string error;
         current = &drive;
         SIM_SetPassHook(LiveHook);
         // Far enough for every phase; the hook switches the unit off when it is done.
@@ -500,34 +511,35 @@ protected:
 
 TEST_F(NmeaStreamHeadless, TcpPositionsArriveLostAndTakenBack) {
     LineServer server(lines);
-    ASSERT_TRUE(server.Listen(0));
-    const uint16_t port = server.Port();
-    stopStream = [&server] { server.Stop(); };
-    restartStream = [&server, port] { ASSERT_TRUE(server.Listen(port)); };
-    RunLive("tcp:127.0.0.1:" + std::to_string(port));
-    server.Stop();
+    ASSERT_TRUE(server.Listen());
+    stopStream = [&server] { server.Hangup(); };
+    restartStream = [&server] { server.Serve(); };
+    RunLive("tcp:127.0.0.1:" + std::to_string(server.Port()));
+    server.Close();
 }
 
+// The unit binds a port the system chooses ("udp:0") and tells which; the lines are sent there.
 TEST_F(NmeaStreamHeadless, UdpPositionsArriveLostAndTakenBack) {
-    // A free port: bound and let go again.
-    int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    std::string error;
+    ASSERT_TRUE(OpenFlightSource("nmea", "udp:0", 1, &error)) << error;
+    const auto* live = dynamic_cast<const LiveSource*>(&CurrentFlightSource());
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live->Port(), 0);
+    EXPECT_EQ(live->Announcement(), "NMEA datagrams on udp:" + std::to_string(live->Port()));
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-    close(probe);
+    a.sin_port = htons(live->Port());
     LineSender sender(lines);
     auto begin = [&sender, a] {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
         sender.Begin(fd);
     };
     stopStream = [&sender] { sender.Halt(); };
     restartStream = begin;
     begin();
-    RunLive("udp:" + std::to_string(ntohs(a.sin_port)));
+    RunOpened();
     sender.Halt();
 }
 
@@ -552,10 +564,9 @@ TEST_F(NmeaStreamHeadless, StandardInputPositionsArriveAndEndLost) {
 
 // --- bad input on the command line --------------------------------------------------------------
 
-int RunProgram(const std::string& args, std::string& err) {
-    const std::string errFile = ::testing::TempDir() + "nx320_flight_err_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                ".txt";
+// Runs the program with `args`; its standard error goes into the test's folder and into `err`.
+int RunProgram(const nxtest::TestDir& dir, const std::string& args, std::string& err) {
+    const std::string errFile = dir.File("err.txt");
     const std::string cmd = std::string("'") + NX_BINARY + "' " + args + " 2>'" + errFile + "'";
     const int rc = std::system(cmd.c_str());
     err = ReadText(errFile);
@@ -572,7 +583,7 @@ struct BadInput {
 // A missing file, a file without a valid fix and a bad value stop the program at once with 2
 // and a message naming the file or the option.
 TEST(FlightSourceOptions, BadInputIsAnErrorAtStart) {
-    const std::string dir = ::testing::TempDir();
+    const nxtest::TestDir dir;
     const BadInput cases[] = {
         {"missing", nullptr, "--igc", "no such file"},
         {"no fix", "HFDTE271209\nB0208373632997S14600455EV0017400180\n", "--igc", "no valid fix"},
@@ -580,40 +591,52 @@ TEST(FlightSourceOptions, BadInputIsAnErrorAtStart) {
         {"a directory", "", "--igc", "not a regular file"},
     };
     for (const BadInput& c : cases) {
-        std::string path = dir + "nx320_bad_" + casename::Ident(c.name);
-        std::filesystem::remove_all(path);
-        if (c.file && *c.file) std::ofstream(path) << c.file;
-        if (c.file && !*c.file) std::filesystem::create_directories(path);
+        const std::string path = dir.File("bad_" + casename::Ident(c.name));
+        if (c.file && *c.file) dir.Write("bad_" + casename::Ident(c.name), c.file);
+        if (c.file && !*c.file) dir.Sub("bad_" + casename::Ident(c.name));
         std::string err;
-        EXPECT_EQ(RunProgram(
-                      std::string(c.option) + " '" + path + "' --headless --script /dev/null", err),
-                  2)
+        EXPECT_EQ(
+            RunProgram(dir, std::string(c.option) + " '" + path + "' --headless --script /dev/null",
+                       err),
+            2)
             << c.name;
         EXPECT_NE(err.find(path), std::string::npos) << c.name << ": " << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
     }
     std::string err;
-    EXPECT_EQ(RunProgram("--igc x.igc --speed 0 --headless --script /dev/null", err), 2);
+    EXPECT_EQ(RunProgram(dir, "--igc x.igc --speed 0 --headless --script /dev/null", err), 2);
     EXPECT_NE(err.find("--speed"), std::string::npos) << err;
-    EXPECT_EQ(RunProgram("--nmea tcp:localhost --headless --script /dev/null", err), 2);
+    EXPECT_EQ(RunProgram(dir, "--nmea tcp:localhost --headless --script /dev/null", err), 2);
     EXPECT_NE(err.find("tcp:HOST:PORT"), std::string::npos) << err;
 }
 
 // Skipped lines are counted and the count is printed when the unit stops.
 TEST(FlightSourceOptions, SkippedLinesAreCountedAtTheEnd) {
-    const std::string dir = ::testing::TempDir();
-    const std::string igc = dir + "nx320_short.igc";
-    std::ofstream(igc) << "B0208373632997S14600455EA0017400180\n"
-                          "B0208423632997S14600455EV0017400180\n"
-                          "B02084X3632997S14600455EA0017400180\n"
-                          "B0208473632997S14600465EA0017500181\n";
-    std::ofstream(dir + "nx320_short.txt") << "30 off\n";
+    const nxtest::TestDir dir;
+    const std::string igc = dir.Write("nx320_short.igc", "B0208373632997S14600455EA0017400180\n"
+                                                         "B0208423632997S14600455EV0017400180\n"
+                                                         "B02084X3632997S14600455EA0017400180\n"
+                                                         "B0208473632997S14600465EA0017500181\n");
+    const std::string script = dir.Write("nx320_short.txt", "30 off\n");
     std::string err;
-    EXPECT_EQ(
-        RunProgram("--igc '" + igc + "' --headless --script '" + dir + "nx320_short.txt'", err), 0);
+    EXPECT_EQ(RunProgram(dir, "--igc '" + igc + "' --headless --script '" + script + "'", err), 0);
     EXPECT_NE(err.find("nx320_short.igc: 2 fixes, 2 skipped (1 bad lines, 1 invalid fixes"),
               std::string::npos)
         << err;
+}
+
+// Asked for port 0, the program binds a port the system chooses and names it at the start.
+TEST(FlightSourceOptions, FreePortIsNamedAtTheStart) {
+    const nxtest::TestDir dir;
+    const std::string script = dir.Write("off.txt", "3 off\n");
+    std::string err;
+    ASSERT_EQ(RunProgram(dir, "--nmea udp:0 --headless --script '" + script + "'", err), 0) << err;
+    const std::string said = "nx320: NMEA datagrams on udp:";
+    const size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const int port = std::atoi(err.c_str() + at + said.size());
+    EXPECT_GT(port, 0) << err;
+    EXPECT_LE(port, 65535) << err;
 }
 
 } // namespace

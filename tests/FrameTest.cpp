@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include "tests/CaseName.h"
+#include "tests/TestDir.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,10 +54,15 @@ int SlowStartingTask() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the close is handled now
+    // The window takes the close from its queue and presses the off key, which has no callback
+    // yet; then the firmware registers it. It must still see an off (within a generous minute).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SIM_HARDKEY_SetCallback(SIM_KEY_OFF, [](int, int) { offSeen = true; });
-    for (int i = 0; i < 500 && !offSeen; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!offSeen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SIM_HARDKEY_SetCallback(SIM_KEY_OFF, nullptr);
     return 0;
 }
@@ -120,14 +126,12 @@ TEST(FramePng, BitPictureOfAnyWidthReadsBackPixelForPixel) {
     const int width = 13, height = 3;
     std::vector<uint8_t> bits(width * height, 0);
     for (int i : {0, 7, 8, 12, 13, 25, 38}) bits[static_cast<size_t>(i)] = 1;
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("nx320-bits-" + std::to_string(::getpid()) + ".png"))
-                           .string();
+    const nxtest::TestDir dir;
+    const std::string path = dir.File("bits.png");
     ASSERT_TRUE(frame::WriteBitsPng(path, bits.data(), width, height));
     int w = 0, h = 0, channels = 0;
     std::vector<uint8_t> px;
     ASSERT_TRUE(frame::ReadPng(path, w, h, channels, px));
-    std::filesystem::remove(path);
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
     ASSERT_EQ(channels, 1);

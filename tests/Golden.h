@@ -2,17 +2,20 @@
 // rectangle of the window a test is about (the menu frame, a box, the map, the keyboard), taken
 // from the window manager, so that a change elsewhere on the screen (the live main page beside a
 // menu) leaves them alone; a few hold the whole LCD on purpose. On a mismatch the test writes the
-// actual picture and an XOR difference beside the reference and names the differing area in
-// screen coordinates; NX_BLESS=1 in the environment writes the references anew.
+// actual picture and an XOR difference into the failing test's own kept folder
+// (nxtest::TestDir::FailureFolder) and names the differing area in screen coordinates;
+// NX_BLESS=1 in the environment writes the references anew.
 #pragma once
 
 #include "core/frame/FrameInternal.h"
 #include "core/kit/WM.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,15 @@ namespace golden {
 
 inline std::string Dir() {
     return std::string(NX_SOURCE_DIR) + "/tests/golden/";
+}
+
+// Where a mismatch leaves the picture shown and the difference: the failing test's kept folder
+// (a name with folders, "fonts/x", keeps them apart there).
+inline std::string Kept(const std::string& file) {
+    const std::filesystem::path path = nxtest::TestDir::FailureFolder() / file;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return path.string();
 }
 
 inline bool Blessing() {
@@ -71,11 +83,12 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
     int w = 0, h = 0, ch = 0;
     std::vector<uint8_t> px;
     if (!frame::ReadPng(ref, w, h, ch, px) || w != width || h != height || ch != 1) {
-        frame::WriteBitsPng(Dir() + name + ".actual.png", shown.data(), width, height);
+        const std::string actual = Kept(name + ".actual.png");
+        frame::WriteBitsPng(actual, shown.data(), width, height);
         return ::testing::AssertionFailure()
                << "no usable reference " << ref << " of " << width << " x " << height
                << " pixels for the rectangle " << Describe(r) << " (it has " << w << " x " << h
-               << "; run with NX_BLESS=1 to write it)";
+               << "; run with NX_BLESS=1 to write it); the picture shown is " << actual;
     }
     std::vector<uint8_t> diff(shown.size(), 0);
     int differing = 0;
@@ -95,12 +108,13 @@ inline ::testing::AssertionResult MatchesRect(const std::string& name, const uin
         }
     }
     if (differing == 0) return ::testing::AssertionSuccess();
-    frame::WriteBitsPng(Dir() + name + ".actual.png", shown.data(), width, height);
-    frame::WriteBitsPng(Dir() + name + ".diff.png", diff.data(), width, height);
-    return ::testing::AssertionFailure()
-           << differing << " pixels differ from " << ref << " within " << Describe(where)
-           << " on the screen (the picture covers " << Describe(r) << "); see " << name
-           << ".actual.png and " << name << ".diff.png beside it";
+    const std::string actual = Kept(name + ".actual.png");
+    const std::string xored = Kept(name + ".diff.png");
+    frame::WriteBitsPng(actual, shown.data(), width, height);
+    frame::WriteBitsPng(xored, diff.data(), width, height);
+    return ::testing::AssertionFailure() << differing << " pixels differ from " << ref << " within "
+                                         << Describe(where) << " on the screen (the picture covers "
+                                         << Describe(r) << "); see " << actual << " and " << xored;
 }
 
 // The whole LCD: for the few pictures that are about the whole screen.

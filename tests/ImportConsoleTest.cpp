@@ -18,12 +18,11 @@
 
 namespace {
 
-using importtest::WriteFile;
-
 std::vector<std::string> lines;
 
 class ImportConsole : public ::testing::Test {
 protected:
+    nxtest::TestDir dir;
     void SetUp() override {
         GUI_Init();
         ASSERT_TRUE(ResetUnit());
@@ -31,6 +30,10 @@ protected:
         SetImportConsole([](const char* line) { lines.emplace_back(line); });
     }
     void TearDown() override { SetImportConsole(nullptr); }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
     // The one console line of importing `path`, without the path in front.
     static std::string Import(const std::string& path, int32_t type) {
         lines.clear();
@@ -58,9 +61,8 @@ class ImportConsoleFile : public ImportConsole, public ::testing::WithParamInter
 
 TEST_P(ImportConsoleFile, SaysWhatBecameOfIt) {
     const FileCase& c = GetParam();
-    std::string path = importtest::ScratchPath(c.name);
-    std::filesystem::remove_all(path);
-    if (c.bytes) path = WriteFile(c.name, std::string(c.bytes, c.size));
+    const std::string path =
+        c.bytes ? WriteFile(c.name, std::string(c.bytes, c.size)) : dir.File(c.name);
     EXPECT_EQ(Import(path, kWaypointFileType), c.line);
 }
 
@@ -81,10 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ImportConsole, DirectoryIsNotRead) {
-    const std::string path = importtest::ScratchPath("folder.wht");
-    std::filesystem::create_directories(path);
+    const std::string path = dir.Sub("folder.wht");
     EXPECT_EQ(Import(path, kWaypointFileType), "not read: a directory");
-    std::filesystem::remove_all(path);
 }
 
 TEST_F(ImportConsole, UnreadableFileIsNotRead) {
@@ -102,10 +102,12 @@ TEST_F(ImportConsole, FullStoreSaysWhenItFilled) {
     const std::string line = Import(WriteFile("full.wht", file), kWaypointFileType);
     const ImportOutcome& o = LastImport();
     ASSERT_TRUE(o.storeFull);
-    EXPECT_EQ(line, "read; " + std::to_string(o.loaded) + " records stored, " +
-                        std::to_string(o.faults) + " faulted; store full after " +
-                        std::to_string(o.loaded) + " points; " + std::to_string(o.faults) +
-                        " not stored");
+    // The points the store could not take are no faults of the file.
+    EXPECT_EQ(o.faults, 0u);
+    EXPECT_EQ(o.loaded + o.notStored, static_cast<uint32_t>(count));
+    EXPECT_EQ(line, "read; " + std::to_string(o.loaded) +
+                        " records stored, 0 faulted; store full after " + std::to_string(o.loaded) +
+                        " points; " + std::to_string(o.notStored) + " not stored");
 }
 
 // A CUP file says the same when its points fill the store: the Australian file holds more points
@@ -125,12 +127,12 @@ TEST_F(ImportConsole, FullStoreOfCupPoints) {
 
 // The real airspace files of several countries do not fit beside each other.
 TEST_F(ImportConsole, FullStoreOfAirspaces) {
-    const std::string dir = "../shared/testdata/";
-    if (!std::filesystem::exists(dir + "France-airspace.txt")) GTEST_SKIP() << "no " << dir;
+    const std::string data = "../shared/testdata/";
+    if (!std::filesystem::exists(data + "France-airspace.txt")) GTEST_SKIP() << "no " << data;
     std::string last;
     for (const char* f : {"Germany-airspace.txt", "France-airspace.txt", "AU-airspace.txt",
                           "Switzerland-airspace.txt", "CZ-airspace.txt", "SI-airspace.txt"}) {
-        last = Import(dir + f, kAirspaceFileType);
+        last = Import(data + f, kAirspaceFileType);
         if (LastImport().storeFull) break;
     }
     ASSERT_TRUE(LastImport().storeFull) << last;

@@ -27,7 +27,6 @@ namespace {
 
 using importtest::Airspaces;
 using importtest::Offsets;
-using importtest::WriteFile;
 
 std::string PointLine(const std::string& name, const char* type = "") {
     return name + ",remark," + type + ",4952.067,N,01219.000,E,491M,122.500,,090,800M,,17";
@@ -63,6 +62,11 @@ protected:
         GUI_Init();
         ASSERT_TRUE(ResetUnit());
     }
+    // A file of exactly these bytes in the test's folder; answers its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir.Write(name, bytes);
+    }
+    nxtest::TestDir dir;
 };
 
 TEST_F(ImportDriverTest, ThreeGoodLinesAndOneBadLine) {
@@ -122,7 +126,7 @@ TEST_F(ImportDriverTest, MissingWaypointFileEmptiesBothCollections) {
     AddWaypoint(Waypoint(Position{1, 1}, 0, 0, "W", ""));
     AddAirfield(Airfield(Waypoint(Position{1, 1}, 0, 0, "F", ""), 0, 0, 0, 0));
     RebuildPointLists();
-    ImportFile(::testing::TempDir() + "no_such_file.wht", kWaypointFileType, false, false);
+    ImportFile(dir.File("no_such_file.wht"), kWaypointFileType, false, false);
     EXPECT_EQ(LastImportSummary(), "0 Waypoints loaded; 0 faults");
     EXPECT_TRUE(WaypointDatabase().cells.empty());
     EXPECT_TRUE(AirfieldDatabase().cells.empty());
@@ -266,8 +270,10 @@ TEST_F(ImportDriverTest, FullStoreKeepsEveryStoredPointAndTellsThePilot) {
     ImportFile(WriteFile("full.wht", file), kWaypointFileType, false, false);
     const ImportOutcome& o = LastImport();
     EXPECT_TRUE(o.storeFull);
-    EXPECT_GT(o.faults, 0u);
-    EXPECT_EQ(o.loaded + o.faults, static_cast<uint32_t>(lines));
+    // The lines the store could not take are no faults of the file.
+    EXPECT_EQ(o.faults, 0u);
+    EXPECT_GT(o.notStored, 0u);
+    EXPECT_EQ(o.loaded + o.notStored, static_cast<uint32_t>(lines));
     EXPECT_EQ(o.summary, std::to_string(o.loaded) + " Waypoints loaded; " +
                              std::to_string(o.faults) + " faults");
     const auto waypoints = Offsets(WaypointDatabase());
@@ -285,13 +291,13 @@ TEST_F(ImportDriverTest, FullStoreKeepsEveryStoredPointAndTellsThePilot) {
     }
     EXPECT_LE(RecordArea().writeOffset, kRecordAreaEnd - kRecordAreaStart);
 
-    // the pilot is told twice: the counts, then that the file did not fit
-    const std::string summary = o.summary;
+    // the pilot is told in the file's message: the counts, then how many did not fit
+    const std::string message =
+        o.summary + "\nMemory full: " + std::to_string(o.notStored) + " points not loaded";
     ImportFile(WriteFile("small.txt", "AC D\n"), kAirspaceFileType, false, false);
     EXPECT_FALSE(LastImport().storeFull); // the next import starts with a clear report
     EXPECT_EQ(AcknowledgeAll(),
-              (std::vector<std::string>{summary, "Memory full: file not loaded completely",
-                                        "0 Airspaces loaded; 0 faults"}));
+              (std::vector<std::string>{message, "0 Airspaces loaded; 0 faults"}));
 }
 
 long PeakResidentKiB() {
@@ -342,7 +348,7 @@ uint64_t WriteGarbage(const std::string& path, int megabytes, uint32_t seed) {
 }
 
 TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory) {
-    const std::string path = importtest::ScratchPath("garbage.bin");
+    const std::string path = dir.File("garbage.bin");
     const uint64_t lines = WriteGarbage(path, 100, 8);
     const bool fresh = ResetHighWater();
     const long before = fresh ? HighWaterKiB() : PeakResidentKiB();
@@ -362,7 +368,6 @@ TEST_F(ImportDriverTest, HundredMegabytesOfGarbageAreReadToTheEndInBoundedMemory
 #else
     (void)before;
 #endif
-    std::remove(path.c_str());
 }
 
 } // namespace

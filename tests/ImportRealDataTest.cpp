@@ -42,25 +42,26 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
         int32_t type;
         uint32_t loaded;
         uint32_t faults;
+        uint32_t notStored; // records the full store could not take (no faults of the file)
         bool storeFull;
         // Airspaces whose lower limit is a flight level (reference STD).
         uint32_t lowerFlightLevels;
     };
     const Case cases[] = {
-        {"data/NX300AS.txt", kAirspaceFileType, 26, 0, false, 7},
-        {"data/NX300WP.wht", kWaypointFileType, 53, 0, false, 0},
+        {"data/NX300AS.txt", kAirspaceFileType, 26, 0, 0, false, 7},
+        {"data/NX300WP.wht", kWaypointFileType, 53, 0, 0, false, 0},
         // 288 blocks, of which 18 only carry drawing styles and no geometry; 30 airspaces write
         // their lower limit "AL FL 65", with a blank
-        {"../shared/testdata/CZ-airspace.txt", kAirspaceFileType, 270, 0, false, 33},
-        {"../shared/testdata/Germany-airspace.txt", kAirspaceFileType, 677, 0, false, 98},
+        {"../shared/testdata/CZ-airspace.txt", kAirspaceFileType, 270, 0, 0, false, 33},
+        {"../shared/testdata/Germany-airspace.txt", kAirspaceFileType, 677, 0, 0, false, 98},
         // starts with a UTF-8 byte-order mark
-        {"../shared/testdata/Switzerland-airspace.txt", kAirspaceFileType, 334, 0, false, 0},
-        {"../shared/testdata/SI-airspace.txt", kAirspaceFileType, 58, 0, false, 8},
-        // 1646 airspaces, far more than the record area holds: the rest are faults
-        {"../shared/testdata/France-airspace.txt", kAirspaceFileType, 208, 1438, true, 8},
-        {"../shared/testdata/CZ-waypoints.wht", kWaypointFileType, 835, 0, false, 0},
+        {"../shared/testdata/Switzerland-airspace.txt", kAirspaceFileType, 334, 0, 0, false, 0},
+        {"../shared/testdata/SI-airspace.txt", kAirspaceFileType, 58, 0, 0, false, 8},
+        // 1646 airspaces, far more than the record area holds: the rest are left out
+        {"../shared/testdata/France-airspace.txt", kAirspaceFileType, 208, 0, 1438, true, 8},
+        {"../shared/testdata/CZ-waypoints.wht", kWaypointFileType, 835, 0, 0, false, 0},
         // 6269 points, more than the record area holds
-        {"../shared/testdata/DE-waypoints.wht", kWaypointFileType, 2941, 3328, true, 0},
+        {"../shared/testdata/DE-waypoints.wht", kWaypointFileType, 2941, 0, 3328, true, 0},
     };
     int missingShared = 0;
     for (const Case& c : cases) {
@@ -80,6 +81,7 @@ TEST_F(ImportRealDataTest, EachFileGivesItsRecordCount) {
         const ImportOutcome& o = LastImport();
         EXPECT_EQ(o.loaded, c.loaded);
         EXPECT_EQ(o.faults, c.faults);
+        EXPECT_EQ(o.notStored, c.notStored);
         EXPECT_EQ(o.storeFull, c.storeFull);
         if (c.type == kAirspaceFileType) {
             const auto all = Airspaces();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestDir.h"
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -37,9 +39,8 @@ std::vector<std::string> MessageTexts(const std::string& dump) {
 }
 
 TEST(ImportStartup, AirspaceSummaryFirstThenTheWaypointSummaryAfterOk) {
-    const std::string dir =
-        ::testing::TempDir() + "nx320_import_startup_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.str();
     std::ofstream(dir + "/script.txt") << "1 dump " << dir << "/d1.txt\n"
                                        << "2 key 1\n"
                                        << "3 dump " << dir << "/d3.txt\n"

@@ -1,17 +1,16 @@
-// Helpers shared by the import tests: reading back what an import stored, and writing data
-// files into the test's temporary directory.
+// Helpers shared by the import tests: reading back what an import stored. The data files a test
+// imports are written into its own folder (tests/TestDir.h).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "map/Airspace.h"
+#include "tests/TestDir.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
 #include "waypoints/Waypoint.h"
@@ -46,20 +45,6 @@ inline std::vector<uint8_t> ElementTypes(uint32_t offset) {
     }
     EXPECT_LE(element, RecordArea().writeOffset);
     return types;
-}
-
-// A path for a scratch file in the temporary directory, its name made unique to this process, so
-// that two test runs at the same time (two build folders) never share a file.
-inline std::string ScratchPath(const std::string& name) {
-    return ::testing::TempDir() + "nx320_" + std::to_string(getpid()) + "_" + name;
-}
-
-// A file in the test's temporary directory with exactly these bytes; returns its path.
-inline std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = ScratchPath(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
 }
 
 } // namespace importtest

@@ -170,13 +170,16 @@ TEST_F(ImportWaypointTest, FrequencyRunwayDirectionAndId) {
     };
     const Case cases[] = {
         {"122.5,,090,,,17", 122500, 90, 17},
-        {" 118.0625,,270,,,17", 118063, 270, 17}, // half a kHz goes away from zero
+        {" 118.0625,,270,,,17", 118063, 90, 17}, // half a kHz goes away from zero; 27 is 09/27
         {"-118.0625,,0,,,17", -118063, 0, 17},
         {"0,,,,,17", 0, 0, 17},
         {",,09/27,,,17", 0, 9, 17}, // from the first digit 1-9 to the field's end
         {",, R27,,,17", 0, 27, 17},
         {",,400,,,17", 0, 90, 17}, // above 360: 90
-        {",,360,,,17", 0, 360, 17},
+        {",,360,,,17", 0, 0, 17},  // a runway is kept as its lower heading: 36 is 00/18
+        {",,180,,,17", 0, 0, 17},
+        {",,179,,,17", 0, 179, 17},
+        {",,359,,,17", 0, 179, 17},
         {",,00,,, -5 ", 0, 0, -5}, // id: sign allowed, blanks around
         {",,,,,17,18", 0, 0, 17},  // further commas belong to the id text
         {",,,,,x17", 0, 0, 0},

@@ -224,21 +224,12 @@ TEST_F(KeyPaths, MenuFramePaintsItsWholeBorder) {
 
 // Item: with no waypoint file there is no go-to target: the navigation line and the navigation
 // box show dashes, not the way to 0° N 0° E.
-class NoWaypoints : public ::testing::Test {
+class NoWaypoints : public keyscript::Unit {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "nx320-no-waypoints";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        Unit::SetUp();
+        UseFiles({}); // an empty folder
     }
-    void TearDown() override {
-        SIM_SetPassHook(nullptr);
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path home, dir;
 };
 std::string navLine, bearing;
 TEST_F(NoWaypoints, NavigationLineAndBoxShowDashes) {

@@ -15,12 +15,14 @@
 #pragma once
 
 #include "core/MainTask.h"
+#include "core/UnitReset.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
 #include "store/RecordStore.h"
 #include "ui/MessageBox.h"
 #include "ui/SoftKeys.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keyscript {
@@ -230,11 +233,12 @@ inline void Run(Driver& d, int maxPasses = 20000) {
     EXPECT_TRUE(d.done) << "steps left: " << d.steps.size() - d.next;
 }
 
-// A fresh record store and the working directory given back after the test.
+// The unit from its reset, with the working directory given back after the test, and a fresh
+// folder of the test's own (`scratch`) for the files it writes.
 class Unit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
+        ASSERT_TRUE(ResetUnit());
         home = std::filesystem::current_path();
     }
     void TearDown() override {
@@ -246,8 +250,18 @@ protected:
     static void UseSampleData() {
         std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     }
+    // The unit reads its data files from the test's folder, which holds only the files named:
+    // each a link (the unit's file name, the file it stands for; a relative one is taken from
+    // the project root).
+    void UseFiles(const std::vector<std::pair<std::string, std::string>>& links) {
+        for (const auto& [name, target] : links)
+            std::filesystem::create_symlink(std::filesystem::absolute(home / target),
+                                            scratch.path() / name);
+        std::filesystem::current_path(scratch.path());
+    }
     void Run(const std::string& script) { keyscript::Run(drive, script); }
     std::filesystem::path home;
+    nxtest::TestDir scratch;
     Driver drive;
 };
 

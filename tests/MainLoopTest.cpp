@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 
 #include "tests/CaseName.h"
+#include "tests/TestDir.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,14 +72,6 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-std::string TempDir() {
-    std::string dir = ::testing::TempDir() + "nx320_main_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string cmd = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return dir;
-}
-
 int RunBinary(const std::string& dir, const std::string& script, std::string* err = nullptr) {
     std::ofstream(dir + "/script.txt") << script;
     std::string cmd = std::string("'") + NX_BINARY + "' --headless --script '" + dir +
@@ -89,7 +82,8 @@ int RunBinary(const std::string& dir, const std::string& script, std::string* er
 }
 
 TEST(Headless, SameScriptGivesIdenticalPictures) {
-    std::string dir = TempDir();
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.str();
     std::string script =
         "1 shot " + dir + "/a1.png\n30 panel " + dir + "/p1.png\n40 dump " + dir + "/d1.txt\n";
     ASSERT_EQ(RunBinary(dir, script), 0);
@@ -105,7 +99,8 @@ TEST(Headless, SameScriptGivesIdenticalPictures) {
 }
 
 TEST(Headless, BadScriptLineIsNamedAndNothingRuns) {
-    std::string dir = TempDir();
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.str();
     std::string err;
     EXPECT_EQ(RunBinary(dir, "1 shot " + dir + "/x.png\n# fine\n5 twist a 3\n", &err), 2);
     EXPECT_NE(err.find("line 3"), std::string::npos) << err;
@@ -113,7 +108,8 @@ TEST(Headless, BadScriptLineIsNamedAndNothingRuns) {
 }
 
 TEST(Headless, ScriptWithoutHeadlessIsRefused) {
-    std::string dir = TempDir();
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.str();
     std::ofstream(dir + "/script.txt") << "1 shot " << dir << "/x.png\n";
     // No window may open: without the refusal this ends at once on the missing driver.
     std::string cmd = std::string("SDL_VIDEODRIVER=no-such-driver '") + NX_BINARY + "' --script '" +

@@ -1,15 +1,19 @@
 // Any key sequence: the firmware runs headless through long random scripts of
 // soft keys, pushes and turns and must neither crash nor hang, and after every pass the unit has
 // labels, at most one menu frame, and a focus on every menu page with fields.
+#include "core/FlightSources.h"
 #include "core/MainTask.h"
+#include "core/UnitState.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "map/view/AirspaceInfo.h"
+#include "logger/FlightRecorder.h"
 #include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "tests/KeyScript.h"
 #include "tests/KeyInvariants.h"
 #include "tests/MenuTestUtil.h"
+#include "tests/TestDir.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +38,36 @@ struct RandomCase {
     bool data;
     int passes = 400;
     Start start = Start::Main;
+    // The unit keeps a state folder whose flight recorder holds a flight: the logger page lists
+    // it and may replay it.
+    bool recorder = false;
 };
 void PrintTo(const RandomCase& c, std::ostream* os) {
     *os << "seed " << c.seed << (c.mainPage ? ", main page" : "") << (c.data ? ", data" : "")
         << (c.start == Start::Menus         ? ", menus"
             : c.start == Start::Service     ? ", service"
             : c.start == Start::TaskManager ? ", task manager"
-                                            : "");
+                                            : "")
+        << (c.recorder ? ", recorder" : "");
+}
+
+// A recorded flight of five minutes in the state folder's flight folder.
+void RecordAFlight(const std::string& stateFolder) {
+    FlightRecorder recorder;
+    recorder.Open(
+        stateFolder + "/flights", [] { return TakeoffInfo{}; }, nullptr);
+    for (int t = 0; t < 300; ++t) {
+        RecorderSample s;
+        s.date = {2026, 7, 1};
+        s.msOfDay = (12 * 3600 + t) * 1000LL;
+        s.latitude = 49.7 + t * 1e-4;
+        s.longitude = 12.1;
+        s.hasPressure = s.hasGnss = true;
+        s.pressureAltitude = s.gnssAltitude = 900;
+        s.groundKmh = 100;
+        recorder.Sample(s);
+    }
+    recorder.Close();
 }
 
 class RandomKeys : public ::testing::TestWithParam<RandomCase> {};
@@ -153,6 +180,11 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     }
     clean += std::to_string(GetParam().passes + 1) + " off\n";
     ASSERT_TRUE(AllocateMemoryBlock());
+    nxtest::TestDir dir;
+    if (GetParam().recorder) {
+        RecordAFlight(dir.File("state"));
+        SetStateFolder(dir.File("state"), false);
+    }
     const std::filesystem::path home = std::filesystem::current_path();
     if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
     broken.clear();
@@ -168,6 +200,8 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     drive.answerQuestions = false;
     keyscript::Run(drive, clean);
     std::filesystem::current_path(home);
+    SetStateFolder("", false);
+    SetFlightSource(nullptr);
     EXPECT_EQ(broken, "") << "at pass " << brokenPass;
     // A task-manager run is judged by its passes in the manager.
     if (!mainPage && start != Start::TaskManager) {
@@ -201,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{11, false, false, 2000, Start::Menus},
                       RandomCase{12, false, false, 1000, Start::Service},
                       RandomCase{13, false, true, 2000, Start::TaskManager},
-                      RandomCase{14, false, true, 2000, Start::TaskManager}),
+                      RandomCase{14, false, true, 2000, Start::TaskManager},
+                      RandomCase{15, false, true, 2000, Start::Menus, true}),
     [](const auto& info) {
         const RandomCase& c = info.param;
         return "seed" + std::to_string(c.seed) + (c.mainPage ? "_mainPage" : "") +
@@ -210,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                (c.start == Start::Menus         ? "_menus"
                 : c.start == Start::Service     ? "_service"
                 : c.start == Start::TaskManager ? "_taskManager"
-                                                : "");
+                                                : "") +
+               (c.recorder ? "_recorder" : "");
     });
 
 } // namespace

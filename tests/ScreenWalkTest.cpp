@@ -274,23 +274,16 @@ void WriteLongestData(const std::filesystem::path& dir) {
           "-200M,,,,,,92\n";
 }
 
-class ScreenWalk : public ::testing::Test {
+class ScreenWalk : public keyscript::Unit {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocateMemoryBlock());
-        home = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / "nx320-screen-walk";
-        WriteLongestData(dir);
-        std::filesystem::current_path(dir);
+        Unit::SetUp();
+        WriteLongestData(scratch.path());
+        std::filesystem::current_path(scratch.path());
         cuts.clear();
         cutsPerScreen.clear();
         screens.clear();
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path home, dir;
 };
 
 TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {

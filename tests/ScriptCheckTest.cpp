@@ -3,6 +3,7 @@
 // counts passes from the line before.
 #include "core/frame/FrameInternal.h"
 #include "tests/KeyScript.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST_F(ScriptCheck, FailedChecksAreNamedAndTheRunEndsWithOne) {
 
 // The dump begins with the soft-key state and the labels of the four keys and the knob.
 TEST_F(ScriptCheck, DumpNamesTheSoftKeysOnItsSecondLine) {
-    const std::string path = ::testing::TempDir() + "/keys_line.dump";
+    const nxtest::TestDir dir;
+    const std::string path = dir.File("keys_line.dump");
     std::string error;
     ASSERT_EQ(RunScript(kStartUp + "+0 dump " + path + "\n", error), 0) << error;
     std::ifstream in(path);
@@ -116,7 +118,8 @@ namespace {
 // Every text of the main page's widgets stands in the dump twice: as the widget's text and as
 // the string drawn on the screen (the infobox values too, once they have been refreshed).
 TEST_F(ScriptCheck, EveryWidgetTextOfTheMainPageIsDrawn) {
-    const std::string path = ::testing::TempDir() + "/main_page_texts.dump";
+    const nxtest::TestDir dir;
+    const std::string path = dir.File("main_page_texts.dump");
     std::string error;
     ASSERT_EQ(RunScript(kStartUp + "30 dump " + path + "\n", error), 0) << error;
     std::ifstream in(path);

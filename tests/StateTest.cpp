@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ImportTestUtil.h"
+#include "tests/TestDir.h"
 #include "store/NameList.h"
 #include "config/Settings.h"
 #include "core/MainTask.h"
@@ -44,14 +45,6 @@ namespace fs = std::filesystem;
 using keyscript::Key;
 using keyscript::Push;
 using keyscript::Turn;
-
-// A fresh folder for one test's state.
-std::string StateDir(const std::string& name) {
-    const std::string dir = importtest::ScratchPath("state_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -130,10 +123,11 @@ protected:
         ASSERT_EQ(SIM_RunHeadless(script, MainTask, &error), 0) << error;
     }
     fs::path home;
+    nxtest::TestDir scratch;
 };
 
 TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
-    const std::string dir = StateDir("two_runs");
+    const std::string dir = scratch.Sub("two_runs");
     // First run: at pass 20 (the start-up reports closed) a point, a task as the current task
     // and the go-to target, a renamed pilot; then the keys set dUTC on the "Logger" page to -12
     // and close the menu, which writes the state; the off key writes it again.
@@ -203,7 +197,7 @@ TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
 
 // A point made on the "Wpt" page with the keys is there in the next run.
 TEST_F(KeptState, PointMadeWithTheKeysIsThereNextRun) {
-    const std::string dir = StateDir("wpt_keys");
+    const std::string dir = scratch.Sub("wpt_keys");
     SetStateFolder(dir, false);
     constexpr int kGroup = 5; // the "Wpt" page's focus group
     auto focusTo = [](keyscript::Driver& d, int record) {
@@ -274,7 +268,7 @@ TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
          "Saved state is corrupt: not loaded"},
     };
     // A good state with dUTC +5, made by a first run.
-    const std::string source = StateDir("damaged_source");
+    const std::string source = scratch.Sub("damaged_source");
     gCheck = [](int pass) {
         if (pass == 20) loggerRecords[kLogUtcOffset].value = 5;
     };
@@ -284,7 +278,7 @@ TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = StateDir(std::string("damaged_") + c.name);
+        const std::string dir = scratch.Sub(std::string("damaged_") + c.name);
         const std::string path = dir + "/" + kStateFileName;
         std::vector<uint8_t> bad = good;
         c.damage(bad);
@@ -332,9 +326,10 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
                               "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
                               "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n";
     const std::string header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n";
+    const nxtest::TestDir scratch;
     ASSERT_TRUE(ResetUnit());
     SetImportReporter(ImportReporter{});
-    ImportFile(importtest::WriteFile("v1.cup", header + first), kWaypointFileType, false, false);
+    ImportFile(scratch.Write("v1.cup", header + first), kWaypointFileType, false, false);
     NoteDataFilePoints();
     // The pilot deletes Bravo, moves Charlie (an edit: delete and add) and creates Delta.
     const auto at = [](const NameList& l, const char* n) {
@@ -357,7 +352,7 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
     const std::string second = "\"Bravo\",,,5010.000N,00800.000E,100m,1,,,,\n"
                                "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n"
                                "\"Echo\",,,5030.000N,00800.000E,100m,1,,,,\n";
-    ImportFile(importtest::WriteFile("v2.cup", header + second), kWaypointFileType, false, false);
+    ImportFile(scratch.Write("v2.cup", header + second), kWaypointFileType, false, false);
     NoteDataFilePoints();
     ASSERT_TRUE(ApplyStatePayload(payload));
     std::vector<std::string> names;
@@ -371,11 +366,13 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
 
 // --- killed while writing ---------------------------------------------------------------------
 
-// The program is killed (SIGKILL) at many moments while it writes its state over and over (the
-// writer pauses between its steps for this test); after every kill the state loads whole.
+// The program is killed (SIGKILL) at every step of its state writes: the writer stops itself
+// before step N (NX320_STATE_WRITE_STOP_AT), the test sees it stopped and kills it there. After
+// every kill the state loads whole.
 TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
-    const std::string dir = StateDir("kill");
-    const std::string script = importtest::WriteFile("kill_script.txt", [] {
+    const nxtest::TestDir scratch;
+    const std::string dir = scratch.Sub("state");
+    const std::string script = scratch.Write("kill_script.txt", [] {
         std::string s;
         // Menu and Main over and over: every close writes the state. (The first presses close
         // the start-up reports.) Whatever the moment of the kill, the checksum proves the file
@@ -384,10 +381,12 @@ TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
         return s + "201 off\n";
     }());
     const std::string data = std::string(NX_SOURCE_DIR) + "/data";
-    auto runFor = [&](int killAfterMs) {
+    // Runs the program; with a step, kills it where it stopped itself before that step. Answers
+    // the status it ended with.
+    auto run = [&](long step) {
         const pid_t pid = fork();
         if (pid == 0) {
-            setenv("NX320_STATE_WRITE_PAUSE_US", "400", 1);
+            if (step > 0) setenv("NX320_STATE_WRITE_STOP_AT", std::to_string(step).c_str(), 1);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
@@ -395,38 +394,50 @@ TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
                   data.c_str(), "--state", dir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (killAfterMs >= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
-            kill(pid, SIGKILL);
-        }
+        // Stopped or ended, within a generous minute.
         int status = 0;
-        waitpid(pid, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (waitpid(pid, &status, WUNTRACED | WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program neither stopped nor ended (step " << step << ")";
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (WIFSTOPPED(status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         return status;
     };
     // A whole first run leaves a state.
-    const int status = runFor(-1);
+    const int status = run(0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::vector<uint8_t> payload;
     ASSERT_EQ(ReadStateFile(dir + "/" + kStateFileName, payload), StateFileResult::Ok);
 
-    int killed = 0;
+    // Every step of the first two writes of a run and the first of the third (a write has nine:
+    // the temporary file opened, four pieces, flushed, closed, renamed, the folder flushed).
     int midWrite = 0;
-    for (int ms = 60; ms <= 1200; ms += 60) {
-        const int s = runFor(ms);
-        if (WIFSIGNALED(s)) ++killed;
+    for (long step = 1; step <= 19; ++step) {
+        const int s = run(step);
+        EXPECT_TRUE(WIFSIGNALED(s) && WTERMSIG(s) == SIGKILL) << "step " << step << ": " << s;
         // A temporary file left behind: the kill came while a state was being written.
         if (fs::exists(dir + "/" + kStateTempName)) {
             ++midWrite;
             fs::remove(dir + "/" + kStateTempName);
         }
         const StateFileResult r = ReadStateFile(dir + "/" + kStateFileName, payload);
-        EXPECT_EQ(r, StateFileResult::Ok) << "killed after " << ms << " ms";
+        EXPECT_EQ(r, StateFileResult::Ok) << "killed before step " << step;
         ASSERT_TRUE(ResetUnit());
-        EXPECT_TRUE(ApplyStatePayload(payload)) << "killed after " << ms << " ms";
+        EXPECT_TRUE(ApplyStatePayload(payload)) << "killed before step " << step;
         ASSERT_FALSE(fs::exists(dir + "/" + kStateFileName + ".bad-1"));
     }
-    EXPECT_GT(killed, 0);
-    EXPECT_GT(midWrite, 0) << "no kill came while a state was being written";
+    // Before the open and before the folder's flush (after the rename) no temporary file is
+    // there; at the other seven steps of each write it is left behind.
+    EXPECT_EQ(midWrite, 7 * 2);
 }
 
 } // namespace

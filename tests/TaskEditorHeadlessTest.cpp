@@ -331,17 +331,10 @@ TEST_F(TaskEditorHeadless, EditModePicture) {
 TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
     if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
         GTEST_SKIP() << "the shared real-world files are not beside this checkout";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("nx320-full-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / "NX300WP.wht");
-    std::filesystem::remove(dir / "NX300AS.txt");
-    std::filesystem::create_symlink(
-        std::filesystem::absolute(home / "../shared/testdata/DE-waypoints.wht"),
-        dir / "NX300WP.wht");
-    std::filesystem::create_symlink(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
-                                    dir / "NX300AS.txt");
-    std::filesystem::current_path(dir);
+    // With the German airspace the store is full (the points of the pilot's region alone would
+    // not fill it).
+    UseFiles({{"NX300WP.wht", "../shared/testdata/DE-waypoints.wht"},
+              {"NX300AS.txt", "../shared/testdata/Germany-airspace.txt"}});
 
     Driver d;
     std::vector<std::string> tasks;
@@ -353,7 +346,7 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
         for (size_t i = 0; i < tasks.size(); ++i) handles.push_back(TaskHandleAt(int(i)));
         points = PointNames().entries.size();
         written = RecordArea().writeOffset;
-        EXPECT_GT(points, 2000u);
+        EXPECT_GT(points, 900u);
     });
     d.Key(1);
     NewTask(d);
@@ -377,8 +370,6 @@ TEST_F(TaskEditorHeadless, FullStoreRefusesANewTask) {
         EXPECT_EQ(menuLock, 0);
     });
     keyscript::Run(d);
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(dir);
     ASSERT_FALSE(d.messages.empty());
     EXPECT_EQ(d.messages.back(), "Memory full! Task not saved.");
 }

@@ -60,9 +60,20 @@ public:
         return File(name);
     }
 
+    // The folder for what a failed check leaves to look at (the pictures of a golden mismatch),
+    // for checks that have no TestDir at hand: made by the first failure of a test that asks for
+    // it ("nx320-<pid>-<suite>.<test>-failed"), never removed, and named by that failure.
+    static std::filesystem::path FailureFolder() {
+        const std::filesystem::path folder =
+            std::filesystem::path(::testing::TempDir()) / (Stem() + "-failed");
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return folder;
+    }
+
 private:
-    static std::filesystem::path MakePath() {
-        static std::atomic<int> counter{0};
+    // "nx320-<pid>-<suite>.<test>": the process and the running test.
+    static std::string Stem() {
         std::string name = "nx320-" + std::to_string(getpid()) + "-";
         if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
             for (char c : std::string(info->test_suite_name()) + "." + info->name())
@@ -71,8 +82,12 @@ private:
             name += "setup";
         }
         if (name.size() > 150) name.resize(150);
-        name += "-" + std::to_string(counter++);
-        return std::filesystem::path(::testing::TempDir()) / name;
+        return name;
+    }
+    static std::filesystem::path MakePath() {
+        static std::atomic<int> counter{0};
+        return std::filesystem::path(::testing::TempDir()) /
+               (Stem() + "-" + std::to_string(counter++));
     }
 
     std::filesystem::path path_;

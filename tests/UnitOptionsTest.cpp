@@ -32,6 +32,7 @@ class UnitOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override { Options() = UnitOptions{}; }
     void TearDown() override { Options() = UnitOptions{}; }
+    nxtest::TestDir dir;
     // Runs TakeUnitOptions on the arguments; answers its result and leaves the rest in `rest`.
     static int Take(std::vector<std::string> args, std::vector<std::string>& rest) {
         args.insert(args.begin(), "nx320");
@@ -73,14 +74,11 @@ TEST_F(UnitOptionsTest, BadUseIsRefused) {
 
 TEST_F(UnitOptionsTest, WaypointFileOfTheStart) {
     const fs::path home = fs::current_path();
-    const fs::path dir = importtest::ScratchPath("start_files");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    fs::current_path(dir.path());
     EXPECT_EQ(WaypointFileAtStart(), "NX300WP.wht"); // neither: the unit's own name
-    std::ofstream(dir / "NX300WP.cup") << "name,code,country,lat,lon,elev,style\n";
+    dir.Write("NX300WP.cup", "name,code,country,lat,lon,elev,style\n");
     EXPECT_EQ(WaypointFileAtStart(), "NX300WP.cup");
-    std::ofstream(dir / "NX300WP.wht") << "";
+    dir.Write("NX300WP.wht", "");
     EXPECT_EQ(WaypointFileAtStart(), "NX300WP.wht");
     Options().waypoints = "/elsewhere/points.cup";
     EXPECT_EQ(WaypointFileAtStart(), "/elsewhere/points.cup");
@@ -105,8 +103,7 @@ int RunProgram(const std::string& arguments) {
 // A point made on the unit reaches the CUP file the program writes, beside the data file's points.
 TEST_F(UnitOptionsTest, ExportWritesTheKeptPointsAsCup) {
     const std::string data = std::string(NX_SOURCE_DIR) + "/data";
-    const std::string dir = importtest::ScratchPath("export_state");
-    fs::remove_all(dir);
+    const std::string state = dir.File("state");
     // The state of a unit that read data/ and got one point more.
     ASSERT_TRUE(ResetUnit());
     SetImportReporter(ImportReporter{});
@@ -117,10 +114,10 @@ TEST_F(UnitOptionsTest, ExportWritesTheKeptPointsAsCup) {
               kNoRecord);
     RebuildPointLists();
     std::string error;
-    ASSERT_TRUE(WriteStateFile(dir, EncodeState(), error)) << error;
+    ASSERT_TRUE(WriteStateFile(state, EncodeState(), error)) << error;
 
-    const std::string out = importtest::ScratchPath("export.cup");
-    ASSERT_EQ(RunProgram("--data " + data + " --state " + dir + " --export-waypoints " + out), 0);
+    const std::string out = dir.File("export.cup");
+    ASSERT_EQ(RunProgram("--data " + data + " --state " + state + " --export-waypoints " + out), 0);
     const std::string text = ReadAll(out);
     EXPECT_EQ(text.rfind(std::string(kCupHeader), 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("\"Made on \"\"unit\"\"\",\"\",,4945.000N,01158.334E,321m,1,,,,\"mine\""),
@@ -144,12 +141,12 @@ std::vector<std::string> gPoints;
 
 TEST_F(UnitOptionsTest, RunReadsTheFilesNamed) {
     const fs::path home = fs::current_path();
-    Options().waypoints = importtest::WriteFile(
-        "run.cup", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
-                   "\"Only\",,,4945.000N,01158.334E,321m,5,090,800m,122.500,\n");
-    Options().airspace = importtest::WriteFile(
-        "run.txt", "AC D\nAN ONE\nAL GND\nAH 2000ft\nDP 49:00:00 N 011:00:00 E\n"
-                   "DP 49:10:00 N 011:00:00 E\nDP 49:10:00 N 011:10:00 E\n");
+    Options().waypoints =
+        dir.Write("run.cup", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\n"
+                             "\"Only\",,,4945.000N,01158.334E,321m,5,090,800m,122.500,\n");
+    Options().airspace =
+        dir.Write("run.txt", "AC D\nAN ONE\nAL GND\nAH 2000ft\nDP 49:00:00 N 011:00:00 E\n"
+                             "DP 49:10:00 N 011:00:00 E\nDP 49:10:00 N 011:10:00 E\n");
     fs::current_path(std::string(NX_SOURCE_DIR) + "/data");
     ASSERT_TRUE(AllocateMemoryBlock());
     gAirspaces = -1;

@@ -112,24 +112,15 @@ void EditNumber(Driver& d, int record, int coarse, int fine) {
 
 class WptEditorHeadless : public keyscript::SampleDataUnit {
 protected:
-    void TearDown() override {
-        SampleDataUnit::TearDown();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    // Runs the unit from the test's folder holding only the given data files (as links): the
+    // waypoint file, and the airspace file (the sample one when none is named).
+    void UseFiles(const std::string& waypointFile, const std::string& airspaceFile = "") {
+        std::vector<std::pair<std::string, std::string>> links{
+            {"NX300AS.txt", airspaceFile.empty() ? std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt"
+                                                 : airspaceFile}};
+        if (!waypointFile.empty()) links.emplace_back("NX300WP.wht", waypointFile);
+        SampleDataUnit::UseFiles(links);
     }
-    // Runs the unit from a scratch folder holding only the given data files (as links).
-    void UseFiles(const std::string& waypointFile) {
-        scratch =
-            std::filesystem::temp_directory_path() / ("nx320-wpt-" + std::to_string(getpid()));
-        std::filesystem::remove_all(scratch);
-        std::filesystem::create_directories(scratch);
-        std::filesystem::create_symlink(std::string(NX_SOURCE_DIR) + "/data/NX300AS.txt",
-                                        scratch / "NX300AS.txt");
-        if (!waypointFile.empty())
-            std::filesystem::create_symlink(std::filesystem::absolute(home / waypointFile),
-                                            scratch / "NX300WP.wht");
-        std::filesystem::current_path(scratch);
-    }
-    std::filesystem::path scratch;
 };
 
 // A new waypoint "a0" at 50°01' N 11° E, 500 m; renamed "a00"; moved two minutes north; deleted.
@@ -263,12 +254,13 @@ TEST_F(WptEditorHeadless, EmptyListsSayThereIsNothing) {
                                                     "Nothing to delete!", "Nothing to save!"}));
 }
 
-// The German waypoint file fills the store: a new point and a changed point are refused, and
-// every point stored before is kept as it was.
+// The German waypoint and airspace files fill the store (the points of the pilot's region
+// alone would not): a new point and a changed point are refused, and every point stored before
+// is kept as it was.
 TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
     if (!std::filesystem::exists(home / "../shared/testdata/DE-waypoints.wht"))
         GTEST_SKIP() << "the shared real-world files are not beside this checkout";
-    UseFiles("../shared/testdata/DE-waypoints.wht");
+    UseFiles("../shared/testdata/DE-waypoints.wht", "../shared/testdata/Germany-airspace.txt");
     Driver d;
     std::vector<NameEntry> airfields, all;
     uint32_t written = 0;
@@ -276,7 +268,7 @@ TEST_F(WptEditorHeadless, FullStoreKeepsEveryPoint) {
         airfields = AirfieldNames().entries;
         all = PointNames().entries;
         written = RecordArea().writeOffset;
-        EXPECT_GT(all.size(), 2000u);
+        EXPECT_GT(all.size(), 900u);
     });
     OpenWpt(d, true);
     // A new airfield "0".

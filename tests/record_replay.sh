@@ -15,10 +15,11 @@ set -euo pipefail
 cd "$out/window"
 "$binary" --scale 1 --data "$root/data" --record "$out/run.keys" 2> "$out/window.log" &
 pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
 wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
-sleep 1
-press() { for k in "\$@"; do xdotool key --clearmodifiers "\$k"; sleep 0.3; done; }
+# Each key once the unit has taken the one before (the recording names it).
+press() { for k in "\$@"; do nx_key_taken "$out/run.keys" "\$k"; done; }
 press F1 Return      # the import's two reports: soft key 1, then the knob
 press F12            # a screenshot of the main page
 press F1 F2 Down Down Down Right F12 # "Menu", "Page", the knob on both axes

@@ -21,20 +21,11 @@ set -euo pipefail
 cd "$out"
 "$binary" --scale 1 --data "$root/data" --igc "$flight" 2> "$out/window.log" &
 pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
 wid=\$(nx_window)
 xdotool windowfocus --sync "\$wid" || true
-title() { xdotool getwindowname "\$wid"; }
-# Waits up to 10 s for the title to match an extended regular expression.
-expect_title() {
-    for i in \$(seq 1 100); do
-        if title | grep -Eq "\$1"; then title; return 0; fi
-        sleep 0.1
-    done
-    echo "the title never matched '\$1': \$(title)" >&2
-    kill \$pid
-    exit 1
-}
-press() { xdotool key --clearmodifiers "\$1"; sleep 0.3; }
+expect_title() { nx_expect_title "\$wid" "\$1"; }
+press() { xdotool key --clearmodifiers "\$1"; }
 expect_title 'benalla-2009-12-27.igc [0-9:]+ UTC x1[^0-9]'
 press bracketright
 expect_title ' x2[^0-9]'
@@ -44,13 +35,19 @@ press bracketleft
 expect_title ' x2[^0-9]'
 press p
 paused=\$(expect_title ' x2 paused')
-sleep 1.5
-again=\$(title)
-if [ "\$paused" != "\$again" ]; then
-    echo "the replay's time moved while paused: '\$paused', then '\$again'" >&2
-    kill \$pid
-    exit 1
-fi
+at=\$(echo "\$paused" | grep -Eo '[0-9:]+ UTC')
+# While paused the speed keys still change the title, each in a later pass than the one before:
+# from the first to the last change at least one pass each at x5, x10, x20, x10 and x5, which
+# would be 5 s of the flight if it went on. The time stays.
+for step in 'bracketright x5' 'bracketright x10' 'bracketright x20' 'bracketleft x10' \\
+    'bracketleft x5' 'bracketleft x2'; do
+    press \${step% *}
+    now=\$(expect_title " \${step#* } paused")
+    if ! echo "\$now" | grep -qF "\$at"; then
+        echo "the replay's time moved while paused: '\$paused', then '\$now'" >&2
+        exit 1
+    fi
+done
 press p
 expect_title ' x2  -  \\[' >/dev/null
 press ctrl+q

@@ -11,8 +11,9 @@ set -euo pipefail
 . "$lib"
 "$binary" --scale 2 --data "$(dirname "$0")/../data" --snapshot "$out/panel.png" --snapshot-after 1500 &
 pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
 wid=\$(nx_window)
-sleep 3
+nx_wait "the frame's picture of itself" 60 test -s "$out/panel.png"
 # The off key is drawn at (44, 291) of the 770 x 316 front panel, twice as far at scale 2.
 xdotool mousemove --window "\$wid" 88 582 click 1
 nx_expect_stopped \$pid "after the off key"

@@ -53,9 +53,22 @@ bool ReadPng(const std::string& path, int& width, int& height, int& channels,
 
 // The headless script.
 struct ScriptEvent {
-    enum Kind { Key, Push, TurnA, TurnB, Off, Shot, Panel, Dump, Expect, ExpectNot } kind;
+    enum Kind {
+        Key,
+        Push,
+        TurnA,
+        TurnB,
+        Bank,
+        Airspeed,
+        Off,
+        Shot,
+        Panel,
+        Dump,
+        Expect,
+        ExpectNot
+    } kind;
     int pass = 0;
-    int value = 0; // soft key 1..4 or detents
+    int value = 0; // soft key 1..4, detents, bank in degrees or air speed in km/h
     std::string file;
     std::string text; // Expect, ExpectNot: the text as a dump quotes it, without the quotes
     int line = 0;
@@ -90,6 +103,10 @@ bool SetWindowTools(const std::string& recordPath, const std::string& directory)
 void FinishWindowTools(int lastPass);
 // The number of the pass the application is in (or last ran).
 int CurrentPass();
+
+// The glider control the panel's control strip shows at (x, y) (SIM_CONTROL_BANK or
+// SIM_CONTROL_AIRSPEED, with its step in `step`), or 0.
+int ControlAt(int x, int y, int* step);
 
 // The window frame's keyboard: the hardkey an SDL key code with its modifiers stands for, -1 for
 // none, or kShortcutQuit for the shortcut that switches the unit off as closing the window does.

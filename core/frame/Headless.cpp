@@ -92,6 +92,12 @@ void DeliverInput(const frame::ScriptEvent& ev) {
     case frame::ScriptEvent::TurnB:
         Turn(SIM_KEY_TURN_B_PLUS, SIM_KEY_TURN_B_MINUS, ev.value);
         break;
+    case frame::ScriptEvent::Bank:
+    case frame::ScriptEvent::Airspeed:
+        SIM_PostControl(SIM_CONTROL{ev.kind == frame::ScriptEvent::Bank ? SIM_CONTROL_BANK
+                                                                        : SIM_CONTROL_AIRSPEED,
+                                    ev.value, false});
+        break;
     case frame::ScriptEvent::Off:
         frame::PressHardkey(SIM_KEY_OFF);
         frame::ReleaseHardkey(SIM_KEY_OFF);
@@ -160,6 +166,7 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
     std::string why;
     frame::ResetHardkeys();
     virtualTime = 0;
+    SIM_SetFixedDay(kSimHeadlessDay);
     GUI_TIMEBASE tb{VirtualGetTime, VirtualDelay};
     GUI_X_SetTimeBase(&tb);
     {

@@ -96,6 +96,20 @@ int Dist2(int x, int y, int cx, int cy) {
 
 } // namespace
 
+// The control strip of a hand-flown glider: four buttons right of the LCD.
+struct StripButton {
+    int x, y;
+    const char* label;
+    int control, step;
+};
+constexpr int kStripW = 32, kStripH = 40;
+constexpr StripButton kStrip[] = {
+    {734, 40, "B <", SIM_CONTROL_BANK, -1},
+    {734, 86, "B >", SIM_CONTROL_BANK, +1},
+    {734, 160, "V +", SIM_CONTROL_AIRSPEED, +1},
+    {734, 206, "V -", SIM_CONTROL_AIRSPEED, -1},
+};
+
 Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed) {
     Picture p;
     p.width = kPanelWidth;
@@ -145,11 +159,30 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
         GUI_Font10_1,
         "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Ctrl+Q off",
         lx, ly + LCD_YSIZE + 12, kText);
+    // The glider's control strip right of the LCD, while the application flies one.
+    if (SIM_ControlsShown()) {
+        for (const StripButton& b : kStrip) {
+            c.Fill(b.x, b.y, b.x + kStripW - 1, b.y + kStripH - 1, Darker(kHousing));
+            c.Fill(b.x + 1, b.y + 1, b.x + kStripW - 2, b.y + kStripH - 2, kKnobCap);
+            c.Text(GUI_Font10_1, b.label, b.x + 4, b.y + kStripH / 2 - 5, kText);
+        }
+        c.Text(GUI_Font10_1, "A D bank   W S speed", lx, ly + LCD_YSIZE + 24, kText);
+    }
     // A replay's own keys, while the application reports one.
-    if (!SIM_GetStatus().empty())
+    if (!SIM_GetStatus().empty() && !SIM_ControlsShown())
         c.Text(GUI_Font10_1, "[ ]  replay speed   P  pause", lx + LCD_XSIZE - 150,
                ly + LCD_YSIZE + 12, kText);
     return p;
+}
+
+int ControlAt(int x, int y, int* step) {
+    for (const StripButton& b : kStrip) {
+        if (x >= b.x && x < b.x + kStripW && y >= b.y && y < b.y + kStripH) {
+            *step = b.step;
+            return b.control;
+        }
+    }
+    return 0;
 }
 
 int HardkeyAt(int x, int y) {

@@ -3,6 +3,7 @@
 // the application task's thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Hardkeys 0..128. The frame calls a key's callback on its own thread with the
@@ -79,6 +80,34 @@ void SIM_SetSourceCheck(SIM_SOURCE_CHECK* check);
 enum SimReplayKey { SIM_REPLAY_NONE = 0, SIM_REPLAY_SLOWER, SIM_REPLAY_FASTER, SIM_REPLAY_PAUSE };
 void SIM_LatchReplayKey(int key);
 int SIM_TakeReplayKey(void);
+// The controls of a glider the pilot flies (keys and a strip the unit does not use): the bank and
+// the air speed. The window (A/D bank, W/S air speed, the control strip beside the LCD), the web
+// page and a script's `bank DEG` and `airspeed KMH` post them; the application takes them at the
+// top of each pass. `step`: move by `value` steps; else set to `value`.
+enum SimControl { SIM_CONTROL_BANK = 1, SIM_CONTROL_AIRSPEED = 2 };
+struct SIM_CONTROL {
+    int control = 0;
+    int value = 0;
+    bool step = false;
+};
+void SIM_PostControl(const SIM_CONTROL& control);
+bool SIM_TakeControl(SIM_CONTROL* control);
+// The application tells what a control was set to in the current pass; a recording (--record)
+// writes it as the script line that sets it again.
+void SIM_ControlSet(int control, int value);
+typedef void SIM_CONTROL_RECORDER(int control, int value);
+void SIM_SetControlRecorder(SIM_CONTROL_RECORDER* recorder);
+// The UTC date of the frame's calendar as year x 10000 + month x 100 + day: the computer's date
+// in the window and the page; a fixed day in the headless frame (kSimHeadlessDay), so that a
+// script gives the same run on any day.
+inline constexpr int32_t kSimHeadlessDay = 20260701;
+int32_t SIM_Today(void);
+// The headless frame fixes the calendar's day for its run (0: the computer's date again).
+void SIM_SetFixedDay(int32_t day);
+// Whether the application flies a glider: the window then answers its keys and shows the strip.
+void SIM_SetControlsShown(bool shown);
+bool SIM_ControlsShown(void);
+
 // A short status of the application (a replay's time and speed) for the window's title; the
 // window shows it beside its own hint. "" for none.
 void SIM_SetStatus(const std::string& status);

@@ -96,6 +96,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
             if (!ParseInt(w[3], ev.value) || ev.value == 0 || ev.value < -1000 || ev.value > 1000) {
                 return fail("the detent count must be a non-zero number from -1000 to 1000");
             }
+        } else if (cmd == "bank" || cmd == "airspeed") {
+            const bool bank = cmd == "bank";
+            ev.kind = bank ? ScriptEvent::Bank : ScriptEvent::Airspeed;
+            const int lo = bank ? -60 : 70, hi = bank ? 60 : 200;
+            if (w.size() != 3 || !ParseInt(w[2], ev.value) || ev.value < lo || ev.value > hi) {
+                return fail(bank ? "'bank' takes degrees from -60 to 60"
+                                 : "'airspeed' takes km/h from 70 to 200");
+            }
         } else if (cmd == "shot" || cmd == "panel" || cmd == "dump") {
             ev.kind = cmd == "shot"    ? ScriptEvent::Shot
                       : cmd == "panel" ? ScriptEvent::Panel

@@ -4,6 +4,8 @@
 #include "core/frame/FrameInternal.h"
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -12,7 +14,56 @@ std::atomic<int> replayKey{SIM_REPLAY_NONE};
 std::mutex statusMutex;
 std::string status;
 
+std::mutex controlMutex;
+std::deque<SIM_CONTROL> controls;
+constexpr size_t kMaxControls = 64; // a burst of key repeats beyond this is dropped
+std::atomic<SIM_CONTROL_RECORDER*> controlRecorder{nullptr};
+std::atomic<bool> controlsShown{false};
+std::atomic<int32_t> fixedDay{0};
+
 } // namespace
+
+void SIM_PostControl(const SIM_CONTROL& control) {
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (controls.size() < kMaxControls) controls.push_back(control);
+}
+
+bool SIM_TakeControl(SIM_CONTROL* control) {
+    std::lock_guard<std::mutex> lock(controlMutex);
+    if (controls.empty()) return false;
+    *control = controls.front();
+    controls.pop_front();
+    return true;
+}
+
+void SIM_ControlSet(int control, int value) {
+    if (SIM_CONTROL_RECORDER* r = controlRecorder.load()) r(control, value);
+}
+
+void SIM_SetControlRecorder(SIM_CONTROL_RECORDER* recorder) {
+    controlRecorder.store(recorder);
+}
+
+void SIM_SetControlsShown(bool shown) {
+    controlsShown.store(shown);
+}
+
+bool SIM_ControlsShown(void) {
+    return controlsShown.load();
+}
+
+int32_t SIM_Today(void) {
+    if (const int32_t day = fixedDay.load()) return day;
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    return static_cast<int32_t>(int{today.year()}) * 10000 +
+           static_cast<int32_t>(unsigned{today.month()}) * 100 +
+           static_cast<int32_t>(unsigned{today.day()});
+}
+
+void SIM_SetFixedDay(int32_t day) {
+    fixedDay.store(day);
+}
 
 void SIM_LatchReplayKey(int key) {
     replayKey.store(key);

@@ -60,6 +60,17 @@ int KeyForShortcut(int keycode, int modifiers) {
 
 namespace {
 
+// The glider control a key stands for (A/D bank, W/S air speed), or 0.
+int ControlForKey(int keycode, int* step) {
+    switch (keycode) {
+    case SDLK_a: *step = -1; return SIM_CONTROL_BANK;
+    case SDLK_d: *step = +1; return SIM_CONTROL_BANK;
+    case SDLK_w: *step = +1; return SIM_CONTROL_AIRSPEED;
+    case SDLK_s: *step = -1; return SIM_CONTROL_AIRSPEED;
+    default: return 0;
+    }
+}
+
 // The replay keys: frame keys that the unit does not use.
 int ReplayKeyFor(SDL_Keycode k) {
     switch (k) {
@@ -74,7 +85,8 @@ int ReplayKeyFor(SDL_Keycode k) {
 std::string TitleFor(const std::string& status) {
     if (status.empty()) return kTitle;
     return "NX320  -  " + status +
-           "  -  [ ] speed, P pause  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+           (SIM_ControlsShown() ? "  -  A D bank, W S air speed" : "  -  [ ] speed, P pause") +
+           "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
 }
 
 // Every hardkey change goes to the application's next pass (see WindowTools.cpp).
@@ -166,6 +178,14 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 case SDL_QUIT: closing = true; break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
+                        int step = 0;
+                        if (SIM_ControlsShown()) {
+                            if (int control =
+                                    ControlAt(ev.button.x / scale, ev.button.y / scale, &step)) {
+                                SIM_PostControl(SIM_CONTROL{control, step, true});
+                                break;
+                            }
+                        }
                         mouseKey = HardkeyAt(ev.button.x / scale, ev.button.y / scale);
                         if (mouseKey >= 0) QueueHardkey(mouseKey, true);
                         redraw = true;
@@ -194,6 +214,13 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                     // F12 and PrintScreen take screenshots.
                     if (ev.key.keysym.sym == SDLK_F12 || ev.key.keysym.sym == SDLK_PRINTSCREEN) {
                         if (!ev.key.repeat) QueueScreenshot();
+                        break;
+                    }
+                    int controlStep = 0;
+                    if (int control = ControlForKey(ev.key.keysym.sym, &controlStep);
+                        control && SIM_ControlsShown()) {
+                        if (!ev.key.repeat)
+                            SIM_PostControl(SIM_CONTROL{control, controlStep, true});
                         break;
                     }
                     if (int replay = ReplayKeyFor(ev.key.keysym.sym)) {

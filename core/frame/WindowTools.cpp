@@ -153,6 +153,14 @@ std::string TakeTitleMessage() {
     return message;
 }
 
+// A glider control the application set in the current pass, as the line that sets it again.
+void RecordControl(int control, int value) {
+    if (!recording) return;
+    record << CurrentPass() << (control == SIM_CONTROL_BANK ? " bank " : " airspeed ") << value
+           << "\n";
+    record.flush();
+}
+
 bool SetWindowTools(const std::string& recordPath, const std::string& directory) {
     outputDir = directory.empty() ? "." : directory;
     recording = false;
@@ -160,6 +168,7 @@ bool SetWindowTools(const std::string& recordPath, const std::string& directory)
     record.open(recordPath, std::ios::binary | std::ios::trunc);
     if (!record) return false;
     recording = true;
+    SIM_SetControlRecorder(RecordControl);
     record << "# key script recorded by nx320 --record; replay it with\n"
            << "# nx320 --headless --script FILE and the same --data directory\n";
     record.flush();

@@ -1,13 +1,17 @@
 #include "logger/pages/LoggerPage.h"
 
 #include "core/kit/GUI.h"
+#include "logger/FlightRecorder.h"
 #include "logger/Logbook.h"
 #include "ui/Format.h"
+#include "ui/MessageBox.h"
 #include "ui/PageFields.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,11 +72,53 @@ constexpr GUI_ConstString kSampleFlights[][4] = {
 
 WM_HWIN pageWindow = 0; // the page while it exists
 
+// The recorded flights the list shows, in its order, and what a chosen one is replayed with.
+std::vector<StoredFlight> listedFlights;
+std::function<void(const std::string&)> replayAction;
+std::string flightToReplay;
+
+// The longest fix record the recorder writes (the extensions and the line end included): the
+// remaining time is never more than the free space holds.
+constexpr int kLongestFixBytes = 45;
+constexpr long long kMostHoursShown = 9999;
+
 using pagefields::ShowNumber;
 
 void EmptyLogbookList() {
     WM_HWIN list = loggerRecords[kLogLogbookList].handle;
     pagefields::EmptyDropdown(list);
+}
+
+std::string TwoDigits(int v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", ((v % 100) + 100) % 100);
+    return text;
+}
+
+void ListRecordedFlights() {
+    WM_HWIN flights = loggerRecords[kLogFlightList].handle;
+    listedFlights = ListStoredFlights(UnitRecorder().Folder());
+    for (const StoredFlight& f : listedFlights) {
+        const std::string date =
+            TwoDigits(f.date.year) + "/" + TwoDigits(f.date.month) + "/" + TwoDigits(f.date.day);
+        const std::string start = f.startSecond < 0 ? "--:--"
+                                                    : TwoDigits(f.startSecond / 3600) + ":" +
+                                                          TwoDigits(f.startSecond / 60 % 60);
+        const std::string size = SizeText(f.bytes);
+        const GUI_ConstString row[4] = {f.file.c_str(), date.c_str(), start.c_str(), size.c_str()};
+        LISTVIEW_AddRow(flights, row);
+    }
+    const long long hours = RecordingHoursLeft(UnitRecorder().Folder(),
+                                               loggerRecords[kLogInterval].value, kLongestFixBytes);
+    char text[40];
+    if (hours < 0) {
+        std::snprintf(text, sizeof text, "time rem. = ? h");
+    } else if (hours > kMostHoursShown) {
+        std::snprintf(text, sizeof text, "time rem. > %lld h", kMostHoursShown);
+    } else {
+        std::snprintf(text, sizeof text, "time rem. = %lld h", hours);
+    }
+    TEXT_SetText(loggerRecords[kLogTimeRemaining].handle, text);
 }
 
 void InitPage(WM_HWIN page) {
@@ -86,11 +132,32 @@ void InitPage(WM_HWIN page) {
     WM_HWIN logbook = loggerRecords[kLogLogbookList].handle;
     DROPDOWN_SetAutoScroll(logbook, 1);
     DROPDOWN_SetFont(logbook, &GUI_FontRounded18B);
-    WriteSampleLogbook();
+    if (!UnitRecorder().IsOpen()) {
+        // No recorder: the sample content.
+        WriteSampleLogbook();
+        ListLogbook();
+        ShowLoggerSettings();
+        for (const auto& row : kSampleFlights) LISTVIEW_AddRow(flights, row);
+        TEXT_SetText(loggerRecords[kLogTimeRemaining].handle, "time rem. = 45 h");
+        return;
+    }
     ListLogbook();
     ShowLoggerSettings();
-    for (const auto& row : kSampleFlights) LISTVIEW_AddRow(flights, row);
-    TEXT_SetText(loggerRecords[kLogTimeRemaining].handle, "time rem. = 45 h");
+    ListRecordedFlights();
+}
+
+void ReplayAnswered(int answer, uint8_t /*tag*/) {
+    if (answer == 1 && replayAction && !flightToReplay.empty()) replayAction(flightToReplay);
+    flightToReplay.clear();
+}
+
+// The push that closes the flight list on a recorded flight offers to replay it.
+void FlightChosen() {
+    if (!UnitRecorder().IsOpen()) return;
+    const int row = LISTVIEW_GetSel(loggerRecords[kLogFlightList].handle);
+    if (row < 0 || row >= static_cast<int>(listedFlights.size())) return;
+    flightToReplay = listedFlights[static_cast<size_t>(row)].path;
+    ShowConfirmBox("Replay flight?", ReplayAnswered, 0);
 }
 
 } // namespace
@@ -99,6 +166,11 @@ void LoggerPageCallback(WM_MESSAGE* m) {
     switch (m->MsgId) {
     case WM_PAINT: break;
     case WM_INIT_DIALOG: InitPage(m->hWin); break;
+    case WM_NOTIFY_PARENT:
+        if (m->Data.v == WM_NOTIFICATION_RELEASED &&
+            m->hWinSrc == loggerRecords[kLogFlightList].handle)
+            FlightChosen();
+        break;
     case MSG_PAGE_COMMAND: break; // the page takes no command: the fields edit themselves
     case WM_DELETE:
         if (m->hWin == pageWindow) pageWindow = 0;
@@ -124,8 +196,11 @@ void ListLogbook() {
 }
 
 void ShowLoggerSettings() {
-    loggerRecords[kLogInterval].value = kIntervalAtCreation;
-    loggerRecords[kLogIntervalTp].value = kIntervalTpAtCreation;
+    // With a recorder the intervals are the pilot's and act; without, the page starts them anew.
+    if (!UnitRecorder().IsOpen()) {
+        loggerRecords[kLogInterval].value = kIntervalAtCreation;
+        loggerRecords[kLogIntervalTp].value = kIntervalTpAtCreation;
+    }
     if (!pageWindow) return;
     ShowNumber(loggerRecords[kLogUtcOffset]);
     ShowNumber(loggerRecords[kLogInterval]);
@@ -136,6 +211,8 @@ void ResetLogbook() {
     // The list of a page that exists shows the emptied logbook at once, whichever page is shown.
     if (pageWindow) EmptyLogbookList();
     ClearLogbook();
+    // The recorder's logbook is emptied for good; its flight files stay.
+    if (UnitRecorder().IsOpen()) SaveLogbook(UnitRecorder().Folder());
 }
 
 const GUI_WIDGET_CREATE_INFO* LoggerDialog() {
@@ -153,4 +230,10 @@ void RegisterLoggerFocus() {
 void ResetLoggerPage() {
     std::copy(std::begin(kLoggerStart), std::end(kLoggerStart), loggerRecords);
     pageWindow = 0;
+    listedFlights.clear();
+    flightToReplay.clear();
+}
+
+void SetReplayFlightAction(std::function<void(const std::string&)> action) {
+    replayAction = std::move(action);
 }

@@ -230,6 +230,27 @@ try {
         (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup',
         'a good flight log is flown with the files chosen before');
 
+  // A file is told by its content: a picture is refused by name and the unit keeps its files; a
+  // recorded NMEA stream, whatever its name, is replayed like a flight log.
+  const picture = path.join(work, 'photo.cup');
+  fs.writeFileSync(picture, Buffer.from('89504e470d0a1a0a0000000d4948445200000280000000f0', 'hex'));
+  await input.uploadFile(picture);
+  await waitFor(page, () => window.nx.message().includes('photo.cup'), 'the refusal of the picture');
+  check((await page.evaluate(() => window.nx.message())) ===
+            'photo.cup: not a waypoint, airspace or flight file' &&
+        (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup' &&
+        (await page.evaluate(() => window.nx.files().igc)) === 'flight.igc',
+        'a file of no known kind is refused and the unit keeps its files');
+  const nmea = path.join(work, 'stream.txt');
+  fs.writeFileSync(nmea,
+                   '$GPRMC,120000,A,4700.000,N,01100.000,E,50.0,90.0,270312,,,A*79\r\n' +
+                   '$GPRMC,120001,A,4700.000,N,01100.010,E,50.0,90.0,270312,,,A*79\r\n');
+  await input.uploadFile(nmea);
+  await waitFor(page, () => window.nx.files().nmea === 'stream.txt', 'the NMEA recording in use');
+  check((await page.evaluate(() => window.nx.files().igc)) === '' &&
+        (await page.evaluate(() => window.nx.files().waypoints)) === 'mine.cup',
+        'a recorded NMEA stream is flown instead of the flight log, with the files chosen before');
+
   // 4. The screenshot button: the LCD as a PNG of 640 x 240.
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
@@ -279,6 +300,22 @@ try {
   const size = ['index.html', 'nx320.js', 'nx320.wasm']
                    .reduce((sum, f) => sum + fs.statSync(path.join(pageDir, f)).size, 0);
   console.log(`info the page's download: ${(size / 1024).toFixed(0)} KiB`);
+
+  // 7. Fly it yourself: the page's glider controls, by their labels, fly a few seconds.
+  const flying = await browser.newPage();
+  await flying.goto(base);
+  await waitFor(flying, () => window.nx && window.nx.pass() >= 1, 'the first pass before flying');
+  await flying.click('#fly');
+  await waitFor(flying, () => document.getElementById('glider').classList.contains('flying'),
+                'the glider controls');
+  for (const label of ['Bank right', 'Bank right', 'Faster']) {
+    await flying.click(`[aria-label="${label}"]`);
+    await run(flying, 2);
+  }
+  await run(flying, 50);
+  const flownTitle = await flying.evaluate(() => document.title);
+  check(/bank \+30° +105 km\/h +\d+ m/.test(flownTitle),
+        `the page's controls bank and speed up the glider (${flownTitle})`);
 } catch (e) {
   console.log(`FAIL ${e.message}`);
   failures++;

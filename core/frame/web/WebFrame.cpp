@@ -126,6 +126,11 @@ void Draw() {
     const std::string status = SIM_GetStatus();
     if (panelFresh || status != shownStatus || std::memcmp(pressed, shownPressed, sizeof pressed)) {
         std::memcpy(shownPressed, pressed, sizeof pressed);
+        if (status != shownStatus) {
+            // The page's title shows it, as the window's does (a glider's bank, speed, altitude).
+            EM_ASM({ document.title = $0 ? 'NX320 - ' + UTF8ToString($0) : 'NX320'; },
+                   status.empty() ? nullptr : status.c_str());
+        }
         shownStatus = status;
         DrawPanel(pressed);
         panelFresh = false;
@@ -353,6 +358,16 @@ EMSCRIPTEN_KEEPALIVE void nx_pointer_up(void) {
     pointerKey = -1;
 }
 
+// A glider control of the page's buttons: control 1 bank, 2 air speed, moved by `step` steps.
+EMSCRIPTEN_KEEPALIVE void nx_control(int control, int step) {
+    if (running && SIM_ControlsShown()) SIM_PostControl(SIM_CONTROL{control, step, true});
+}
+
+// Whether the unit flies a glider the page's controls steer.
+EMSCRIPTEN_KEEPALIVE int nx_steered(void) {
+    return SIM_ControlsShown() ? 1 : 0;
+}
+
 // A key of the keyboard went down or up; answers 1 when the frame took it.
 EMSCRIPTEN_KEEPALIVE int nx_key(const char* name, int down, int ctrl, int repeat) {
     const std::string key = name ? name : "";
@@ -361,6 +376,17 @@ EMSCRIPTEN_KEEPALIVE int nx_key(const char* name, int down, int ctrl, int repeat
         return 1;
     }
     if (ctrl) return 0;
+    // A hand-flown glider's keys: A/D bank, W/S air speed.
+    if (SIM_ControlsShown()) {
+        const int step = key == "a" || key == "A" || key == "s" || key == "S" ? -1 : +1;
+        int control = 0;
+        if (key == "a" || key == "A" || key == "d" || key == "D") control = SIM_CONTROL_BANK;
+        if (key == "w" || key == "W" || key == "s" || key == "S") control = SIM_CONTROL_AIRSPEED;
+        if (control) {
+            if (down && !repeat && running) SIM_PostControl(SIM_CONTROL{control, step, true});
+            return 1;
+        }
+    }
     if (const int replay = ReplayKeyFor(key)) {
         if (down && !repeat) SIM_LatchReplayKey(replay);
         return 1;

@@ -85,8 +85,8 @@ Module.nxBenchDone = function (passes, ms) {
               Math.round(passes * 1000 / ms) + ' passes/s');
 };
 
-// The files the unit runs on, by kind.
-var nxFiles = { airspace: '', waypoints: '', igc: '' };
+// The files the unit runs on, by kind (a flight log or a recorded NMEA stream, not both).
+var nxFiles = { airspace: '', waypoints: '', igc: '', nmea: '' };
 
 function nxShowStatus() {
   var parts = [];
@@ -97,42 +97,70 @@ function nxShowStatus() {
   document.getElementById('status').textContent = nxMessage ? nxMessage : files;
 }
 
-// A file's kind by its name, else by its content.
-function nxKindOf(name, bytes) {
-  var lower = name.toLowerCase();
-  if (lower.endsWith('.igc')) return 'igc';
-  if (lower.endsWith('.cup') || lower.endsWith('.wht')) return 'waypoints';
-  var text = new TextDecoder('latin1').decode(bytes.subarray(0, 65536));
-  if (/^\s*AC\s/m.test(text)) return 'airspace';
-  if (/^B\d{6}/m.test(text)) return 'igc';
-  return 'waypoints';
+// The text the page shows for a file that is none of the unit's kinds.
+var nxNotAFile = 'not a waypoint, airspace or flight file';
+
+// A file's kind by its content alone, as the unit tells it ('airspace', 'waypoints', 'igc',
+// 'nmea', or '' for none): the file is put where the unit can look at it first.
+function nxKindOf(bytes) {
+  var path = '/user/incoming';
+  FS.writeFile(path, bytes);
+  var kind = Module.ccall('nx_file_kind', 'string', ['string'], [path]);
+  FS.unlink(path);
+  return kind;
+}
+
+// The pilot flies the glider himself (the "Fly it yourself" button) instead of the demo flight
+// or his flight log.
+var nxFly = false;
+
+// The glider's controls show while the unit flies one.
+function nxShowGlider() {
+  var flying = nxReady && Module._nx_steered() === 1;
+  document.getElementById('glider').classList.toggle('flying', flying);
 }
 
 function nxOptions() {
   var options = [];
   if (nxFiles.airspace) options.push('--airspace', '/user/airspace/' + nxFiles.airspace);
   if (nxFiles.waypoints) options.push('--waypoints', '/user/waypoints/' + nxFiles.waypoints);
-  if (nxFiles.igc) options.push('--igc', '/user/igc/' + nxFiles.igc);
+  if (nxFly) options.push('--fly');
+  else if (nxFiles.igc) options.push('--igc', '/user/igc/' + nxFiles.igc);
+  else if (nxFiles.nmea) options.push('--nmea', '/user/nmea/' + nxFiles.nmea);
   return options.join('\n');
 }
 
+// Takes the files the unit knows by their content and starts the unit again on them; a file of
+// no known kind is refused by name, and when no file is taken the unit goes on as it was.
 async function nxOpenFiles(fileList) {
   var before = Object.assign({}, nxFiles);
+  var refused = [];
+  var taken = 0;
   for (var i = 0; i < fileList.length; i++) {
     var file = fileList[i];
     var bytes = new Uint8Array(await file.arrayBuffer());
-    var kind = nxKindOf(file.name, bytes);
+    var kind = nxKindOf(bytes);
     var name = file.name.replace(/[\/\n]/g, '_');
+    if (!kind) {
+      refused.push(name);
+      continue;
+    }
     FS.mkdirTree('/user/' + kind);
     FS.writeFile('/user/' + kind + '/' + name, bytes);
     nxFiles[kind] = name;
+    // One flight source: a flight log or a recorded stream.
+    if (kind === 'igc') nxFiles.nmea = '';
+    if (kind === 'nmea') nxFiles.igc = '';
+    taken++;
   }
+  var refusal = refused.length ? refused.join(', ') + ': ' + nxNotAFile : '';
   nxMessage = '';
-  if (!Module.ccall('nx_restart', 'number', ['string'], [nxOptions()])) {
+  if (taken && !Module.ccall('nx_restart', 'number', ['string'], [nxOptions()])) {
     var why = nxMessage;
     nxFiles = before;
     nxMessage = why;
   }
+  if (refusal) nxMessage = nxMessage ? nxMessage + '; ' + refusal : refusal;
   nxShowStatus();
 }
 
@@ -243,6 +271,20 @@ function nxSetUp() {
     if (input.files.length) nxOpenFiles(input.files).then(function () { input.value = ''; });
   });
   document.getElementById('shot').addEventListener('click', nxScreenshot);
+  document.getElementById('fly').addEventListener('click', function () {
+    nxFly = !nxFly;
+    nxMessage = '';
+    if (!Module.ccall('nx_restart', 'number', ['string'], [nxOptions()])) nxFly = !nxFly;
+    document.getElementById('fly').textContent = nxFly ? 'Demo flight' : 'Fly it yourself';
+    nxShowGlider();
+    nxShowStatus();
+  });
+  var controls = [['bank-left', 1, -1], ['bank-right', 1, 1], ['slower', 2, -1], ['faster', 2, 1]];
+  controls.forEach(function (c) {
+    document.getElementById(c[0]).addEventListener('click', function () {
+      Module._nx_control(c[1], c[2]);
+    });
+  });
   window.addEventListener('resize', nxFit);
   // Closing the page switches the unit off, as closing the window does: its state is kept.
   window.addEventListener('pagehide', function () {
