@@ -175,9 +175,9 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
     script += "+0 expect \"Replay flight?\"\n22 key 1\n";
     // Main; the unit flies the chosen flight until it is switched off (its summary names it).
     script += "23 key 1\n200 off\n";
-    const std::vector<std::string> args = {"--script", Script(script), "--data",
-                                           std::string(NX_SOURCE_DIR) + "/data", "--state",
-                                           state};
+    const std::vector<std::string> args = {"--script", Script(script),
+                                           "--data",   std::string(NX_SOURCE_DIR) + "/data",
+                                           "--state",  state};
     EXPECT_EQ(RunUnit(args, err), 0) << ReadText(err);
     EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: 1248 fixes"), std::string::npos)
         << ReadText(err);
@@ -196,7 +196,8 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
 TEST_F(RecorderUnit, AFullDiskEndsTheRecordingOnTheScreenAndKeepsAValidFile) {
     // Files may not grow past 40 kB: the flight file reaches that long before the landing.
     ASSERT_EQ(
-        RunUnit(Replay(
+        RunUnit(
+            Replay(
                 Script(
                     "2 key 1\n3 push\n2300 expect \"Flight recording stopped: File too large\"\n"),
                 100),
@@ -215,18 +216,30 @@ TEST_F(RecorderUnit, KillsDuringARecordingAreRepairedAtTheNextStart) {
     int killedWhileRecording = 0;
     for (int round = 0; round < 12; ++round) {
         const pid_t pid = Start(Replay(Script("30000 off\n"), 10), err);
-        // Wait for the recording to begin (its marker), then kill at a moment of its course.
+        // Wait for the recording to begin (its marker, which names the file), then kill at a
+        // moment of its course: when the file holds a part of what the whole flight writes (about
+        // 50 kB), however fast the unit runs.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(flights + "/recording") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        const std::string marker = flights + "/recording";
+        std::string recording;
+        while (recording.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::istringstream(ReadText(marker)) >> recording;
+            if (recording.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const uintmax_t killAt = random() % 40000;
+        std::error_code ec;
+        while (fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+            const uintmax_t size = fs::file_size(flights + "/" + recording, ec);
+            if (!ec && size >= killAt) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         kill(pid, SIGKILL);
         Wait(pid);
         if (fs::exists(flights + "/recording")) ++killedWhileRecording;
         // The next start repairs what the kill left and says so.
         ASSERT_EQ(RunUnit({"--script", Script("3 off\n"), "--data",
-                       std::string(NX_SOURCE_DIR) + "/data", "--state", state},
-                      err),
+                           std::string(NX_SOURCE_DIR) + "/data", "--state", state},
+                          err),
                   0)
             << ReadText(err);
         EXPECT_FALSE(fs::exists(flights + "/recording"));
