@@ -110,6 +110,9 @@ bool StartUp() {
     RegisterHardkeys();
     // 6. The main page has the keys.
     SetSoftKeyState(kStateMain);
+    // The kept state is read first: the room of the pilot's own points and tasks is held back
+    // while the sample data and the data files are stored.
+    ReadKeptState();
     // 7. The sample data, then the data files.
     BuildDemoData();
     SetImportConsole([](const char* line) { std::fprintf(stderr, "nx320: %s\n", line); });
@@ -132,8 +135,8 @@ bool StartUp() {
     SetCurrentTaskIndex(0);
     ApplyInfoboxSettings(kStartupSettingsImage);
     ApplyMapSettings(kStartupSettingsImage);
-    // The kept state, when the unit keeps one: points, tasks, pilots and settings.
-    NoteDataFilePoints();
+    // The kept state, when the unit keeps one: settings, pilots, and the pilot's changes laid
+    // over what the files gave.
     LoadKeptState();
     // 12. The infobox labels, the area target table in the database memory, the monitor.
     SelectInfoboxesFromSettings();
@@ -273,23 +276,29 @@ void RunPass(PassCounters& c, int delayMs) {
         c.refreshCounter = 0;
     }
     if (c.wavePhase > 99) c.wavePhase = 0;
+    // A change is kept soon after it is made (every second of the pass clock), not only when the
+    // menus close or the unit is switched off.
+    if (++c.keepCounter >= kKeepStatePasses) {
+        KeepStateIfChanged();
+        c.keepCounter = 0;
+    }
 }
 
 int ExportKeptWaypoints(const std::string& file) {
     SetImportReporter(ImportReporter{});
     SetStateQuiet(true);
+    ReadKeptState(false);
     SetPilotRegion();
     // The airspace first, as at the start: it takes its room in the store before the points.
     ImportFile(AirspaceFileAtStart(), kAirspaceFileType, false, false);
     ImportFile(WaypointFileAtStart(), kWaypointFileType, false, false);
-    NoteDataFilePoints();
     LoadKeptState();
     return ExportWaypoints(file);
 }
 
 void StopUnit() {
     StopFlightLog();
-    SaveKeptState();
+    FinishKeptState();
     CurrentFlightSource().Stop();
     FreeMemoryBlock();
 }

@@ -15,7 +15,10 @@ struct PassCounters {
     int wavePhase = 12;
     double smoothedClimb = 0.0;
     bool followTask = false; // the demo aircraft flies the current task
+    int keepCounter = 0;     // passes since the kept state was last compared
 };
+// Passes between two looks at whether the kept state changed (one second of the pass clock).
+inline constexpr int kKeepStatePasses = 10;
 
 // The splash screen and the start-up order, as MainTask runs them. Answers whether the demo
 // aircraft follows the current task (there is a task and the demo flight started on it).

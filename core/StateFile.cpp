@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +80,9 @@ const char* StateFileProblem(StateFileResult result) {
     switch (result) {
     case StateFileResult::Ok:
     case StateFileResult::Missing: return "";
+    case StateFileResult::CannotOpen: return "cannot be opened";
     case StateFileResult::Unreadable: return "cannot be read";
+    case StateFileResult::NotAFile: return "is not a file";
     case StateFileResult::Empty: return "is empty";
     case StateFileResult::NotOurs: return "is not a state file";
     case StateFileResult::OtherVersion: return "is of another version";
@@ -88,35 +92,135 @@ const char* StateFileProblem(StateFileResult result) {
     return "is corrupt";
 }
 
-StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload) {
+bool StateFileDamaged(StateFileResult result) {
+    switch (result) {
+    case StateFileResult::Empty:
+    case StateFileResult::NotOurs:
+    case StateFileResult::OtherVersion:
+    case StateFileResult::CutShort:
+    case StateFileResult::Corrupt: return true;
+    default: return false;
+    }
+}
+
+StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload,
+                              uint32_t& version) {
     payload.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return StateFileResult::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return StateFileResult::Unreadable;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return StateFileResult::Unreadable;
+    version = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? StateFileResult::Missing
+                                                   : StateFileResult::CannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) return StateFileResult::NotAFile;
+    // Not blocking: the path may have become a pipe since the check.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return StateFileResult::CannotOpen;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return StateFileResult::NotAFile;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return StateFileResult::Unreadable;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
     if (bytes.empty()) return StateFileResult::Empty;
     const size_t magicBytes = std::min(bytes.size(), sizeof kMagic);
     if (std::memcmp(bytes.data(), kMagic, magicBytes) != 0) return StateFileResult::NotOurs;
     if (bytes.size() < kStateHeaderSize) return StateFileResult::CutShort;
-    if (GetU32(bytes.data() + 8) != kStateVersion) return StateFileResult::OtherVersion;
+    const uint32_t fileVersion = GetU32(bytes.data() + 8);
+    if (fileVersion != kStateVersion && fileVersion != kFirstStateVersion)
+        return StateFileResult::OtherVersion;
     const uint64_t length = GetU32(bytes.data() + 12);
     if (bytes.size() < kStateHeaderSize + length) return StateFileResult::CutShort;
     if (bytes.size() > kStateHeaderSize + length) return StateFileResult::Corrupt;
     const uint8_t* body = bytes.data() + kStateHeaderSize;
     if (Crc32(body, length) != GetU32(bytes.data() + 16)) return StateFileResult::Corrupt;
     payload.assign(body, body + length);
+    version = fileVersion;
     return StateFileResult::Ok;
+}
+
+StateFileResult ReadStateFile(const std::string& path, std::vector<uint8_t>& payload) {
+    uint32_t version = 0;
+    return ReadStateFile(path, payload, version);
+}
+
+namespace {
+
+int gLockFd = -1;
+std::string gLockedFolder;
+
+void RemoveStaleTemps(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kStateTempName, 0) == 0) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+} // namespace
+
+bool LockStateFolder(const std::string& folder, std::string& error) {
+    if (gLockFd >= 0 && gLockedFolder == folder) return true;
+    UnlockStateFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "folder is not a folder";
+        return false;
+    }
+    const std::string path = folder + "/" + kStateLockName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::string("folder cannot be used: ") + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK
+                    ? std::string("folder in use by another unit")
+                    : std::string("folder cannot be locked: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    gLockFd = fd;
+    gLockedFolder = folder;
+    RemoveStaleTemps(folder);
+    return true;
+}
+
+void UnlockStateFolder() {
+    if (gLockFd >= 0) {
+        ::flock(gLockFd, LOCK_UN);
+        ::close(gLockFd);
+    }
+    gLockFd = -1;
+    gLockedFolder.clear();
 }
 
 bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& payload,
                     std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string temp = folder + "/" + kStateTempName;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "the state folder is not a folder";
+        return false;
+    }
     const std::string path = folder + "/" + kStateFileName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = std::string(kStateFileName) + " is not a file";
+        return false;
+    }
 
     std::vector<uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
     PutU32(bytes, kStateVersion);
@@ -124,25 +228,28 @@ bool WriteStateFile(const std::string& folder, const std::vector<uint8_t>& paylo
     PutU32(bytes, Crc32(payload.data(), payload.size()));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
 
+    // A name of this writer's own, so that two writers never share a temporary file.
+    std::string temp = folder + "/" + kStateTempName + ".XXXXXX";
     Step();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
+    ::fchmod(fd, 0644);
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     Step();
     if (ok) ok = ::fsync(fd) == 0;
     Step();
     if (::close(fd) != 0) ok = false;
     if (!ok) {
-        error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
+        error = std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
     Step();
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+        error = std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }

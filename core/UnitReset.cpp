@@ -1,5 +1,6 @@
 #include "core/UnitReset.h"
 
+#include "catalogue/Catalogue.h"
 #include "config/InfoPage.h"
 #include "config/Menu.h"
 #include "config/Settings.h"
@@ -63,7 +64,8 @@ void (*const kResets[])() = {
     ResetWptPage,         // the waypoint page's records and editor state
     ResetTaskManager,     // the task manager's window, flags and working targets
     ResetKeyLatches,      // the hardkey latches and the running flag
-    ResetUnitState,       // the kept state's remembered data-file points
+    ResetUnitState,       // the kept state: what was read, the lock, the last write
+    ResetCatalogue,       // the points' and tasks' origins, the reserve, the notice count
 };
 
 // The monitor's question goes to the confirmation box; its answer comes back through the box's
@@ -118,6 +120,8 @@ void Connect() {
     // airspace information.
     SetMapSettingsSource(MapSettingsOfProfile);
     SetMapInfoAction(BeginAirspaceInfo);
+    // The targets and the target list follow every change of the points.
+    ListenToCatalogue(FollowPointChange);
     // The kept state is written whenever the pilot leaves the menus.
     SetMenusClosedAction([] { SaveKeptState(); });
 }

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
+#include <optional>
 
+#include "catalogue/Bytes.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Changes.h"
 #include "config/Settings.h"
 #include "core/StateFile.h"
 #include "import/CupLine.h"
@@ -17,457 +20,205 @@
 #include "task/TaskData.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
-#include "task/TaskZone.h"
 #include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
 
+using bytes::Reader;
+using bytes::Writer;
+
 std::string gFolder;
 bool gFresh = false;
-// The points the data files gave at start, by their bytes (below), with their number.
-std::map<std::string, int> gDataPoints;
+std::string gHeldElsewhere;
+bool gQuiet = false; // no message box (the export has no screen)
+
+// Why nothing is kept this run ("" while the state is kept).
+std::string gNotKept;
+bool gLocked = false;
+// The state as read at start, until it is laid over the store.
+struct ReadState {
+    bool done = false;
+    bool present = false;
+    StateFileResult result = StateFileResult::Missing;
+    uint32_t version = 0;
+    std::vector<uint8_t> payload;
+} gRead;
 // The loaded state's current task and go-to target, until ResumeKeptState.
 struct Pending {
     bool loaded = false;
     std::string currentTask;
-    int gotoType = 255;
-    std::string gotoKey;
+    std::optional<catalogue::Key> gotoKey;
 } gPending;
+// The last payload written, and whether the last write failed (told once per failing run).
+std::vector<uint8_t> gLastWritten;
+bool gWriteFailing = false;
 
-// --- bytes ------------------------------------------------------------------------------------
+void Tell(const std::string& text) {
+    std::fprintf(stderr, "nx320: %s\n", text.c_str());
+    if (!gQuiet) ShowMessage(text.c_str());
+}
 
-struct Writer {
-    std::vector<uint8_t> out;
-    void U8(uint8_t v) { out.push_back(v); }
-    void U16(uint16_t v) {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void Bytes(const uint8_t* p, size_t n) {
-        U16(static_cast<uint16_t>(n));
-        out.insert(out.end(), p, p + n);
-    }
-    void Text(const std::string& t) {
-        Bytes(reinterpret_cast<const uint8_t*>(t.data()), std::min<size_t>(t.size(), 0xFFFF));
-    }
-};
-
-// Reads what Writer wrote; any read beyond the end sets `bad` and answers zeros.
-struct Reader {
-    const std::vector<uint8_t>& in;
-    size_t at = 0;
-    bool bad = false;
-    bool Need(size_t n) {
-        if (bad || in.size() - at < n) {
-            bad = true;
-            return false;
-        }
-        return true;
-    }
-    uint8_t U8() { return Need(1) ? in[at++] : 0; }
-    uint16_t U16() {
-        const uint16_t lo = U8();
-        return static_cast<uint16_t>(lo | (U8() << 8));
-    }
-    uint32_t U32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
-        return v;
-    }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    std::vector<uint8_t> Bytes() {
-        const size_t n = U16();
-        if (!Need(n)) return {};
-        std::vector<uint8_t> b(in.begin() + static_cast<long>(at),
-                               in.begin() + static_cast<long>(at + n));
-        at += n;
-        return b;
-    }
-    std::string Text() {
-        const std::vector<uint8_t> b = Bytes();
-        return std::string(b.begin(), b.end());
-    }
-    // A count of items of at least `itemBytes` bytes each that the rest can hold.
-    uint32_t Count(size_t itemBytes) {
-        const uint32_t n = U32();
-        if (bad || (itemBytes > 0 && n > (in.size() - at) / itemBytes)) {
-            bad = true;
-            return 0;
-        }
-        return n;
-    }
-};
-
-// --- settings ---------------------------------------------------------------------------------
+// --- settings by key --------------------------------------------------------------------------
 
 struct SettingsTable {
+    const char* prefix;
     FieldRecord* records;
     uint32_t count;
+    const char* const* keys;   // one per record
+    uint32_t firstFormatCount; // the table's records in a state of the first format
 };
+
+constexpr const char* kDisplayKeys[] = {"units", "font", "language"};
+constexpr const char* kInfoKeys[] = {"info5", "info6", "info3", "info4", "info1", "info2"};
+constexpr const char* kMapKeys[] = {"class1", "class2",    "class3",    "class4", "class5",
+                                    "class6", "airfields", "waypoints", "task",   "track"};
+constexpr const char* kNx310Keys[] = {"compens", "averager", "damping", "caption", "qnh",
+                                      "qnhElev", "windDir",  "windVel", "windMode"};
+constexpr const char* kSafetyKeys[] = {"dH"};
+constexpr const char* kPilotKeys[] = {"pilot",    "copilot",    "home",
+                                      "tpRegion", "userButton", "autoTask"};
+constexpr const char* kConfig1Keys[] = {"radius1",    "radius2",    "halfAngle", "startHmax",
+                                        "finishHmin", "finishHmax", "glider",    "class",
+                                        "gliderId",   "compId"};
+constexpr const char* kConfig2Keys[] = {"audioLow",  "audioHigh",      "stfPointer",
+                                        "stfAudio",  "vMin",           "vMax",
+                                        "variation", "reverseMounted", "slave"};
+constexpr const char* kServiceKeys[] = {
+    "staticOffset", "staticGain",   "dynamicOffset0", "dynamicOffset30", "dynamicGain",
+    "varioGain",    "temperature0", "temperature30",  "filterType",      "filterOrder",
+    "filterTime",   "value",        "windBeep"};
+constexpr const char* kLoggerKeys[] = {"flightList", "timeRemaining", "logbookList",
+                                       "dUTC",       "interval",      "intervalTp"};
+
+// A new record of a table needs its key here: the tables' sizes are checked against the pages'.
+static_assert(std::size(kDisplayKeys) == kDisplayRecordCount);
+static_assert(std::size(kInfoKeys) == kInfoRecordCount);
+static_assert(std::size(kMapKeys) == kMapRecordCount);
+static_assert(std::size(kNx310Keys) == kNx310RecordCount);
+static_assert(std::size(kPilotKeys) == kPilotRecordCount);
+static_assert(std::size(kConfig1Keys) == kConfig1RecordCount);
+static_assert(std::size(kConfig2Keys) == kConfig2RecordCount);
+static_assert(std::size(kServiceKeys) == kServiceRecordCount);
+static_assert(std::size(kLoggerKeys) == kLoggerRecordCount);
+
+// In the order of the first format's ten tables, with their record counts then.
 const SettingsTable kSettingsTables[] = {
-    {displayRecords, kDisplayRecordCount},
-    {infoRecords, kInfoRecordCount},
-    {mapRecords, kMapRecordCount},
-    {nx310Records, kNx310RecordCount},
-    {&safetyHeightRecord, 1},
-    {pilotRecords, kPilotRecordCount},
-    {config1Records, kConfig1RecordCount},
-    {config2Records, kConfig2RecordCount},
-    {serviceRecords, kServiceRecordCount},
-    {loggerRecords, kLoggerRecordCount},
-};
-constexpr uint32_t kSettingsTableCount = std::size(kSettingsTables);
-
-// --- points -----------------------------------------------------------------------------------
-
-void WritePoint(Writer& w, const Airfield& p, bool isAirfield) {
-    w.U8(isAirfield ? 1 : 0);
-    w.I32(p.position.lat);
-    w.I32(p.position.lon);
-    w.I32(p.elevation);
-    w.I32(p.id);
-    w.Text(p.name);
-    w.Text(p.remark);
-    if (isAirfield) {
-        w.I32(p.kind);
-        w.I32(p.runwayLength);
-        w.I32(p.frequency);
-        w.U16(p.runwayDirection);
-    }
-}
-
-struct KeptPoint {
-    bool isAirfield = false;
-    Airfield point;
+    {"display", displayRecords, kDisplayRecordCount, kDisplayKeys, 3},
+    {"display", infoRecords, kInfoRecordCount, kInfoKeys, 6},
+    {"map", mapRecords, kMapRecordCount, kMapKeys, 10},
+    {"nx310", nx310Records, kNx310RecordCount, kNx310Keys, 9},
+    {"nx310", &safetyHeightRecord, 1, kSafetyKeys, 1},
+    {"user", pilotRecords, kPilotRecordCount, kPilotKeys, 6},
+    {"config1", config1Records, kConfig1RecordCount, kConfig1Keys, 10},
+    {"config2", config2Records, kConfig2RecordCount, kConfig2Keys, 9},
+    {"service", serviceRecords, kServiceRecordCount, kServiceKeys, 13},
+    {"logger", loggerRecords, kLoggerRecordCount, kLoggerKeys, 6},
 };
 
-KeptPoint ReadKeptPoint(Reader& r) {
-    KeptPoint k;
-    const uint8_t type = r.U8();
-    if (type > 1) r.bad = true;
-    k.isAirfield = type == 1;
-    Waypoint w;
-    w.position.lat = r.I32();
-    w.position.lon = r.I32();
-    w.elevation = r.I32();
-    w.id = r.I32();
-    w.name = r.Text().substr(0, kMaxStoredText);
-    w.remark = r.Text().substr(0, kMaxStoredText);
-    if (k.isAirfield) {
-        const int32_t kind = r.I32();
-        const int32_t length = r.I32();
-        const int32_t frequency = r.I32();
-        const uint16_t direction = r.U16();
-        k.point = Airfield(w, kind, length, frequency, direction);
-    } else {
-        static_cast<Waypoint&>(k.point) = w;
-    }
-    return k;
+// Largest value a record without a range takes (a list's selection).
+constexpr int32_t kUnrangedMax = 0xFFFF;
+
+// The value as the page would take it: within the record's range (or, for a record without
+// one, a selection 0 ... 65535), or the start value itself (some lie outside the range on
+// purpose: "Averager", "QNH").
+bool Acceptable(const FieldRecord& r, int32_t start, int32_t v) {
+    if (v == start) return true;
+    if (r.maxValue > r.minValue) return v >= r.minValue && v <= r.maxValue;
+    return v >= 0 && v <= kUnrangedMax;
 }
 
-// A point's bytes as the state writes them, without its id: its identity for telling points
-// apart. The id is left out since a CUP file numbers its points by their lines, which shift
-// when the file changes.
-std::string PointKey(const Airfield& p, bool isAirfield) {
-    Writer w;
-    Airfield q = p;
-    q.id = 0;
-    WritePoint(w, q, isAirfield);
-    return std::string(w.out.begin(), w.out.end());
+std::string KeyOf(const SettingsTable& t, uint32_t i) {
+    return std::string(t.prefix) + "." + t.keys[i];
 }
 
-struct StoredPoint {
-    uint32_t offset;
-    bool isAirfield;
-    Airfield point;
-};
-
-std::vector<StoredPoint> StoredPoints() {
-    std::vector<StoredPoint> points;
-    const uint8_t* base = RecordBase();
-    if (base == nullptr) return points;
-    for (const NameEntry& e : WaypointNames().entries) {
-        Airfield a;
-        static_cast<Waypoint&>(a) = ReadWaypoint(base, e.value);
-        points.push_back({e.value, false, a});
-    }
-    for (const NameEntry& e : AirfieldNames().entries) {
-        points.push_back({e.value, true, ReadAirfield(base, e.value)});
-    }
-    return points;
-}
-
-// --- tasks ------------------------------------------------------------------------------------
-
-// Room behind a record read back from the state, so that a reader never reads past the copy.
-constexpr size_t kRecordSlack = 600;
-
-std::vector<uint8_t> RecordBytesOf(const TaskZone& zone) {
-    auto buffer = std::make_unique<PageBuffer>();
-    zone.Write(*buffer);
-    return std::vector<uint8_t>(buffer->bytes.begin(), buffer->bytes.begin() + buffer->fill);
-}
-std::vector<uint8_t> RecordBytesOf(const TurnpointZone& tp) {
-    auto buffer = std::make_unique<PageBuffer>();
-    tp.Write(*buffer);
-    return std::vector<uint8_t>(buffer->bytes.begin(), buffer->bytes.begin() + buffer->fill);
-}
-std::vector<uint8_t> RecordBytesOf(const TaskArea& area) {
-    auto buffer = std::make_unique<PageBuffer>();
-    area.Write(*buffer);
-    return std::vector<uint8_t>(buffer->bytes.begin(), buffer->bytes.begin() + buffer->fill);
-}
-
-std::vector<uint8_t> Padded(std::vector<uint8_t> bytes) {
-    bytes.resize(bytes.size() + kRecordSlack, 0);
-    return bytes;
-}
-
-struct KeptTask {
-    std::string name;
-    int32_t kind = 0;
-    int32_t timeLimit = 0, startMaxHeight = 0, finishMinHeight = 0, finishMaxHeight = 0;
-    uint8_t flag = 0;
-    std::vector<uint8_t> start, finish;
-    std::vector<std::vector<uint8_t>> items;
-    bool hasTargets = false;
-    std::array<Position, kTargetsPerTask> targets{};
-};
-
-void WriteTask(Writer& w, uint32_t handle) {
-    const uint8_t* base = RecordBase();
-    const TaskHeader h = ReadTaskHeader(base, handle);
-    w.Text(TaskName(base, handle));
-    w.U8(h.kind);
-    w.I32(h.timeLimit);
-    w.I32(h.startMaxHeight);
-    w.I32(h.finishMinHeight);
-    w.I32(h.finishMaxHeight);
-    w.U8(h.flag);
-    const auto start = ReadZone(base, h.startZone);
-    const auto finish = ReadZone(base, h.finishZone);
-    const std::vector<uint8_t> s = start ? RecordBytesOf(*start) : std::vector<uint8_t>{};
-    const std::vector<uint8_t> f = finish ? RecordBytesOf(*finish) : std::vector<uint8_t>{};
-    w.Bytes(s.data(), s.size());
-    w.Bytes(f.data(), f.size());
-    std::vector<std::vector<uint8_t>> items;
-    if (IsAreaTask(h.kind)) {
-        for (uint32_t a : ReadAreaList(base, h.pointList).handles) {
-            const auto area = ReadArea(base, a);
-            if (area) items.push_back(RecordBytesOf(*area));
-        }
-    } else {
-        for (uint32_t t : ReadTurnpointList(base, h.pointList).handles) {
-            items.push_back(RecordBytesOf(ReadTurnpoint(base, t)));
-        }
-    }
-    w.U32(static_cast<uint32_t>(items.size()));
-    for (const auto& item : items) w.Bytes(item.data(), item.size());
-    const uint8_t slot = FindTargets(handle);
-    w.U8(slot == kNoTargetSlot ? 0 : 1);
-    if (slot != kNoTargetSlot) {
-        const AreaTargets t = ReadTargets(slot);
-        for (const Position& p : t.targets) {
-            w.I32(p.lat);
-            w.I32(p.lon);
+void WriteSettings(Writer& w) {
+    uint32_t n = 0;
+    for (const SettingsTable& t : kSettingsTables) n += t.count;
+    w.U32(n);
+    for (const SettingsTable& t : kSettingsTables) {
+        for (uint32_t i = 0; i < t.count; ++i) {
+            w.Text(KeyOf(t, i));
+            w.I32(t.records[i].value);
         }
     }
 }
 
-KeptTask ReadKeptTask(Reader& r) {
-    KeptTask t;
-    t.name = r.Text();
-    t.kind = r.U8();
-    t.timeLimit = r.I32();
-    t.startMaxHeight = r.I32();
-    t.finishMinHeight = r.I32();
-    t.finishMaxHeight = r.I32();
-    t.flag = r.U8();
-    t.start = r.Bytes();
-    t.finish = r.Bytes();
-    const uint32_t n = r.Count(2);
-    if (n > kMaxListPoints) r.bad = true;
-    for (uint32_t i = 0; i < n && !r.bad; ++i) t.items.push_back(r.Bytes());
-    t.hasTargets = r.U8() == 1;
-    if (t.hasTargets) {
-        for (Position& p : t.targets) {
-            p.lat = r.I32();
-            p.lon = r.I32();
-        }
-    }
-    if (t.kind >= kTaskKindCount) r.bad = true;
-    return t;
-}
-
-// Stores a kept task anew; false when the store refuses it.
-bool StoreKeptTask(const KeptTask& t) {
-    const std::vector<uint8_t> s = Padded(t.start);
-    const std::vector<uint8_t> f = Padded(t.finish);
-    if (t.start.empty() || t.finish.empty() || s[0] > kPointArc || f[0] > kPointArc) return false;
-    const auto start = ReadZone(s.data(), 0);
-    const auto finish = ReadZone(f.data(), 0);
-    if (!start || !finish) return false;
-    const uint32_t startHandle = StoreZone(*start);
-    const uint32_t finishHandle = StoreZone(*finish);
-    if (startHandle == kNoRecord || finishHandle == kNoRecord) return false;
-    uint32_t listHandle = kNoRecord;
-    if (IsAreaTask(t.kind)) {
-        AreaList list(StoreMemoryBase());
-        for (const auto& item : t.items) {
-            const std::vector<uint8_t> b = Padded(item);
-            if (item.empty() || (b[0] != kPointCircleArea && b[0] != kPointSegmentArea))
-                return false;
-            const auto area = ReadArea(b.data(), 0);
-            const uint32_t h = area ? StoreTaskArea(*area) : kNoRecord;
-            if (h == kNoRecord) return false;
-            list.append(h);
-        }
-        listHandle = StorePointList(list);
-    } else {
-        TurnpointList list(StoreMemoryBase());
-        for (const auto& item : t.items) {
-            const std::vector<uint8_t> b = Padded(item);
-            const uint32_t h = StoreTurnpoint(ReadTurnpoint(b.data(), 0));
-            if (h == kNoRecord) return false;
-            list.append(h);
-        }
-        listHandle = StorePointList(list);
-    }
-    if (listHandle == kNoRecord) return false;
-    const Task task(t.kind, StoreMemoryBase(), startHandle, finishHandle, listHandle, t.name,
-                    t.timeLimit, t.startMaxHeight, t.finishMinHeight, t.finishMaxHeight, t.flag);
-    const TaskStoreOutcome out = SaveTask(task);
-    if (out.result != TaskResult::Ok) return false;
-    if (t.hasTargets) {
-        AreaTargets targets;
-        targets.task = out.handle;
-        targets.targets = t.targets;
-        StoreTargets(targets);
-    }
-    return true;
-}
-
-// --- the whole state --------------------------------------------------------------------------
-
-struct KeptPilot {
-    PilotProfile profile;
-};
-
-struct KeptState {
-    std::vector<std::vector<int32_t>> settings;
+struct KeptSettings {
+    std::map<std::string, int32_t> values;
     std::string gliderId, competitionId;
     std::vector<PilotProfile> pilots;
     int32_t currentPilot = 0;
-    std::vector<KeptPoint> own, deleted;
-    std::vector<KeptTask> tasks;
-    std::string currentTask;
-    int gotoType = 255;
-    KeptPoint gotoPoint;
-    HomePoint home;
 };
 
-// The tag of the home airfield's section at the end of the payload.
-constexpr uint8_t kHomeSection = 'H';
-
-bool ParseState(const std::vector<uint8_t>& payload, KeptState& s) {
-    Reader r{payload};
-    const uint32_t tables = r.U32();
-    if (tables != kSettingsTableCount) return false;
-    for (const SettingsTable& table : kSettingsTables) {
-        const uint32_t n = r.U32();
-        if (n != table.count) return false;
-        std::vector<int32_t> values(n);
-        for (int32_t& v : values) v = r.I32();
-        s.settings.push_back(std::move(values));
+bool ReadSettings(Reader& r, KeptSettings& s) {
+    const uint32_t n = r.Count(6);
+    for (uint32_t i = 0; i < n && !r.bad; ++i) {
+        std::string key = r.Text();
+        const int32_t value = r.I32();
+        s.values[key] = value;
     }
+    return !r.bad;
+}
+
+bool ReadFirstFormatSettings(Reader& r, KeptSettings& s) {
+    const uint32_t tables = r.U32();
+    if (tables != std::size(kSettingsTables)) return false;
+    for (const SettingsTable& t : kSettingsTables) {
+        const uint32_t n = r.U32();
+        if (n != t.firstFormatCount) return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            const int32_t v = r.I32();
+            if (i < t.count) s.values[KeyOf(t, i)] = v;
+        }
+    }
+    return !r.bad;
+}
+
+void WriteTexts(Writer& w) {
+    w.Text(gliderId);
+    w.Text(competitionId);
+    const auto& pilots = PilotList();
+    w.U32(static_cast<uint32_t>(pilots.size()));
+    int32_t current = 0;
+    for (size_t i = 0; i < pilots.size(); ++i) {
+        const PilotProfile& p = *pilots[i];
+        if (&p == CurrentProfile()) current = static_cast<int32_t>(i);
+        w.Text(p.name);
+        w.U8(p.showTask);
+        w.U8(p.showAirfields);
+        w.U8(p.showWaypoints);
+        w.U8(p.showTrack);
+        w.U32(p.classMask);
+    }
+    w.I32(current);
+}
+
+bool ReadTexts(Reader& r, KeptSettings& s) {
     s.gliderId = r.Text();
     s.competitionId = r.Text();
     const uint32_t pilots = r.Count(10);
     for (uint32_t i = 0; i < pilots && !r.bad; ++i) {
         PilotProfile p;
-        p.name = r.Text();
-        p.showTask = r.U8();
-        p.showAirfields = r.U8();
-        p.showWaypoints = r.U8();
-        p.showTrack = r.U8();
+        p.name = r.Text().substr(0, kMaxStoredText);
+        p.showTask = r.U8() != 0;
+        p.showAirfields = r.U8() != 0;
+        p.showWaypoints = r.U8() != 0;
+        p.showTrack = r.U8() != 0;
         p.classMask = r.U32();
         s.pilots.push_back(p);
     }
     s.currentPilot = r.I32();
-    for (auto* list : {&s.own, &s.deleted}) {
-        const uint32_t n = r.Count(21);
-        for (uint32_t i = 0; i < n && !r.bad; ++i) list->push_back(ReadKeptPoint(r));
-    }
-    const uint32_t tasks = r.Count(25);
-    for (uint32_t i = 0; i < tasks && !r.bad; ++i) s.tasks.push_back(ReadKeptTask(r));
-    s.currentTask = r.Text();
-    s.gotoType = r.U8();
-    if (s.gotoType != 255) {
-        s.gotoPoint = ReadKeptPoint(r);
-    }
-    // The home airfield, by name and position (a state written before it was kept ends here).
-    if (!r.bad && r.at < payload.size()) {
-        if (r.U8() != kHomeSection) return false;
-        s.home.set = r.U8() == 1;
-        if (s.home.set) {
-            s.home.name = r.Text().substr(0, kMaxStoredText);
-            s.home.position.lat = r.I32();
-            s.home.position.lon = r.I32();
-        }
-    }
-    return !r.bad && r.at == payload.size();
+    return !r.bad;
 }
 
-void ApplyPoints(const KeptState& s) {
-    std::map<std::string, int> deleted;
-    for (const KeptPoint& k : s.deleted) ++deleted[PointKey(k.point, k.isAirfield)];
-    for (const StoredPoint& p : StoredPoints()) {
-        auto it = deleted.find(PointKey(p.point, p.isAirfield));
-        if (it == deleted.end() || it->second == 0) continue;
-        --it->second;
-        if (p.isAirfield) {
-            DeleteAirfield(p.offset);
-        } else {
-            DeleteWaypoint(p.offset);
-        }
-    }
-    for (const KeptPoint& k : s.own) {
-        if (k.isAirfield) {
-            AddAirfield(k.point);
-        } else {
-            AddWaypoint(k.point);
-        }
-    }
-    RebuildPointLists();
-}
-
-void ApplyTasks(const KeptState& s) {
-    AttachTargetTable(TargetTableBlock());
-    BuildTaskNameList(); // the name reader of the list, which SaveTask needs
-    while (!TaskNames().entries.empty()) {
-        if (!DeleteTask(static_cast<int>(TaskNames().entries.size()) - 1)) break;
-    }
-    for (const KeptTask& t : s.tasks) {
-        if (!StoreKeptTask(t)) {
-            std::fprintf(stderr, "nx320: kept task \"%s\" could not be stored\n", t.name.c_str());
-        }
-    }
-    BuildTaskNameList();
-    SaveAllIndexes();
-}
-
-void ApplySettings(const KeptState& s) {
-    for (uint32_t t = 0; t < kSettingsTableCount; ++t) {
-        const SettingsTable& table = kSettingsTables[t];
-        for (uint32_t i = 0; i < table.count; ++i) {
-            // As they were, not held to the records' ranges: some start values lie outside
-            // them on purpose ("Averager", "QNH").
-            table.records[i].value = s.settings[t][i];
+void ApplySettings(const KeptSettings& s) {
+    for (const SettingsTable& t : kSettingsTables) {
+        for (uint32_t i = 0; i < t.count; ++i) {
+            auto it = s.values.find(KeyOf(t, i));
+            if (it == s.values.end()) continue;
+            FieldRecord& r = t.records[i];
+            if (Acceptable(r, r.value, it->second)) r.value = it->second;
         }
     }
     std::snprintf(gliderId, sizeof gliderId, "%s", s.gliderId.c_str());
@@ -481,11 +232,79 @@ void ApplySettings(const KeptState& s) {
     ApplyWindMode();
 }
 
-bool gQuiet = false; // no message box (the export runs without a screen)
+// --- the whole state --------------------------------------------------------------------------
 
-void Tell(const std::string& text) {
-    std::fprintf(stderr, "nx320: %s\n", text.c_str());
-    if (!gQuiet) ShowMessage(text.c_str());
+struct KeptState {
+    KeptSettings settings;
+    KeptChanges changes;
+    std::string currentTask;
+    std::optional<catalogue::Key> gotoKey;
+    HomePoint home;
+};
+
+// The tag of the home airfield's section at the end of the payload.
+constexpr uint8_t kHomeSection = 'H';
+
+bool ParseState(const std::vector<uint8_t>& payload, uint32_t version, KeptState& s) {
+    Reader r{payload};
+    if (version == kFirstStateVersion) {
+        if (!ReadFirstFormatSettings(r, s.settings) || !ReadTexts(r, s.settings) ||
+            !ReadFirstFormatChanges(r, s.changes))
+            return false;
+    } else if (version == kStateVersion) {
+        if (!ReadSettings(r, s.settings) || !ReadTexts(r, s.settings) || !ReadChanges(r, s.changes))
+            return false;
+    } else {
+        return false;
+    }
+    s.currentTask = r.Text();
+    const uint8_t gotoType = r.U8();
+    if (gotoType != 255) {
+        Airfield p;
+        bool airfield = false;
+        if (!ReadKeptPoint(r, p, airfield)) return false;
+        p.id = 0;
+        Writer key;
+        WriteKeptPoint(key, p, airfield);
+        s.gotoKey = key.out;
+    }
+    // The home airfield, by name and position (a state written before it was kept ends here).
+    if (!r.bad && r.at < payload.size()) {
+        if (r.U8() != kHomeSection) return false;
+        const uint8_t set = r.U8();
+        if (set > 1) return false;
+        s.home.set = set == 1;
+        if (s.home.set) {
+            s.home.name = r.Text().substr(0, kMaxStoredText);
+            s.home.position.lat = r.I32();
+            s.home.position.lon = r.I32();
+        }
+    }
+    return !r.bad && r.at == payload.size();
+}
+
+int ApplyParsed(const KeptState& s) {
+    ApplySettings(s.settings);
+    homePoint = s.home;
+    AttachTargetTable(TargetTableBlock());
+    const int notPlaced = LayChanges(s.changes);
+    FindHomeAirfield();
+    gPending.loaded = true;
+    gPending.currentTask = s.currentTask;
+    gPending.gotoKey = s.gotoKey;
+    return notPlaced;
+}
+
+void TellNotPlaced(int notPlaced) {
+    if (notPlaced <= 0) return;
+    Tell(std::to_string(notPlaced) + " of your points and tasks could not be loaded: memory full");
+}
+
+// Nothing is kept this run; the pilot is told why (and standard error where).
+void KeepNothing(const std::string& why) {
+    gNotKept = why;
+    std::fprintf(stderr, "nx320: %s: %s\n", gFolder.c_str(), why.c_str());
+    Tell(why + ": nothing is kept");
 }
 
 } // namespace
@@ -503,83 +322,41 @@ std::string StatePath() {
     return gFolder.empty() ? std::string() : gFolder + "/" + kStateFileName;
 }
 
-void NoteDataFilePoints() {
-    gDataPoints.clear();
-    for (const StoredPoint& p : StoredPoints()) ++gDataPoints[PointKey(p.point, p.isAirfield)];
+void SetStateHeldElsewhere(const std::string& why) {
+    gHeldElsewhere = why;
+}
+
+bool KeepingState() {
+    return !gFolder.empty() && gLocked && gNotKept.empty();
 }
 
 std::vector<uint8_t> EncodeState() {
     Writer w;
-    w.U32(kSettingsTableCount);
-    for (const SettingsTable& table : kSettingsTables) {
-        w.U32(table.count);
-        for (uint32_t i = 0; i < table.count; ++i) w.I32(table.records[i].value);
-    }
-    w.Text(gliderId);
-    w.Text(competitionId);
-    const auto& pilots = PilotList();
-    w.U32(static_cast<uint32_t>(pilots.size()));
-    int32_t current = 0;
-    for (size_t i = 0; i < pilots.size(); ++i) {
-        const PilotProfile& p = *pilots[i];
-        if (&p == CurrentProfile()) current = static_cast<int32_t>(i);
-        w.Text(p.name);
-        w.U8(p.showTask);
-        w.U8(p.showAirfields);
-        w.U8(p.showWaypoints);
-        w.U8(p.showTrack);
-        w.U32(p.classMask);
-    }
-    w.I32(current);
-
-    // The pilot's own points and the data files' points he deleted.
-    std::map<std::string, int> left = gDataPoints;
-    std::vector<StoredPoint> own;
-    for (const StoredPoint& p : StoredPoints()) {
-        auto it = left.find(PointKey(p.point, p.isAirfield));
-        if (it != left.end() && it->second > 0) {
-            --it->second;
-        } else {
-            own.push_back(p);
-        }
-    }
-    w.U32(static_cast<uint32_t>(own.size()));
-    for (const StoredPoint& p : own) WritePoint(w, p.point, p.isAirfield);
-    Writer deleted;
-    uint32_t deletedCount = 0;
-    for (const auto& [key, n] : left) {
-        for (int i = 0; i < n; ++i) {
-            deleted.out.insert(deleted.out.end(), key.begin(), key.end());
-            ++deletedCount;
-        }
-    }
-    w.U32(deletedCount);
-    w.out.insert(w.out.end(), deleted.out.begin(), deleted.out.end());
-
+    WriteSettings(w);
+    WriteTexts(w);
+    WriteChanges(w);
     const auto& names = TaskNames().entries;
-    std::vector<uint32_t> handles;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const uint32_t h = TaskHandleAt(static_cast<int>(i));
-        if (h != kNoRecord) handles.push_back(h);
-    }
-    w.U32(static_cast<uint32_t>(handles.size()));
-    for (uint32_t h : handles) WriteTask(w, h);
-    const int current_task = CurrentTaskIndex();
-    w.Text(current_task >= 0 && static_cast<size_t>(current_task) < names.size()
-               ? names[static_cast<size_t>(current_task)].name
+    const int current = CurrentTaskIndex();
+    w.Text(current >= 0 && static_cast<size_t>(current) < names.size()
+               ? names[static_cast<size_t>(current)].name
                : std::string());
-
     const uint32_t go = GetGotoTarget().targetHandle;
-    const StoredPoint* target = nullptr;
-    const std::vector<StoredPoint> points = StoredPoints();
-    for (const StoredPoint& p : points) {
-        if (p.offset == go) target = &p;
+    const uint8_t* base = RecordBase();
+    int type = -1;
+    if (base != nullptr && go != kNoRecord) {
+        if (FindValue(WaypointNames(), go) >= 0) type = 0;
+        if (FindValue(AirfieldNames(), go) >= 0) type = 1;
     }
-    if (target == nullptr) {
+    if (type < 0) {
         w.U8(255);
     } else {
-        w.U8(target->isAirfield ? 1 : 0);
-        WritePoint(w, target->point, target->isAirfield);
+        Airfield p;
+        if (type == 1)
+            p = ReadAirfield(base, go);
+        else
+            static_cast<Waypoint&>(p) = ReadWaypoint(base, go);
+        w.U8(static_cast<uint8_t>(type));
+        WriteKeptPoint(w, p, type == 1);
     }
     w.U8(kHomeSection);
     w.U8(homePoint.set ? 1 : 0);
@@ -591,50 +368,75 @@ std::vector<uint8_t> EncodeState() {
     return w.out;
 }
 
-bool ApplyStatePayload(const std::vector<uint8_t>& payload) {
+bool ApplyStatePayload(const std::vector<uint8_t>& payload, uint32_t version) {
     KeptState s;
-    if (!ParseState(payload, s)) return false;
-    ApplySettings(s);
-    homePoint = s.home;
-    ApplyPoints(s);
-    FindHomeAirfield();
-    ApplyTasks(s);
-    gPending.loaded = true;
-    gPending.currentTask = s.currentTask;
-    gPending.gotoType = s.gotoType;
-    gPending.gotoKey =
-        s.gotoType == 255 ? std::string() : PointKey(s.gotoPoint.point, s.gotoPoint.isAirfield);
+    if (!ParseState(payload, version, s)) return false;
+    ApplyParsed(s);
     return true;
 }
 
-void LoadKeptRegion() {
-    if (gFolder.empty() || gFresh) return;
-    std::vector<uint8_t> payload;
-    if (ReadStateFile(StatePath(), payload) != StateFileResult::Ok) return;
-    KeptState s;
-    if (!ParseState(payload, s)) return; // LoadKeptState tells the pilot
-    for (uint32_t t = 0; t < kSettingsTableCount; ++t) {
-        if (kSettingsTables[t].records == pilotRecords) {
-            pilotRecords[kTpRegion].value = s.settings[t][kTpRegion];
-        }
+void ReadKeptState(bool lock) {
+    gRead = ReadState();
+    gRead.done = true;
+    gPending = Pending();
+    gNotKept.clear();
+    gLocked = false;
+    if (gFolder.empty()) return;
+    if (!gHeldElsewhere.empty()) {
+        KeepNothing(gHeldElsewhere);
+        return;
     }
+    std::string error;
+    if (lock && !LockStateFolder(gFolder, error)) {
+        KeepNothing("State " + error);
+        return;
+    }
+    gLocked = lock;
+    if (gFresh) return;
+    gRead.result = ReadStateFile(StatePath(), gRead.payload, gRead.version);
+    if (gRead.result != StateFileResult::Ok) return;
+    // The room of the pilot's own items is held back while the data files are read.
+    KeptState s;
+    if (!ParseState(gRead.payload, gRead.version, s)) return;
+    gRead.present = true;
+    ReserveRoom(ChangesRoom(s.changes), ChangesSlots(s.changes));
+}
+
+void LoadKeptRegion() {
+    if (!gRead.present) return;
+    KeptState s;
+    if (!ParseState(gRead.payload, gRead.version, s)) return; // LoadKeptState tells the pilot
+    auto it = s.settings.values.find(KeyOf(kSettingsTables[5], kTpRegion));
+    FieldRecord& r = pilotRecords[kTpRegion];
+    if (it != s.settings.values.end() && Acceptable(r, r.value, it->second)) r.value = it->second;
     homePoint = s.home;
 }
 
 bool LoadKeptState() {
-    gPending = Pending();
-    if (gFolder.empty() || gFresh) return false;
+    if (!gRead.done) ReadKeptState();
+    gRead.done = false;
+    ReleaseReserve();
+    if (gFolder.empty() || !gNotKept.empty() || gFresh) return false;
     const std::string path = StatePath();
-    std::vector<uint8_t> payload;
-    StateFileResult result = ReadStateFile(path, payload);
+    StateFileResult result = gRead.result;
     if (result == StateFileResult::Missing) return false;
-    if (result == StateFileResult::Ok && !ApplyStatePayload(payload)) {
+    if (result == StateFileResult::Ok) {
+        KeptState s;
+        if (ParseState(gRead.payload, gRead.version, s)) {
+            TellNotPlaced(ApplyParsed(s));
+            return true;
+        }
         result = StateFileResult::Corrupt;
     }
-    if (result == StateFileResult::Ok) return true;
+    if (!StateFileDamaged(result)) {
+        // It may be fine: it stays where it is, for the next run.
+        std::fprintf(stderr, "nx320: %s %s; left in place\n", path.c_str(),
+                     StateFileProblem(result));
+        KeepNothing(std::string("Saved state ") + StateFileProblem(result));
+        return false;
+    }
     const std::string aside = MoveStateAside(path);
-    std::string text = std::string("Saved state ") + StateFileProblem(result) + ": not loaded";
-    Tell(text);
+    Tell(std::string("Saved state ") + StateFileProblem(result) + ": not loaded");
     std::fprintf(stderr, "nx320: %s %s; %s; starting fresh\n", path.c_str(),
                  StateFileProblem(result),
                  aside.empty() ? "it could not be moved aside" : ("kept as " + aside).c_str());
@@ -650,23 +452,41 @@ void ResumeKeptState() {
         const uint32_t h = TaskHandleAt(static_cast<int>(i));
         if (h != kNoRecord) ActivateTask(h);
     }
-    if (gPending.gotoType != 255) {
-        for (const StoredPoint& p : StoredPoints()) {
-            if (PointKey(p.point, p.isAirfield) == gPending.gotoKey) {
-                SetGotoTarget(p.offset);
-                break;
-            }
-        }
+    if (gPending.gotoKey) {
+        const uint32_t offset = FindPointByKey(*gPending.gotoKey);
+        if (offset != kNoRecord) SetGotoTarget(offset);
     }
     gPending = Pending();
+    // What was laid over is what the next write would write: not written again unchanged.
+    if (KeepingState()) gLastWritten = EncodeState();
 }
 
 bool SaveKeptState() {
-    if (gFolder.empty()) return true;
+    if (!KeepingState()) return true;
+    std::vector<uint8_t> payload = EncodeState();
     std::string error;
-    if (WriteStateFile(gFolder, EncodeState(), error)) return true;
-    std::fprintf(stderr, "nx320: state not saved: %s\n", error.c_str());
+    if (WriteStateFile(gFolder, payload, error)) {
+        gLastWritten = std::move(payload);
+        gWriteFailing = false;
+        return true;
+    }
+    std::fprintf(stderr, "nx320: state not saved in %s: %s\n", gFolder.c_str(), error.c_str());
+    if (!gWriteFailing && !gQuiet) ShowMessage(("State not saved: " + error).c_str());
+    gWriteFailing = true;
+    // Tried again at the next write, whatever it holds.
+    gLastWritten.clear();
     return false;
+}
+
+void KeepStateIfChanged() {
+    if (!KeepingState() || gWriteFailing) return;
+    if (EncodeState() != gLastWritten) SaveKeptState();
+}
+
+void FinishKeptState() {
+    SaveKeptState();
+    UnlockStateFolder();
+    gLocked = false;
 }
 
 int ExportWaypoints(const std::string& file) {
@@ -676,7 +496,21 @@ int ExportWaypoints(const std::string& file) {
         return 1;
     }
     out << kCupHeader << "\r\n";
-    for (const StoredPoint& p : StoredPoints()) out << CupLineOf(p.point, p.isAirfield) << "\r\n";
+    const uint8_t* base = RecordBase();
+    if (base != nullptr) {
+        // As the lists name them: a marked name is exported as it is listed.
+        for (const NameEntry& e : WaypointNames().entries) {
+            Airfield a;
+            static_cast<Waypoint&>(a) = ReadWaypoint(base, e.value);
+            a.name = e.name;
+            out << CupLineOf(a, false) << "\r\n";
+        }
+        for (const NameEntry& e : AirfieldNames().entries) {
+            Airfield a = ReadAirfield(base, e.value);
+            a.name = e.name;
+            out << CupLineOf(a, true) << "\r\n";
+        }
+    }
     out.close();
     if (!out) {
         std::fprintf(stderr, "nx320: cannot write %s\n", file.c_str());
@@ -690,7 +524,12 @@ void SetStateQuiet(bool quiet) {
 }
 
 void ResetUnitState() {
-    gDataPoints.clear();
+    gRead = ReadState();
     gPending = Pending();
     gQuiet = false;
+    gNotKept.clear();
+    gLastWritten.clear();
+    gWriteFailing = false;
+    if (gLocked) UnlockStateFolder();
+    gLocked = false;
 }

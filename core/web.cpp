@@ -8,6 +8,8 @@
 #include "core/MainTask.h"
 #include "core/UnitOptions.h"
 #include "core/UnitState.h"
+
+#include <emscripten.h>
 #include "core/frame/SIM.h"
 #include "core/frame/web/WebFrame.h"
 #include "store/RecordStore.h"
@@ -91,6 +93,9 @@ bool Start(const std::vector<std::string>& options, std::string* error) {
         SetFlightSource(nullptr);
     }
     SetStateFolder(kStateFolder, Options().fresh);
+    // Another tab of the page runs the unit and keeps the state: this one keeps nothing.
+    SetStateHeldElsewhere(
+        EM_ASM_INT({ return Module.nxSecondTab(); }) != 0 ? "The unit runs in another tab" : "");
     if (!AllocateMemoryBlock()) {
         *error = "cannot allocate the record store";
         return false;
@@ -126,6 +131,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nx_file_kind(const char* path) {
 }
 
 int main() {
+    // The state file is known before the first start (the frame keeps what a run starts from).
+    SetStateFolder(kStateFolder, false);
     SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "flight/ReplaySource.h"
 
+#include "catalogue/Catalogue.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskData.h"
@@ -21,6 +22,9 @@ constexpr int32_t kDeclaredCircleRadius = 300;
 constexpr int32_t kDeclaredInnerRadius = 50;
 constexpr int32_t kDeclaredOuterRadius = 1000;
 constexpr uint8_t kDeclaredAutoAngle = 1;
+constexpr int32_t kDeclaredStartMaxHeight = 9999;
+constexpr int32_t kDeclaredFinishMinHeight = 0;
+constexpr int32_t kDeclaredFinishMaxHeight = 9999;
 // Names are kept to what the unit's lists show.
 constexpr size_t kDeclaredNameLength = 24;
 
@@ -46,42 +50,54 @@ int FasterSpeed(int speed) {
     return kSpeeds[std::size(kSpeeds) - 1];
 }
 
+TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredPoint>& points) {
+    TaskDraft d;
+    d.name = name;
+    d.kind = kTaskRacing;
+    d.timeLimit = 0;
+    // A flight log declares no limits: the widest the records hold, as for a CUP file's task.
+    d.startMaxHeight = kDeclaredStartMaxHeight;
+    d.finishMinHeight = kDeclaredFinishMinHeight;
+    d.finishMaxHeight = kDeclaredFinishMaxHeight;
+    d.autoAngle = kDeclaredAutoAngle != 0;
+    // The values below are the task's as it is declared; the save changes none of them.
+    d.keepDirections = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const DeclaredPoint& p = points[i];
+        const bool end = i == 0 || i + 1 == points.size();
+        EditPoint e;
+        e.state = -2;
+        e.kind = end ? kPointCircle : kPointTurnpoint;
+        e.param1 = end ? kDeclaredCircleRadius : kDeclaredInnerRadius;
+        e.param2 = end ? 0 : kDeclaredOuterRadius;
+        e.direction = 0;
+        e.halfAngle = 1000;
+        e.position = p.position;
+        e.elevation = 0;
+        e.previousHandle = 0;
+        e.previousKind = 6;
+        d.points.push_back(e);
+        d.pointNames.push_back(CleanName(p.name, kDeclaredNameLength));
+    }
+    return d;
+}
+
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
-    // A task of that name is already there (kept from an earlier replay of the same file): it
-    // stays as the pilot left it, and nothing is stored twice.
-    if (TaskNames().names.count(name.substr(0, kDeclaredNameLength)) != 0) return true;
-    bool added = false;
+    // Each point is a point of the flight log, stored like a data file's: a point of its name
+    // at its position is there already; a point under another's name is listed with a mark.
     std::set<std::string> adding; // a task that comes back to its start names that point twice
+    bool added = false;
     for (const DeclaredPoint& p : points) {
-        const std::string pointName = p.name.substr(0, kDeclaredNameLength);
-        if (PointStored(p) || !adding.insert(pointName).second) continue;
-        const Waypoint w(p.position, 0, 0, pointName, "declared task");
-        if (AddWaypoint(w) != kNoRecord) added = true;
+        const std::string pointName = CleanName(p.name, kDeclaredNameLength);
+        if (pointName.empty() || PointStored(p) || !adding.insert(pointName).second) continue;
+        const Airfield w(Waypoint(p.position, 0, 0, pointName, "declared task"), 0, 0, 0, 0);
+        if (AddFilePoint(w, false) != kNoRecord) added = true;
     }
-    if (added) RebuildPointLists();
-    const DeclaredPoint& first = points.front();
-    const DeclaredPoint& last = points.back();
-    const uint32_t start =
-        StoreZone(CircleZone(first.position.lat, first.position.lon, 0, kDeclaredCircleRadius,
-                             first.name.substr(0, kDeclaredNameLength)));
-    const uint32_t finish =
-        StoreZone(CircleZone(last.position.lat, last.position.lon, 0, kDeclaredCircleRadius,
-                             last.name.substr(0, kDeclaredNameLength)));
-    TurnpointList list(StoreMemoryBase());
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const DeclaredPoint& p = points[i];
-        const uint32_t tp = StoreTurnpoint(
-            TurnpointZone(p.name.substr(0, kDeclaredNameLength), p.position.lat, p.position.lon,
-                          kDeclaredInnerRadius, kDeclaredOuterRadius, 0, 0));
-        if (tp == kNoRecord) return false;
-        list.append(tp);
-    }
-    const uint32_t listHandle = StorePointList(list);
-    if (start == kNoRecord || finish == kNoRecord || listHandle == kNoRecord) return false;
-    const Task task(kTaskRacing, StoreMemoryBase(), start, finish, listHandle,
-                    name.substr(0, kDeclaredNameLength), 0, 0, 0, 0, kDeclaredAutoAngle);
-    return SaveTask(task).result == TaskResult::Ok;
+    if (added) ListPoints();
+    const TaskCommit c =
+        AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
+    return c.refusal == TaskRefusal::None;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,

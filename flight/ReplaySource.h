@@ -4,6 +4,8 @@
 // (the flight log's) is offered as a stored task named after the file.
 #pragma once
 
+#include "task/TaskEditor.h"
+
 #include "flight/FlightSource.h"
 #include "flight/Track.h"
 
@@ -54,9 +56,12 @@ private:
 int SlowerSpeed(int speed);
 int FasterSpeed(int speed);
 
-// Stores a declared task: each point as a waypoint unless a stored point has its name and
-// position, a circle start and finish on the first and last point and racing turnpoints on the
-// others, and the task under `name` in the task name list. Answers whether the task was stored
-// or a task of that name is there already (then nothing is stored); fewer than three points make
+// The declared task as a draft: start and finish circles, racing turnpoints between, the
+// declared names, the limits. The one place that decides the values a declared task carries.
+TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredPoint>& points);
+// Stores a declared task through the catalogue, as a flight log's (a file's) task: each point as
+// a waypoint unless a stored point has its name and position (a point under another point's name
+// is listed with a mark), and the task by the rules of every task (under a marked name when a
+// task of its name is there). Answers whether the task was stored; fewer than three points make
 // no task.
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points);

@@ -1,5 +1,7 @@
 #include "import/CupLine.h"
 
+#include "store/NameRule.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,14 +32,10 @@ bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
     return t.size() >= prefix.size() && EqualsNoCase(t.substr(0, prefix.size()), prefix);
 }
 
-// Cuts a Latin-1 text to `length` characters; a blank the cut leaves at the end goes too, as a
-// blank around any value does (so that what the unit writes reads back the same).
-std::string Cut(std::string text, size_t length) {
-    if (text.size() > length) {
-        text.resize(length);
-        text.resize(TrimRight(text).size());
-    }
-    return text;
+// Cuts a Latin-1 text to `length` characters by the name rule: no blank is left at either end,
+// also where the cut falls behind one (so an export read back gives the same text).
+std::string Cut(const std::string& text, size_t length) {
+    return CleanName(text, length);
 }
 
 // A latitude DDMM.mmm[N|S] (degreeDigits 2) or longitude DDDMM.mmm[E|W] (3) in 1/36000 degree.
@@ -341,7 +339,7 @@ int ReadCupLine(CupReader& r, std::string_view line, const CupSink& sink) {
         const int closed = CloseTask(r, sink);
         if (fields.size() < 5) return kLineFault; // needs a start and a finish
         r.taskOpen = true;
-        r.task.name = Cut(CupText(fields[0], utf8), kCupNameLength);
+        r.task.name = Cut(CupText(fields[0], utf8), kTaskNameMax);
         for (size_t i = 2; i + 1 < fields.size(); ++i) {
             r.task.pointNames.push_back(Cut(CupText(fields[i], utf8), kCupNameLength));
         }

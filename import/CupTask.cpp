@@ -4,11 +4,14 @@
 #include <memory>
 #include <numbers>
 
+#include "catalogue/Catalogue.h"
 #include "nav/Geodesy.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 
 namespace {
+
+TaskRefusal gLastRefusal = TaskRefusal::None;
 
 // Limits of an imported task: none the file can give, so the widest the records hold.
 constexpr int32_t kImportedStartMaxHeight = 9999;
@@ -105,25 +108,56 @@ CupTaskResult StoreCupTask(const CupTask& task) {
             return CupTaskResult::ZoneNotMapped;
     }
 
-    const uint32_t startHandle = StoreZone(*start);
-    const uint32_t finishHandle = StoreZone(*finish);
-    if (startHandle == kNoRecord || finishHandle == kNoRecord) return CupTaskResult::StoreFull;
-    TurnpointList list(StoreMemoryBase());
-    for (const TurnpointZone& tp : turnpoints) {
-        const uint32_t h = StoreTurnpoint(tp);
-        if (h == kNoRecord) return CupTaskResult::StoreFull;
-        list.append(h);
+    // The task goes to the catalogue as a draft, by the rules every task is stored by.
+    TaskDraft draft;
+    draft.name = task.name;
+    draft.kind = kTaskRacing;
+    draft.timeLimit = 0;
+    draft.startMaxHeight = kImportedStartMaxHeight;
+    draft.finishMinHeight = kImportedFinishMinHeight;
+    draft.finishMaxHeight = kImportedFinishMaxHeight;
+    draft.autoAngle = false;
+    draft.keepDirections = true;
+    auto zonePoint = [](const TaskZone& zone) {
+        auto buffer = std::make_unique<PageBuffer>();
+        zone.Write(*buffer);
+        EditPoint e = ZoneEditPoint(buffer->bytes.data(), 0);
+        e.state = -2;
+        e.previousHandle = 0;
+        e.previousKind = 6;
+        return e;
+    };
+    draft.points.push_back(zonePoint(*start));
+    draft.pointNames.push_back(pts.front().name);
+    for (size_t i = 0; i < turnpoints.size(); ++i) {
+        const TurnpointZone& tp = turnpoints[i];
+        EditPoint e;
+        e.state = -2;
+        e.kind = kPointTurnpoint;
+        e.param1 = tp.innerRadius;
+        e.param2 = tp.outerRadius;
+        e.direction = tp.direction;
+        e.elevation = tp.elevation;
+        e.position = tp.position;
+        e.previousHandle = 0;
+        e.previousKind = 6;
+        draft.points.push_back(e);
+        draft.pointNames.push_back(pts[i + 1].name);
     }
-    const uint32_t listHandle = StorePointList(list);
-    if (listHandle == kNoRecord) return CupTaskResult::StoreFull;
-    const Task stored(kTaskRacing, StoreMemoryBase(), startHandle, finishHandle, listHandle,
-                      task.name, 0, kImportedStartMaxHeight, kImportedFinishMinHeight,
-                      kImportedFinishMaxHeight, 0);
-    switch (SaveTask(stored).result) {
-    case TaskResult::Ok: return CupTaskResult::Stored;
-    case TaskResult::NoFreeSlot: return CupTaskResult::NoFreeSlot;
-    case TaskResult::NameTaken: return CupTaskResult::NameTaken;
-    case TaskResult::TooManyPoints: return CupTaskResult::TooManyPoints;
+    draft.points.push_back(zonePoint(*finish));
+    draft.pointNames.push_back(pts.back().name);
+    const TaskCommit c = AddFileTask(std::move(draft));
+    gLastRefusal = c.refusal;
+    switch (c.refusal) {
+    case TaskRefusal::None: return CupTaskResult::Stored;
+    case TaskRefusal::NoName: return CupTaskResult::NoName;
+    case TaskRefusal::NameTaken: return CupTaskResult::NameTaken;
+    case TaskRefusal::NoSlot: return CupTaskResult::NoFreeSlot;
+    case TaskRefusal::Invalid: return CupTaskResult::NotValid;
     default: return CupTaskResult::StoreFull;
     }
+}
+
+TaskRefusal LastCupTaskRefusal() {
+    return gLastRefusal;
 }

@@ -8,11 +8,14 @@
 //   (a cylinder of R2 and a 90-degree sector of R1); A1 = 45 without R2 the sector alone. The
 //   sector looks away from both neighbouring points. Default: a cylinder of 500 m.
 // Anything else (other angles, area tasks, points that resolve to nothing, more than 28
-// turnpoints, a name the task store already holds) is refused: the task is not stored and the
-// driver reports it.
+// turnpoints) is refused. The task is stored through the catalogue (catalogue/Catalogue.h), by
+// the rules of every task: a name of blanks only, a task without turnpoints, a full store or a
+// full task table are refused and nothing is written; a name another task has is listed with a
+// mark.
 #pragma once
 
 #include "import/CupLine.h"
+#include "task/TaskEditor.h"
 
 enum class CupTaskResult {
     Stored,
@@ -21,8 +24,13 @@ enum class CupTaskResult {
     ZoneNotMapped, // an observation zone of no unit zone type
     TooManyPoints, // more turnpoints than a task holds
     NoFreeSlot,    // the task store has no free slot
-    NameTaken,     // a stored task has that name
+    NameTaken,     // a stored task has that name (and no mark was free)
     StoreFull,     // the record store could not take the task's records
+    NoName,        // a name of blanks only
+    NotValid,      // the task fails the editor's checks (no turnpoints, ...)
 };
 
 CupTaskResult StoreCupTask(const CupTask& task);
+// Why the catalogue refused the last task StoreCupTask handed it (None when it was stored or
+// refused before).
+TaskRefusal LastCupTaskRefusal();

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <queue>
 
 #include "import/AirspaceLine.h"
+#include "catalogue/Catalogue.h"
 #include "import/CupTask.h"
 #include "import/WaypointLine.h"
 #include "map/Airspace.h"
@@ -190,7 +190,11 @@ void ReadLines(std::FILE* file, LineParser parser, bool cupFields, bool showProg
         if (check.lineFeeds && !line.empty() && line.back() == '\r') line.pop_back();
         if (!cupFields && line.size() > kMaxImportLine) overlong = true;
         if (!cupFields && !overlong) {
-            line = check.utf8 ? importtext::Utf8ToLatin1(line) : importtext::Cp1252ToLatin1(line);
+            if (check.utf8) {
+                line = importtext::Utf8ToLatin1(line);
+            } else {
+                importtext::Cp1252ToLatin1InPlace(line);
+            }
         }
         gRefused = false;
         const int result = overlong ? kLineFault : parser(line);
@@ -245,13 +249,13 @@ void ReadLines(std::FILE* file, LineParser parser, bool cupFields, bool showProg
 // --- the points of a waypoint file, gathered and stored by the region -------------------------
 
 // A point of the file waiting to be stored: its place in the file, its distance from the
-// region's centre (0 without a region) and its record's bytes.
+// region's centre (0 without a region) and its record's bytes; the point itself lies in a slot
+// of the gathering's pool.
 struct PendingPoint {
     uint32_t index = 0;
     double distance = 0.0;
     uint32_t bytes = 0;
-    bool isAirfield = false;
-    Airfield point;
+    uint32_t slot = 0;
 };
 
 // The order of keeping: nearest first, the file's order among equals.
@@ -266,7 +270,9 @@ bool KeptBefore(const PendingPoint& a, const PendingPoint& b) {
 class PointGathering {
 public:
     void Begin() {
-        pending_ = {};
+        pending_.clear();
+        pool_.clear();
+        freeSlots_.clear();
         total_ = 0;
         next_ = 0;
         cutoff_ = false;
@@ -276,11 +282,9 @@ public:
     }
 
     // A point outside the region is only counted (not a fault, not stored).
-    void Add(const Airfield& point, bool isAirfield) {
+    void Add(Airfield point, bool isAirfield) {
         PendingPoint p;
         p.index = next_++;
-        p.isAirfield = isAirfield;
-        p.point = point;
         if (gRegion.limited) {
             p.distance = Distance(gRegion.centre, point.position);
             if (!(p.distance <= gRegion.radiusKm)) {
@@ -288,28 +292,33 @@ public:
                 return;
             }
         }
+        if (cutoff_ && !KeptBefore(p, cutoffPoint_)) {
+            ++forRoom_;
+            return;
+        }
         const auto text = [](const std::string& t) {
             return static_cast<uint32_t>(std::min(t.size(), kMaxStoredText));
         };
         p.bytes = (isAirfield ? kAirfieldFixedSize : kWaypointFixedSize) + text(point.name) +
                   text(point.remark);
-        if (cutoff_ && !KeptBefore(p, cutoffPoint_)) {
-            ++forRoom_;
-            return;
+        if (freeSlots_.empty()) {
+            p.slot = static_cast<uint32_t>(pool_.size());
+            pool_.push_back({isAirfield, std::move(point)});
+        } else {
+            p.slot = freeSlots_.back();
+            freeSlots_.pop_back();
+            pool_[p.slot] = {isAirfield, std::move(point)};
         }
         total_ += p.bytes;
-        pending_.push(std::move(p));
+        pending_.push_back(p);
+        std::push_heap(pending_.begin(), pending_.end(), KeptBefore);
         while (total_ > room_ && !pending_.empty()) GiveUpFarthest();
     }
 
     // Stores the points kept, in the file's order; answers how many were stored.
     uint32_t Store(uint32_t& firstRefusalAt) {
-        std::vector<PendingPoint> kept;
-        kept.reserve(pending_.size());
-        while (!pending_.empty()) {
-            kept.push_back(pending_.top());
-            pending_.pop();
-        }
+        std::vector<PendingPoint> kept = std::move(pending_);
+        pending_.clear();
         // What the file's tasks took meanwhile is no longer there: give up the farthest again.
         std::sort(kept.begin(), kept.end(), KeptBefore);
         const uint64_t room = Room();
@@ -323,7 +332,8 @@ public:
         uint32_t stored = 0;
         firstRefusalAt = 0;
         for (const PendingPoint& p : kept) {
-            const uint32_t offset = p.isAirfield ? AddAirfield(p.point) : AddWaypoint(p.point);
+            const Slot& s = pool_[p.slot];
+            const uint32_t offset = AddFilePoint(s.point, s.isAirfield);
             if (offset == kNoRecord) {
                 if (forRoom_++ == 0) firstRefusalAt = stored;
                 continue;
@@ -331,6 +341,8 @@ public:
             ++stored;
         }
         if (forRoom_ > 0 && firstRefusalAt == 0) firstRefusalAt = stored;
+        pool_.clear();
+        freeSlots_.clear();
         return stored;
     }
 
@@ -338,30 +350,31 @@ public:
     uint32_t ForRoom() const { return forRoom_; }
 
 private:
-    static uint64_t Room() {
-        const StoreArea& area = RecordArea();
-        const uint64_t size = area.end - area.start;
-        return size > area.writeOffset ? size - area.writeOffset : 0;
-    }
+    struct Slot {
+        bool isAirfield = false;
+        Airfield point;
+    };
 
+    // The room a file may use (what the kept state holds back for the pilot's own not counted).
+    static uint64_t Room() { return AreaRoom(RecordArea()); }
+
+    // The heap's top is the point kept last: the farthest.
     void GiveUpFarthest() {
-        const PendingPoint& far = pending_.top();
+        std::pop_heap(pending_.begin(), pending_.end(), KeptBefore);
+        const PendingPoint far = pending_.back();
+        pending_.pop_back();
         if (!cutoff_ || KeptBefore(far, cutoffPoint_)) {
-            cutoffPoint_.distance = far.distance;
-            cutoffPoint_.index = far.index;
+            cutoffPoint_ = far;
             cutoff_ = true;
         }
         total_ -= far.bytes;
         ++forRoom_;
-        pending_.pop();
+        freeSlots_.push_back(far.slot);
     }
 
-    struct Farther {
-        bool operator()(const PendingPoint& a, const PendingPoint& b) const {
-            return KeptBefore(a, b);
-        }
-    };
-    std::priority_queue<PendingPoint, std::vector<PendingPoint>, Farther> pending_;
+    std::vector<PendingPoint> pending_; // a heap, the farthest on top
+    std::vector<Slot> pool_;
+    std::vector<uint32_t> freeSlots_;
     uint64_t total_ = 0;
     uint64_t room_ = 0;
     uint32_t next_ = 0;
@@ -375,9 +388,9 @@ PointGathering gPoints;
 
 // The unit's own waypoint form: each point is gathered.
 int GatherWaypointLine(std::string_view line) {
-    const WaypointLine read = ReadWaypointLine(line);
+    WaypointLine read = ReadWaypointLine(line);
     if (!read.valid) return kLineFault;
-    gPoints.Add(read.point, read.isAirfield);
+    gPoints.Add(std::move(read.point), read.isAirfield);
     return kLineData;
 }
 
@@ -406,6 +419,8 @@ std::string TaskRefusalText(const CupTask& task, CupTaskResult result) {
     case CupTaskResult::NoFreeSlot: return text + "no free task slot";
     case CupTaskResult::NameTaken: return text + "the name is taken";
     case CupTaskResult::StoreFull: return text + "memory full";
+    case CupTaskResult::NoName: return text + "no name";
+    case CupTaskResult::NotValid: return text + "no turnpoints or limits a task needs";
     case CupTaskResult::Stored: break;
     }
     return text;
@@ -687,7 +702,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         if (format->notes) formatNotes = format->notes();
     }
 
-    if (type == kWaypointFileType) RebuildPointLists();
+    if (type == kWaypointFileType) ListPoints();
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
@@ -744,7 +759,7 @@ void ResetImportRegion() {
 int ParseWaypointLine(std::string_view line) {
     const WaypointLine read = ReadWaypointLine(line);
     if (!read.valid) return kLineFault;
-    const uint32_t offset = read.isAirfield ? AddAirfield(read.point) : AddWaypoint(read.point);
+    const uint32_t offset = AddFilePoint(read.point, read.isAirfield);
     if (offset == kNoRecord) {
         gStoreFull = true;
         gRefused = true;

@@ -141,14 +141,18 @@ std::string Utf8ToLatin1(std::string_view text) {
     return out;
 }
 
-std::string Cp1252ToLatin1(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
+void Cp1252ToLatin1InPlace(std::string& text) {
+    for (char& ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80 || c >= 0xA0) continue;
         const uint32_t cp = kCp1252High[c - 0x80];
         ch = cp == 0 ? '?' : NearestAscii(cp);
     }
+}
+
+std::string Cp1252ToLatin1(std::string_view text) {
+    std::string out(text);
+    Cp1252ToLatin1InPlace(out);
     return out;
 }
 

@@ -45,6 +45,7 @@ std::string Utf8ToLatin1(std::string_view text);
 // –, …) are taken as Utf8ToLatin1 takes the same characters, the five unassigned bytes become
 // '?'.
 std::string Cp1252ToLatin1(std::string_view text);
+void Cp1252ToLatin1InPlace(std::string& text);
 
 // UTF-16 text (of either byte order) as UTF-8, chunk by chunk: a character split between two
 // chunks is completed by the next one; an unpaired surrogate becomes U+FFFD. A byte-order mark

@@ -19,6 +19,7 @@ void InitArea(StoreArea& area, uint32_t start, uint32_t end) {
     area.end = end;
     area.pageBuffer = &gPageBuffer;
     area.freed.clear();
+    area.reserved = 0;
 }
 
 std::vector<StoreResetFn>& ResetHooks() {
@@ -67,6 +68,7 @@ void EmptyStore() {
     for (StoreArea* area : {&gIndexArea, &gRecordArea}) {
         area->writeOffset = 0;
         area->freed.clear();
+        area->reserved = 0;
     }
     DiscardPageBuffer(gPageBuffer);
     ResetOwners();
@@ -125,7 +127,8 @@ uint32_t Flush(StoreArea& area) {
     if (!refused) {
         // 64-bit sums: the area's end is the limit, and nothing may wrap around.
         uint64_t from = static_cast<uint64_t>(area.start) + area.writeOffset;
-        refused = from + count > area.end || area.end > kMemoryBlockSize;
+        const uint64_t limit = area.end > area.reserved ? area.end - area.reserved : 0;
+        refused = from + count > limit || area.end > kMemoryBlockSize;
     }
     if (refused) {
         DiscardPageBuffer(*buffer);

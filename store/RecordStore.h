@@ -63,7 +63,17 @@ struct StoreArea {
     uint32_t end = 0;         // first byte after the area
     PageBuffer* pageBuffer = nullptr;
     std::vector<FreedExtent> freed;
+    // Bytes at the end of the area held back: a flush that would reach into them is refused
+    // (the kept state holds room for the pilot's own items while the data files are read).
+    uint32_t reserved = 0;
 };
+
+// Bytes a flush can still write into the area (its reserve not counted).
+inline uint32_t AreaRoom(const StoreArea& area) {
+    const uint64_t limit = area.end > area.reserved ? area.end - area.reserved : 0;
+    const uint64_t at = static_cast<uint64_t>(area.start) + area.writeOffset;
+    return limit > at ? static_cast<uint32_t>(limit - at) : 0;
+}
 
 // Owners of stored data (their grids, slot tables and name lists) register a function that
 // brings their part back to its start-up state. The store calls every registered function,

@@ -180,9 +180,7 @@ std::unique_ptr<PointList> BuildList(const TaskDraft& d) {
 }
 
 uint32_t RecordRoom() {
-    const StoreArea& a = RecordArea();
-    uint32_t size = a.end - a.start;
-    return size > a.writeOffset ? size - a.writeOffset : 0;
+    return AreaRoom(RecordArea());
 }
 
 // Bytes the commit writes: every new or changed point, the list and the task; kNoRecord when a
@@ -227,6 +225,14 @@ void FollowReplacedTask(uint32_t replaced, uint32_t handle, bool zonesKept) {
 }
 
 } // namespace
+
+EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle) {
+    return ZoneEntry(base, handle);
+}
+
+EditPoint ItemEditPoint(const uint8_t* base, uint32_t handle, bool area) {
+    return ListEntry(base, handle, area);
+}
 
 TaskDraft ReadTaskDraft(uint32_t handle) {
     TaskDraft d;
@@ -319,7 +325,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
     // 1. Everything is checked before a byte is written.
     const int replacedIndex = replaced == kNoRecord ? -1 : TaskIndexOf(replaced);
     if (replaced != kNoRecord && replacedIndex < 0) return refuse(TaskRefusal::NotStored);
-    const std::string name = draft.name.substr(0, kTaskNameMax);
+    const std::string name = CleanName(draft.name, kTaskNameMax);
     if (name.empty()) return refuse(TaskRefusal::NoName);
     const NameList& names = TaskNames();
     auto taken = names.names.find(name.substr(0, kMaxStoredText));
@@ -332,7 +338,7 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
         return refuse(TaskRefusal::Invalid);
     if (!RecordBase()) return refuse(TaskRefusal::NoRoom);
     TaskDraft work = draft;
-    ApplyDirections(work);
+    if (!work.keepDirections) ApplyDirections(work);
     const uint32_t bytes = BytesNeeded(work, name);
     if (bytes == kNoRecord || bytes > RecordRoom()) return refuse(TaskRefusal::NoRoom);
     const bool zonesKept = replaced != kNoRecord && !DraftChangesZones(draft, replaced);

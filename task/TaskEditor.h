@@ -8,6 +8,7 @@
 #pragma once
 
 #include "nav/Position.h"
+#include "store/NameRule.h"
 #include "task/TaskStore.h"
 
 #include <cstdint>
@@ -37,15 +38,21 @@ struct TaskDraft {
     int32_t finishMinHeight = 0;
     int32_t finishMaxHeight = 0;
     bool autoAngle = true;
+    // The directions of the points are the draft's own (a task read from a file or from the kept
+    // state): the save does not set them by "Auto Angle" or the turnpoints' bisector.
+    bool keepDirections = false;
     std::vector<EditPoint> points;
     std::vector<std::string> pointNames; // one per point
 };
 
-inline constexpr size_t kTaskNameMax = 30;
-
 // The stored task `handle` as a draft: every point keeps its record's handle. Empty for a handle
 // that is no stored task.
 TaskDraft ReadTaskDraft(uint32_t handle);
+
+// A stored zone record (a start or finish: line, circle, arc) or a list item (turnpoint, or an
+// area when `area`) at base + handle as a point of a draft; it keeps `handle` as its state.
+EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle);
+EditPoint ItemEditPoint(const uint8_t* base, uint32_t handle, bool area);
 
 // The texts of all failed checks, in their order and without separator; "" when the draft can be
 // stored.
@@ -73,9 +80,10 @@ struct TaskCommit {
 // another order, or another kind of list).
 bool DraftChangesZones(const TaskDraft& draft, uint32_t handle);
 
-// Stores the draft as a new task (`replaced` kNoRecord) or in place of the stored task
-// `replaced`, by the commit rule above. When the replaced task is the active one it stays active
-// in its new record: with the same zones it keeps its recorded start, its progress and its picked
-// targets, and the demo flight goes on; with other zones it is activated afresh. The draft's new
-// points get their handles.
+// The mechanism below the catalogue (catalogue/Catalogue.h), which applies the name rule and is
+// the only caller. Stores the draft as a new task (`replaced` kNoRecord) or in place of the stored
+// task `replaced`, by the commit rule above. When the replaced task is the active one it stays
+// active in its new record: with the same zones it keeps its recorded start, its progress and its
+// picked targets, and the demo flight goes on; with other zones it is activated afresh. The draft's
+// new points get their handles.
 TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced);

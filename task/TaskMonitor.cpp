@@ -331,6 +331,12 @@ bool SetGotoTarget(uint32_t handle) {
     return true;
 }
 
+void ClearGotoTarget() {
+    gGoto.targetPosition = Position{};
+    gGoto.targetElevation = 0;
+    gGoto.targetHandle = kNoRecord;
+}
+
 int GetNavTargetMode() {
     return gNavMode;
 }

@@ -186,6 +186,8 @@ GotoTarget& GetGotoTarget();
 // Points the go-to target at a waypoint or airfield record: copies its position, elevation and
 // handle. A handle that addresses no stored record changes nothing and answers false.
 bool SetGotoTarget(uint32_t handle);
+// No go-to target: the navigation in "GT:" and "EM:" has none (NavigationTarget answers none).
+void ClearGotoTarget();
 
 // The navigation target mode, set by the main page.
 inline constexpr int kNavModeGoto = 0;      // a waypoint ("GT:")

@@ -316,6 +316,13 @@ bool FreeTaskSlot() {
     return HasFreeSlot(TaskTable());
 }
 
+int FreeTaskSlotCount() {
+    int n = 0;
+    for (uint32_t slot : TaskTable().slots)
+        if (slot == kFreeSlot) ++n;
+    return n;
+}
+
 int TaskIndexOf(uint32_t handle) {
     const NameList& names = TaskNames();
     for (size_t i = 0; i < names.entries.size(); ++i)

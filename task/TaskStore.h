@@ -172,8 +172,9 @@ void BuildTaskNameList();
 // the entry that takes its place).
 int CurrentTaskIndex();
 void SetCurrentTaskIndex(int index);
-// A task slot is free.
+// A task slot is free; the number of free slots.
 bool FreeTaskSlot();
+int FreeTaskSlotCount();
 // The entry of the task name list that holds the task `handle`, or -1.
 int TaskIndexOf(uint32_t handle);
 // The handle of the task of entry `index` of the task name list, or kNoRecord.

@@ -10,6 +10,7 @@
 #include "store/RecordStore.h"
 #include "task/DemoFlight.h"
 #include "task/TaskData.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/pages/TaskManager.h"
 #include "waypoints/Waypoint.h"
@@ -102,7 +103,7 @@ inline std::string NameListFault() {
         for (const NameEntry& e : k.names.entries) {
             if (!stored.count(e.value))
                 return std::string(k.what) + " entry \"" + e.name + "\" is no stored record";
-            if (ReadWaypointName(base, e.value).substr(0, kMaxStoredText) != e.name)
+            if (ListedPointName(e.value).substr(0, kMaxStoredText) != e.name)
                 return std::string(k.what) + " entry \"" + e.name + "\" names another record";
             if (!listed.insert(e.value).second)
                 return std::string(k.what) + " \"" + e.name + "\" is listed twice";
@@ -134,6 +135,18 @@ inline std::string NameListFault() {
         if (h != kNoRecord && h != kFreeSlot && !slots.count(static_cast<uint32_t>(s)))
             return "task \"" + TaskName(base, h) + "\" is in no list";
     }
+    return "";
+}
+
+// No target names a point that is not stored: the go-to (and emergency) target is a listed point,
+// or there is none; with no target the navigation has none either.
+inline std::string TargetFault() {
+    const GotoTarget& g = GetGotoTarget();
+    if (g.targetHandle == kNoRecord) return "";
+    if (FindValue(PointNames(), g.targetHandle) < 0)
+        return "the go-to target " + std::to_string(g.targetHandle) + " is no stored point";
+    if (ReadWaypointPosition(RecordBase(), g.targetHandle) != g.targetPosition)
+        return "the go-to target steers elsewhere than its point";
     return "";
 }
 

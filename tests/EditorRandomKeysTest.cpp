@@ -72,6 +72,8 @@ void Soft(int key) {
 std::string Check() {
     std::string fault = editcheck::NameListFault();
     if (!fault.empty()) return fault;
+    fault = editcheck::TargetFault();
+    if (!fault.empty()) return fault;
     if (!MenuFrame()) {
         fault = editcheck::CurrentTaskDisagreement();
         if (!fault.empty()) return fault;

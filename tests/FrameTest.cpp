@@ -205,3 +205,63 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowShortcut,
                                            ShortcutCase{SDLK_q, 0, -1},
                                            ShortcutCase{SDLK_F1, 0, SIM_KEY_SOFT1},
                                            ShortcutCase{SDLK_RETURN, 0, SIM_KEY_PUSH}));
+
+namespace {
+
+// The page lays its buttons over the panel at the boxes the panel names: each box's middle is
+// where a click on the panel gives that control, every hardkey has one box, and no two boxes
+// overlap (a press goes to one control).
+TEST(FramePanel, ControlBoxesLieWhereTheControlsAnswer) {
+    const std::vector<frame::PanelControl> controls = frame::PanelControls();
+    ASSERT_EQ(controls.size(), 10u);
+    bool seen[10] = {};
+    for (const frame::PanelControl& c : controls) {
+        ASSERT_GE(c.key, 0);
+        ASSERT_LT(c.key, 10);
+        EXPECT_FALSE(seen[c.key]) << c.key;
+        seen[c.key] = true;
+        EXPECT_EQ(frame::HardkeyAt(c.x + c.width / 2, c.y + c.height / 2), c.key) << c.key;
+        EXPECT_GE(c.width, 18) << c.key;
+        EXPECT_GE(c.height, 18) << c.key;
+        for (const frame::PanelControl& d : controls) {
+            if (&d == &c) continue;
+            const bool apart = c.x + c.width <= d.x || d.x + d.width <= c.x ||
+                               c.y + c.height <= d.y || d.y + d.height <= c.y;
+            EXPECT_TRUE(apart) << c.key << " overlaps " << d.key;
+        }
+    }
+}
+
+// A recording's lines of one pass: presses in their order, detents on one axis that follow each
+// other as one turn, no line for a release or the off key.
+struct RecordCase {
+    std::vector<frame::HardkeyChange> keys;
+    const char* lines;
+};
+class Recording : public ::testing::TestWithParam<RecordCase> {};
+TEST_P(Recording, WritesThePassAsScriptLines) {
+    EXPECT_EQ(frame::RecordedLines(7, GetParam().keys), GetParam().lines);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Passes, Recording,
+    ::testing::Values(
+        RecordCase{{}, ""},
+        RecordCase{{{SIM_KEY_SOFT2, true}, {SIM_KEY_SOFT2, false}}, "7 key 2\n"},
+        RecordCase{{{SIM_KEY_PUSH, true}, {SIM_KEY_SOFT4, true}}, "7 push\n7 key 4\n"},
+        RecordCase{{{SIM_KEY_TURN_A_PLUS, true},
+                    {SIM_KEY_TURN_A_PLUS, false},
+                    {SIM_KEY_TURN_A_PLUS, true},
+                    {SIM_KEY_TURN_A_MINUS, true},
+                    {SIM_KEY_TURN_A_PLUS, true}},
+                   "7 turn a +2\n"},
+        RecordCase{{{SIM_KEY_TURN_B_MINUS, true}, {SIM_KEY_TURN_A_PLUS, true}},
+                   "7 turn b -1\n7 turn a +1\n"},
+        // Detents that cancel give no line; a key between two turns splits them.
+        RecordCase{{{SIM_KEY_TURN_B_PLUS, true}, {SIM_KEY_TURN_B_MINUS, true}}, ""},
+        RecordCase{
+            {{SIM_KEY_TURN_A_MINUS, true}, {SIM_KEY_SOFT1, true}, {SIM_KEY_TURN_A_MINUS, true}},
+            "7 turn a -1\n7 key 1\n7 turn a -1\n"},
+        RecordCase{{{SIM_KEY_OFF, true}, {SIM_KEY_OFF, false}}, ""}),
+    [](const ::testing::TestParamInfo<RecordCase>& i) { return "Case" + std::to_string(i.index); });
+
+} // namespace

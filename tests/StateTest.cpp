@@ -26,6 +26,7 @@
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
 #include "core/kit/DIALOG.h"
+#include "catalogue/Catalogue.h"
 #include "import/Import.h"
 #include "logger/pages/LoggerPage.h"
 #include "store/RecordStore.h"
@@ -70,15 +71,30 @@ bool HasName(const NameList& list, const std::string& name) {
     return FindName(list, name) >= 0;
 }
 
-// A racing task of a start circle, one turnpoint and a finish line, stored under `name`.
-void StoreSmallTask(const std::string& name) {
-    const uint32_t start = StoreZone(CircleZone(1790000, 430000, 400, 300, "My start"));
-    const uint32_t finish = StoreZone(LineZone(1790000, 430000, 400, 9000, 200, "My finish"));
-    TurnpointList list(StoreMemoryBase());
-    list.append(StoreTurnpoint(TurnpointZone("My TP", 1800000, 440000, 50, 50, 0, 500)));
-    const Task task(kTaskRacing, StoreMemoryBase(), start, finish, StorePointList(list), name, 0,
-                    1500, 0, 2000, 0);
-    ASSERT_EQ(SaveTask(task).result, TaskResult::Ok);
+// The same task as the pilot's own, through the catalogue.
+void StorePilotTask(const std::string& name) {
+    TaskDraft d;
+    d.name = name;
+    d.startMaxHeight = 1500;
+    d.finishMinHeight = 0;
+    d.finishMaxHeight = 2000;
+    d.autoAngle = false;
+    auto add = [&d](int kind, int32_t p1, int32_t p2, int32_t dir, Position at, int32_t elev,
+                    const char* n) {
+        EditPoint e;
+        e.kind = kind;
+        e.param1 = p1;
+        e.param2 = p2;
+        e.direction = dir;
+        e.position = at;
+        e.elevation = elev;
+        d.points.push_back(e);
+        d.pointNames.push_back(n);
+    };
+    add(kPointCircle, 300, 0, 0, Position{1790000, 430000}, 400, "My start");
+    add(kPointTurnpoint, 50, 50, 0, Position{1800000, 440000}, 500, "My TP");
+    add(kPointLine, 200, 0, 9000, Position{1790000, 430000}, 400, "My finish");
+    ASSERT_EQ(SavePilotTask(d, kNoRecord).refusal, TaskRefusal::None);
 }
 
 // --- two runs with a key script ---------------------------------------------------------------
@@ -133,10 +149,14 @@ TEST_F(KeptState, SecondRunShowsWhatTheFirstMade) {
     // and close the menu, which writes the state; the off key writes it again.
     gCheck = [](int pass) {
         if (pass != 20) return;
-        ASSERT_NE(AddWaypoint(Waypoint(Position{1791000, 431000}, 321, 0, "My point", "mine")),
-                  kNoRecord);
-        RebuildPointLists();
-        StoreSmallTask("My task");
+        ASSERT_EQ(
+            SavePilotPoint(PointType::Waypoint,
+                           Airfield(Waypoint(Position{1791000, 431000}, 321, 0, "My point", "mine"),
+                                    0, 0, 0, 0),
+                           kNoRecord)
+                .refusal,
+            PointRefusal::None);
+        StorePilotTask("My task");
         SetCurrentTaskIndex(FindName(TaskNames(), "My task"));
         SetGotoTarget(WaypointNames().entries[FindName(WaypointNames(), "My point")].value);
         PilotList()[1]->name = "Renamed";
@@ -257,7 +277,7 @@ TEST_F(KeptState, DamagedStateIsKeptAsideAndTheUnitStartsFresh) {
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "Saved state is empty: not loaded"},
         {"header_only", [](std::vector<uint8_t>& b) { b.resize(11); },
          "Saved state is cut short: not loaded"},
-        {"other_version", [](std::vector<uint8_t>& b) { b[8] = 2; },
+        {"other_version", [](std::vector<uint8_t>& b) { b[8] = 3; },
          "Saved state is of another version: not loaded"},
         {"not_ours",
          [](std::vector<uint8_t>& b) {
@@ -330,20 +350,35 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
     ASSERT_TRUE(ResetUnit());
     SetImportReporter(ImportReporter{});
     ImportFile(scratch.Write("v1.cup", header + first), kWaypointFileType, false, false);
-    NoteDataFilePoints();
-    // The pilot deletes Bravo, moves Charlie (an edit: delete and add) and creates Delta.
+    // The pilot deletes Bravo, changes Charlie and creates Delta, through the catalogue.
     const auto at = [](const NameList& l, const char* n) {
         return l.entries[FindName(l, n)].value;
     };
-    ASSERT_TRUE(DeleteWaypoint(at(WaypointNames(), "Bravo")));
+    ASSERT_TRUE(DeletePilotPoint(PointType::Waypoint, at(WaypointNames(), "Bravo")));
     Airfield charlie = ReadAirfield(RecordBase(), at(AirfieldNames(), "Charlie"));
-    ASSERT_TRUE(DeleteAirfield(at(AirfieldNames(), "Charlie")));
     charlie.elevation = 222;
-    ASSERT_NE(AddAirfield(charlie), kNoRecord);
-    ASSERT_NE(AddWaypoint(Waypoint(Position{1900000, 300000}, 5, 0, "Delta", "")), kNoRecord);
-    RebuildPointLists();
+    ASSERT_EQ(SavePilotPoint(PointType::Airfield, charlie, at(AirfieldNames(), "Charlie")).refusal,
+              PointRefusal::None);
+    ASSERT_EQ(
+        SavePilotPoint(PointType::Waypoint,
+                       Airfield(Waypoint(Position{1900000, 300000}, 5, 0, "Delta", ""), 0, 0, 0, 0),
+                       kNoRecord)
+            .refusal,
+        PointRefusal::None);
     BuildTaskNameList();
-    StoreSmallTask("Kept task");
+    TaskDraft kept;
+    kept.name = "Kept task";
+    kept.finishMinHeight = 0;
+    kept.finishMaxHeight = 2000;
+    for (int kind : {int{kPointCircle}, int{kPointTurnpoint}, int{kPointLine}}) {
+        EditPoint e;
+        e.kind = kind;
+        e.param1 = kind == kPointLine ? 200 : 300;
+        e.position = Position{1790000 + 1000 * kind, 430000};
+        kept.points.push_back(e);
+        kept.pointNames.push_back("P" + std::to_string(kind));
+    }
+    ASSERT_EQ(SavePilotTask(kept, kNoRecord).refusal, TaskRefusal::None);
     const std::vector<uint8_t> payload = EncodeState();
 
     // The next run: the file lost Alpha and gained Echo; Bravo and Charlie are unchanged.
@@ -353,7 +388,6 @@ TEST(StatePoints, OwnPointsAndDeletionsOutliveAChangedDataFile) {
                                "\"Charlie\",,,5020.000N,00800.000E,100m,5,090,800m,,\n"
                                "\"Echo\",,,5030.000N,00800.000E,100m,1,,,,\n";
     ImportFile(scratch.Write("v2.cup", header + second), kWaypointFileType, false, false);
-    NoteDataFilePoints();
     ASSERT_TRUE(ApplyStatePayload(payload));
     std::vector<std::string> names;
     for (const NameEntry& e : PointNames().entries) names.push_back(e.name);
@@ -425,9 +459,10 @@ TEST(StateKill, KillAtAnyMomentLeavesAWholeState) {
         const int s = run(step);
         EXPECT_TRUE(WIFSIGNALED(s) && WTERMSIG(s) == SIGKILL) << "step " << step << ": " << s;
         // A temporary file left behind: the kill came while a state was being written.
-        if (fs::exists(dir + "/" + kStateTempName)) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind(kStateTempName, 0) != 0) continue;
             ++midWrite;
-            fs::remove(dir + "/" + kStateTempName);
+            fs::remove(entry.path());
         }
         const StateFileResult r = ReadStateFile(dir + "/" + kStateFileName, payload);
         EXPECT_EQ(r, StateFileResult::Ok) << "killed before step " << step;

@@ -18,6 +18,7 @@
 #include "store/RecordStore.h"
 #include "core/UnitOptions.h"
 #include "core/UnitReset.h"
+#include "catalogue/Catalogue.h"
 #include "core/UnitState.h"
 #include "import/CupLine.h"
 #include "import/Import.h"
@@ -109,10 +110,14 @@ TEST_F(UnitOptionsTest, ExportWritesTheKeptPointsAsCup) {
     SetImportReporter(ImportReporter{});
     ImportFile(data + "/NX300WP.wht", kWaypointFileType, false, false);
     const size_t dataPoints = PointNames().entries.size();
-    NoteDataFilePoints();
-    ASSERT_NE(AddWaypoint(Waypoint(Position{1791000, 431000}, 321, 0, "Made on \"unit\"", "mine")),
-              kNoRecord);
-    RebuildPointLists();
+    // The pilot's point, through the catalogue.
+    ASSERT_EQ(SavePilotPoint(
+                  PointType::Waypoint,
+                  Airfield(Waypoint(Position{1791000, 431000}, 321, 0, "Made on \"unit\"", "mine"),
+                           0, 0, 0, 0),
+                  kNoRecord)
+                  .refusal,
+              PointRefusal::None);
     std::string error;
     ASSERT_TRUE(WriteStateFile(state, EncodeState(), error)) << error;
 

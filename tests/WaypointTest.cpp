@@ -117,14 +117,20 @@ TEST_F(WaypointTest, SameNameKeepsTheFirstRecordInTheList) {
     EXPECT_EQ(FindCell(WaypointDatabase(), 50, 8).offsets, (std::vector<uint32_t>{first, second}));
 }
 
+// A waypoint and an airfield of one name: the waypoint keeps it, the airfield is listed with a
+// mark, in its own list and in the point names alike, so both stay reachable.
 TEST_F(WaypointTest, PointNamesPreferTheWaypoint) {
     uint32_t field = AddAirfield(Airfield(Waypoint(Position{}, 0, 0, "Twin", ""), 0, 0, 0, 0));
     uint32_t wp = AddWaypoint(Waypoint(Position{}, 0, 0, "Twin", ""));
     AddAirfield(Airfield(Waypoint(Position{}, 0, 0, "Field", ""), 0, 0, 0, 0));
     RebuildPointLists();
-    EXPECT_EQ(Names(PointNames()), (std::vector<std::string>{"Field", "Twin"}));
+    EXPECT_EQ(Names(PointNames()), (std::vector<std::string>{"Field", "Twin", "Twin~2"}));
     EXPECT_EQ(PointNames().entries[1].value, wp);
+    EXPECT_EQ(PointNames().entries[2].value, field);
+    EXPECT_EQ(Names(AirfieldNames()), (std::vector<std::string>{"Field", "Twin~2"}));
     EXPECT_EQ(AirfieldNames().entries[1].value, field);
+    EXPECT_EQ(ListedPointName(field), "Twin~2");
+    EXPECT_EQ(ReadWaypointName(RecordBase(), field), "Twin"); // the record keeps its name
     EXPECT_EQ(Names(WaypointNames()), std::vector<std::string>{"Twin"});
     EXPECT_EQ(PointNames().kind, kPointNamesKind);
     EXPECT_TRUE(UnusedNames().entries.empty());

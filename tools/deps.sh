@@ -19,9 +19,23 @@ for p in "${packages[@]}"; do
     status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)"
     [ "${status:0:2}" = "ii" ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
+# Firefox ESR for the page's second browser test, where the system offers it (the test skips
+# Firefox with a message where it is missing or cannot start).
+optional=()
+if [ "${1:-}" = web ]; then
+    status="$(dpkg-query -W -f='${db:Status-Abbrev}' firefox-esr 2>/dev/null || true)"
+    [ "${status:0:2}" = "ii" ] || optional+=(firefox-esr)
+fi
+[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update
 # sudo drops the caller's environment, so the setting goes through env.
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+if [ ${#optional[@]} -gt 0 ]; then
+    echo "Installing if offered: ${optional[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${optional[@]}" ||
+        echo "deps: ${optional[*]} not installed (the page's test skips Firefox)"
+fi

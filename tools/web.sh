@@ -2,6 +2,7 @@
 # The unit in a web browser: installs what is missing, builds the page with Emscripten into
 # build-web/ and serves it on http://127.0.0.1:8320/ (Ctrl+C stops the server).
 #   tools/web.sh --build-only   only builds
+# NX_JOBS=N bounds the build's parallel jobs (default: ninja's, all cores).
 #
 # What Debian's Emscripten (3.1.6) needs on these machines, done here:
 # - Its JavaScript optimizer (run at every link) loads acorn and terser, which Debian ships as
@@ -33,7 +34,7 @@ if [ ! -f build-web/CMakeCache.txt ]; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 fi
-cmake --build build-web
+cmake --build build-web ${NX_JOBS:+-j "$NX_JOBS"}
 [ "$build_only" = 1 ] && exit 0
 echo "nx320: the page is on http://127.0.0.1:8320/ (Ctrl+C stops)"
 exec python3 -m http.server 8320 --bind 127.0.0.1 --directory build-web

@@ -1,5 +1,7 @@
 #include "ui/MainPage.h"
 
+#include "catalogue/Catalogue.h"
+
 #include "core/kit/DIALOG.h"
 #include "core/state/FlightState.h"
 #include "nav/Geodesy.h"
@@ -896,6 +898,49 @@ void FillTargetList(int32_t mode) {
     LISTBOX_SetSel(list, row);
     page.selectedRow = std::max(LISTBOX_GetSel(list), 0);
     ShowRowAsTarget(LISTBOX_GetSel(list));
+}
+
+void FollowPointChange(const CatalogueNotice& n) {
+    if (n.kind != NoticeKind::PointsListed && n.kind != NoticeKind::PointStored &&
+        n.kind != NoticeKind::PointReplaced && n.kind != NoticeKind::PointDeleted)
+        return;
+    GotoTarget& g = GetGotoTarget();
+    uint32_t target = g.targetHandle;
+    if (n.kind == NoticeKind::PointReplaced && target == n.from) target = n.to;
+    if (target != kNoRecord && FindValue(PointNames(), target) < 0) target = kNoRecord;
+    if (page.navMode == kNavEmergency) {
+        BuildEmergencyList();
+        const std::vector<EmergencyEntry>& fields = EmergencyList();
+        int row = -1;
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].handle == target) row = static_cast<int>(i);
+        if (row < 0 && !fields.empty())
+            row = std::clamp(SelectionWord(kNavEmergency), 0, static_cast<int>(fields.size()) - 1);
+        if (row >= 0) {
+            SetSelectionWord(kNavEmergency, row);
+            if (fields[static_cast<size_t>(row)].handle != g.targetHandle)
+                SetGotoTarget(fields[static_cast<size_t>(row)].handle);
+        } else {
+            ClearGotoTarget();
+        }
+    } else {
+        const std::vector<NameEntry>& points = PointNames().entries;
+        int row = target == kNoRecord ? -1 : FindValue(PointNames(), target);
+        if (row < 0 && !points.empty())
+            row = std::clamp(SelectionWord(kNavGoto), 0, static_cast<int>(points.size()) - 1);
+        if (row >= 0) {
+            SetSelectionWord(kNavGoto, row);
+            if (points[static_cast<size_t>(row)].value != g.targetHandle)
+                SetGotoTarget(points[static_cast<size_t>(row)].value);
+        } else {
+            ClearGotoTarget();
+        }
+    }
+    // A new listing (a data file read, the kept state laid over it) comes before the screen
+    // shows the points: the start fills the list and draws the map itself.
+    if (n.kind == NoticeKind::PointsListed) return;
+    if (page.navMode == kNavGoto || page.navMode == kNavEmergency) FillTargetList(page.navMode);
+    map_hook::RedrawMap();
 }
 
 void SelectTarget(int32_t row, int32_t mode) {

@@ -115,6 +115,13 @@ void InvalidateVario();
 
 // The target list: fills it for `mode` and chooses the navigation target of row `row`.
 void FillTargetList(int32_t mode);
+struct CatalogueNotice;
+// The go-to and emergency targets follow a change of the points: a point stored anew stays the
+// target in its new record; a target that is no longer stored gives way to the point (or, in
+// "EM:", the reachable field) now in its row, or to no target when none is left. The target list
+// is filled again, so that what the screen names is what the unit steers to, and the map is
+// redrawn. The unit connects it to the catalogue's notices.
+void FollowPointChange(const CatalogueNotice& notice);
 void SelectTarget(int32_t row, int32_t mode);
 // The task moved on to target `index`: the list shows it and, in task mode, it becomes the
 // navigation target. In the other modes the list holds other targets and is left alone.

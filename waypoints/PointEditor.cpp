@@ -8,9 +8,7 @@
 namespace {
 
 uint32_t RecordRoom() {
-    const StoreArea& a = RecordArea();
-    uint32_t size = a.end - a.start;
-    return size > a.writeOffset ? size - a.writeOffset : 0;
+    return AreaRoom(RecordArea());
 }
 
 NameList& NamesOf(PointType type) {
@@ -44,7 +42,7 @@ PointCommit CommitPoint(PointType type, const Airfield& point, uint32_t replaced
     PointCommit out;
     NameList& names = NamesOf(type);
     Airfield p = point;
-    p.name = p.name.substr(0, kPointNameMax);
+    p.name = CleanName(p.name, kPointNameMax);
     // 1. Everything is checked before a byte is written.
     if (replaced != kNoRecord && FindValue(names, replaced) < 0) {
         out.refusal = PointRefusal::NotStored;

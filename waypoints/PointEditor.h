@@ -5,12 +5,11 @@
 // stored, and the caller shows the stored point again.
 #pragma once
 
+#include "store/NameRule.h"
 #include "store/RecordStore.h"
 #include "waypoints/Waypoint.h"
 
 #include <cstdint>
-
-inline constexpr size_t kPointNameMax = 24;
 
 enum class PointRefusal {
     None,
@@ -27,9 +26,10 @@ struct PointCommit {
     int index = -1;              // its entry in the names of its type
 };
 
-// Stores `point` (the waypoint part alone for PointType::Waypoint) under its name, cut to 24
-// characters, as a new point (`replaced` kNoRecord) or in place of the stored point `replaced` of
-// the same type. A name that another point of either type already has is refused, so that every
-// point keeps its own entry in its name list and in the point names. Raises the points-changed
-// flag when it stored.
+// The mechanism below the catalogue (catalogue/Catalogue.h), which applies the name rule and is
+// the only caller. Stores `point` (the waypoint part alone for PointType::Waypoint) under its
+// name, cut to 24 characters, as a new point (`replaced` kNoRecord) or in place of the stored point
+// `replaced` of the same type. A name that another point of either type already has is refused, so
+// that every point keeps its own entry in its name list and in the point names. Raises the
+// points-changed flag when it stored.
 PointCommit CommitPoint(PointType type, const Airfield& point, uint32_t replaced);

@@ -6,7 +6,13 @@
 #include "nav/Geodesy.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
+#include "store/NameRule.h"
 #include "store/RecordStore.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,6 +24,15 @@ NameList gWaypointNames{kWaypointNamesKind, {}, {}};
 NameList gAirfieldNames{kAirfieldNamesKind, {}, {}};
 NameList gPointNames{kPointNamesKind, {}, {}};
 NameList gUnusedNames{kUnusedNamesKind, {}, {}};
+// Points listed under a marked name (their record keeps the name it was given), and the points
+// that come first when two meet under one name (the pilot's own).
+std::unordered_map<uint32_t, std::string> gListedNames;
+std::set<uint32_t> gFirstPoints;
+
+std::string ListedName(const uint8_t* base, uint32_t offset) {
+    auto it = gListedNames.find(offset);
+    return it != gListedNames.end() ? it->second : ReadWaypointName(base, offset);
+}
 
 void CollectWaypoints(NameList& list) {
     InsertGridNames(list, gWaypoints);
@@ -37,6 +52,8 @@ void ResetPointData() {
     gAirfieldNames = NameList{kAirfieldNamesKind, {}, {}};
     gPointNames = NameList{kPointNamesKind, {}, {}};
     gUnusedNames = NameList{kUnusedNamesKind, {}, {}};
+    gListedNames.clear();
+    gFirstPoints.clear();
 }
 
 // The points' place in the store: their grids with their directory slots, their name kinds
@@ -45,9 +62,9 @@ void ResetPointData() {
     RegisterStoreReset(ResetPointData);
     RegisterIndexSlot(0, [] { return SaveIndex(gAirfields); });
     RegisterIndexSlot(2, [] { return SaveIndex(gWaypoints); });
-    RegisterNameKind(kWaypointNamesKind, NameKind{ReadWaypointName, CollectWaypoints, nullptr});
-    RegisterNameKind(kAirfieldNamesKind, NameKind{ReadWaypointName, CollectAirfields, nullptr});
-    RegisterNameKind(kPointNamesKind, NameKind{ReadWaypointName, CollectPoints, nullptr});
+    RegisterNameKind(kWaypointNamesKind, NameKind{ListedName, CollectWaypoints, nullptr});
+    RegisterNameKind(kAirfieldNamesKind, NameKind{ListedName, CollectAirfields, nullptr});
+    RegisterNameKind(kPointNamesKind, NameKind{ListedName, CollectPoints, nullptr});
     RegisterNameKind(kUnusedNamesKind, NameKind{});
     return true;
 }();
@@ -85,6 +102,8 @@ bool DeletePoint(Database& db, NameList& ownNames, uint32_t offset, PointType ty
     RemoveFromCells(db, offset, p.lat, p.lon, p.lat, p.lon);
     EraseEntry(ownNames, FindValue(ownNames, offset));
     EraseEntry(PointNames(), FindValue(PointNames(), offset));
+    gListedNames.erase(offset);
+    gFirstPoints.erase(offset);
     Free(RecordArea(), offset, size);
     gPointsChanged = true;
     return true;
@@ -192,10 +211,70 @@ void ClearAirfields() {
 }
 
 void RebuildPointLists() {
-    WaypointNames() = BuildNameList(kWaypointNamesKind);
-    AirfieldNames() = BuildNameList(kAirfieldNamesKind);
-    PointNames() = BuildNameList(kPointNamesKind);
+    if (RecordBase() == nullptr) {
+        WaypointNames() = NameList{kWaypointNamesKind, {}, {}};
+        AirfieldNames() = NameList{kAirfieldNamesKind, {}, {}};
+        PointNames() = NameList{kPointNamesKind, {}, {}};
+        UnusedNames() = NameList{kUnusedNamesKind, {}, {}};
+        return;
+    }
+    const uint8_t* base = RecordBase();
+    struct Listed {
+        uint32_t offset;
+        bool airfield;
+    };
+    std::vector<Listed> first, rest;
+    std::set<uint32_t> seen;
+    for (const Database* db : {&gWaypoints, &gAirfields}) {
+        for (const auto& cell : db->cells) {
+            for (uint32_t offset : cell->offsets) {
+                if (!seen.insert(offset).second) continue;
+                (gFirstPoints.count(offset) ? first : rest).push_back({offset, db == &gAirfields});
+            }
+        }
+    }
+    NameList waypoints{kWaypointNamesKind, {}, {}};
+    NameList airfields{kAirfieldNamesKind, {}, {}};
+    NameList points{kPointNamesKind, {}, {}};
+    gListedNames.clear();
+    auto taken = [&points](const std::string& name) { return points.names.count(name) != 0; };
+    for (const std::vector<Listed>* group : {&first, &rest}) {
+        for (const Listed& p : *group) {
+            std::string name = ReadWaypointName(base, p.offset);
+            if (taken(name)) {
+                std::string marked = FreeMarkedName(name, kPointNameMax, taken);
+                if (marked.empty()) continue;
+                name = marked;
+                gListedNames[p.offset] = name;
+            }
+            points.names.emplace(name, p.offset);
+            (p.airfield ? airfields : waypoints).names.emplace(name, p.offset);
+        }
+    }
+    for (NameList* list : {&waypoints, &airfields, &points}) {
+        list->entries.reserve(list->names.size());
+        for (const auto& [name, value] : list->names) list->entries.push_back({name, value});
+    }
+    WaypointNames() = std::move(waypoints);
+    AirfieldNames() = std::move(airfields);
+    PointNames() = std::move(points);
     UnusedNames() = BuildNameList(kUnusedNamesKind);
+}
+
+void SetFirstPoint(uint32_t offset, bool first) {
+    if (first)
+        gFirstPoints.insert(offset);
+    else
+        gFirstPoints.erase(offset);
+}
+
+bool IsFirstPoint(uint32_t offset) {
+    return gFirstPoints.count(offset) != 0;
+}
+
+std::string ListedPointName(uint32_t offset) {
+    const uint8_t* base = RecordBase();
+    return base ? ListedName(base, offset) : std::string();
 }
 
 bool PointsChanged() {

@@ -130,8 +130,17 @@ bool DeleteAirfield(uint32_t offset);
 // RebuildPointLists.
 void ClearWaypoints();
 void ClearAirfields();
-// Rebuilds the waypoint, airfield, point and unused (kind 8) name lists from the grids.
+// Rebuilds the waypoint, airfield, point and unused (kind 8) name lists from the grids. Every
+// stored point is listed (store/NameRule.h): where two points meet under one name, the first in
+// order (a point marked first, then the waypoints and the airfields in grid order) keeps the name
+// and the other is listed under a marked name, the same in its own list and in the point names.
 void RebuildPointLists();
+// The points that keep their name when another meets them under it (the catalogue marks the
+// pilot's own points); a point deleted leaves the set.
+void SetFirstPoint(uint32_t offset, bool first);
+bool IsFirstPoint(uint32_t offset);
+// The name a point is listed under: its marked name, or its record's name.
+std::string ListedPointName(uint32_t offset);
 
 // The points-changed flag: raised when the editor adds or deletes a point; the task editor
 // refills its point list when it finds it raised, and lowers it.

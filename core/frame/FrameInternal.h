@@ -30,11 +30,29 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-// Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in
-// it; `pressed` marks hardkeys drawn pushed in (may be null).
-Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed);
+// The keyboard hint under the LCD as the window shows it, and the replay's keys beside it.
+extern const char* const kWindowHint;
+extern const char* const kReplayHint;
+// Draws the front panel with the LCD picture (640 x 240, 1 light / 0 dark) in it; `pressed`
+// marks hardkeys drawn pushed in (may be null). `hint` is the line of keys under the LCD and
+// `replayHint` the replay's keys, shown while the application reports a status (null for none);
+// `controlStrip` draws the glider's control strip while the application flies one (the page has
+// buttons of its own for it).
+Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed,
+                    const char* hint = kWindowHint, const char* replayHint = kReplayHint,
+                    bool controlStrip = true);
 // The hardkey under a panel point, or -1.
 int HardkeyAt(int x, int y);
+// A control of the front panel: its hardkey and the box of the panel picture it is drawn in
+// (panel pixels). A round key's box holds its disc; the knob's box is cut in a cross: its push
+// in the centre, each arrow's part beside it.
+struct PanelControl {
+    int key;
+    int x, y, width, height;
+};
+// Every control of the panel: the soft keys top to bottom, the knob's up, down, left, right
+// and push, the off key.
+std::vector<PanelControl> PanelControls();
 
 // Pressing and releasing a hardkey: sets its state and calls its callback on
 // the calling (frame) thread.
@@ -85,6 +103,19 @@ std::string ScreenDump(int pass);
 // An expect or expect-not event checked against a dump: empty when it holds, else the message
 // naming the script line, with the nearest texts on the screen for a missing one.
 std::string CheckScreen(const ScriptEvent& ev, const std::string& dump, int pass);
+
+// A hardkey going down or up, as a frame hands it to the application at the top of a pass.
+struct HardkeyChange {
+    int key;
+    bool down;
+};
+// The key script lines of the changes one pass delivered, in their order: a line per press
+// ("key N", "push"), detents on one axis that follow each other as one "turn" line; releases
+// and the off key give none (a recording ends with an "off" line of its own).
+std::string RecordedLines(int pass, const std::vector<HardkeyChange>& keys);
+// The script line that sets a glider control (SIM_CONTROL_BANK, SIM_CONTROL_AIRSPEED) to `value`
+// again at `pass`, as the application reported setting it.
+std::string RecordedControlLine(int pass, int control, int value);
 
 // Runs the application task headless through the parsed events.
 int RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mainTask, std::string* error);

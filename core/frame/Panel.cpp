@@ -110,7 +110,12 @@ constexpr StripButton kStrip[] = {
     {734, 206, "V -", SIM_CONTROL_AIRSPEED, -1},
 };
 
-Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed) {
+const char* const kWindowHint =
+    "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Ctrl+Q off";
+const char* const kReplayHint = "[ ]  replay speed   P  pause";
+
+Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pressed,
+                    const char* hint, const char* replayHint, bool controlStrip) {
     Picture p;
     p.width = kPanelWidth;
     p.height = kPanelHeight;
@@ -155,23 +160,21 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
     c.Disc(kKeyX, kOffY, kOffRadius, isDown(SIM_KEY_OFF) ? Darker(kOffKey) : kOffKey);
 
     c.Text(GUI_Font13_1, "NX320", lx + LCD_XSIZE - 40, 10, kText);
-    c.Text(
-        GUI_Font10_1,
-        "F1-F4 soft keys   Up/Down turn   Left/Right second axis   Enter/Space push   Ctrl+Q off",
-        lx, ly + LCD_YSIZE + 12, kText);
+    if (hint) c.Text(GUI_Font10_1, hint, lx, ly + LCD_YSIZE + 12, kText);
     // The glider's control strip right of the LCD, while the application flies one.
     if (SIM_ControlsShown()) {
-        for (const StripButton& b : kStrip) {
-            c.Fill(b.x, b.y, b.x + kStripW - 1, b.y + kStripH - 1, Darker(kHousing));
-            c.Fill(b.x + 1, b.y + 1, b.x + kStripW - 2, b.y + kStripH - 2, kKnobCap);
-            c.Text(GUI_Font10_1, b.label, b.x + 4, b.y + kStripH / 2 - 5, kText);
+        if (controlStrip) {
+            for (const StripButton& b : kStrip) {
+                c.Fill(b.x, b.y, b.x + kStripW - 1, b.y + kStripH - 1, Darker(kHousing));
+                c.Fill(b.x + 1, b.y + 1, b.x + kStripW - 2, b.y + kStripH - 2, kKnobCap);
+                c.Text(GUI_Font10_1, b.label, b.x + 4, b.y + kStripH / 2 - 5, kText);
+            }
         }
         c.Text(GUI_Font10_1, "A D bank   W S speed", lx, ly + LCD_YSIZE + 24, kText);
     }
     // A replay's own keys, while the application reports one.
-    if (!SIM_GetStatus().empty() && !SIM_ControlsShown())
-        c.Text(GUI_Font10_1, "[ ]  replay speed   P  pause", lx + LCD_XSIZE - 150,
-               ly + LCD_YSIZE + 12, kText);
+    if (replayHint && !SIM_GetStatus().empty() && !SIM_ControlsShown())
+        c.Text(GUI_Font10_1, replayHint, lx + LCD_XSIZE - 150, ly + LCD_YSIZE + 12, kText);
     return p;
 }
 
@@ -183,6 +186,26 @@ int ControlAt(int x, int y, int* step) {
         }
     }
     return 0;
+}
+
+std::vector<PanelControl> PanelControls() {
+    std::vector<PanelControl> controls;
+    // The round keys: the box of the disc with its dark rim.
+    auto disc = [&](int key, int cy, int r) {
+        controls.push_back({key, kKeyX - r, cy - r, 2 * r + 1, 2 * r + 1});
+    };
+    for (int k = 0; k < 4; ++k) disc(k, kSoftKeyY[k], kSoftKeyRadius + 2);
+    // The knob's box cut in a cross: the centre as wide as the push disc, the arrows around it.
+    const int r = kKnobRadius + 2, p = kPushRadius;
+    const int left = kKeyX - r, top = kKnobY - r, size = 2 * r + 1;
+    const int inner = 2 * p + 1, outer = (size - inner) / 2;
+    controls.push_back({SIM_KEY_TURN_A_MINUS, kKeyX - p, top, inner, outer});
+    controls.push_back({SIM_KEY_TURN_A_PLUS, kKeyX - p, kKnobY + p + 1, inner, outer});
+    controls.push_back({SIM_KEY_TURN_B_MINUS, left, kKnobY - p, outer, inner});
+    controls.push_back({SIM_KEY_TURN_B_PLUS, kKeyX + p + 1, kKnobY - p, outer, inner});
+    controls.push_back({SIM_KEY_PUSH, kKeyX - p, kKnobY - p, inner, inner});
+    disc(SIM_KEY_OFF, kOffY, kOffRadius + 2);
+    return controls;
 }
 
 int HardkeyAt(int x, int y) {

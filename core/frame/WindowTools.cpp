@@ -19,13 +19,8 @@ namespace frame {
 
 namespace {
 
-struct QueuedKey {
-    int key;
-    bool down;
-};
-
 std::mutex queueMutex;
-std::vector<QueuedKey> queued;
+std::vector<HardkeyChange> queued;
 bool screenshotWanted = false;
 std::string titleMessage; // the last screenshot's path, for the window title
 
@@ -73,57 +68,6 @@ std::string TakeScreenshot(int pass) {
     return lcdPath;
 }
 
-// The script line of a pressed hardkey, or "" for one a script does not name.
-std::string ScriptLine(int pass, int key, int turns) {
-    const std::string p = std::to_string(pass);
-    if (key >= SIM_KEY_SOFT1 && key <= SIM_KEY_SOFT4) return p + " key " + std::to_string(key + 1);
-    if (key == SIM_KEY_PUSH) return p + " push";
-    const bool a = key == SIM_KEY_TURN_A_PLUS || key == SIM_KEY_TURN_A_MINUS;
-    if (turns == 0) return "";
-    return p + " turn " + (a ? "a " : "b ") + (turns > 0 ? "+" : "") + std::to_string(turns);
-}
-
-bool IsTurn(int key) {
-    return key == SIM_KEY_TURN_A_PLUS || key == SIM_KEY_TURN_A_MINUS ||
-           key == SIM_KEY_TURN_B_PLUS || key == SIM_KEY_TURN_B_MINUS;
-}
-
-int Detent(int key) {
-    return key == SIM_KEY_TURN_A_PLUS || key == SIM_KEY_TURN_B_PLUS ? 1 : -1;
-}
-
-// Records the presses of one pass in their order; detents on one axis that follow each other
-// become one turn line.
-void RecordPresses(int pass, const std::vector<QueuedKey>& keys) {
-    int turnKey = -1, turns = 0;
-    auto flush = [&] {
-        if (turnKey >= 0 && turns != 0) record << ScriptLine(pass, turnKey, turns) << "\n";
-        turnKey = -1;
-        turns = 0;
-    };
-    for (const QueuedKey& k : keys) {
-        if (!k.down) continue;
-        if (IsTurn(k.key)) {
-            const bool sameAxis =
-                turnKey >= 0 &&
-                ((turnKey == SIM_KEY_TURN_A_PLUS || turnKey == SIM_KEY_TURN_A_MINUS) ==
-                 (k.key == SIM_KEY_TURN_A_PLUS || k.key == SIM_KEY_TURN_A_MINUS));
-            if (!sameAxis) flush();
-            turnKey = k.key;
-            turns += Detent(k.key);
-            continue;
-        }
-        flush();
-        // The off key ends the recording instead (the window may press it more than once
-        // while the unit shuts down).
-        if (k.key == SIM_KEY_OFF) continue;
-        const std::string line = ScriptLine(pass, k.key, 0);
-        if (!line.empty()) record << line << "\n";
-    }
-    flush();
-    record.flush();
-}
-
 } // namespace
 
 void QueueHardkey(int key, bool down) {
@@ -156,8 +100,7 @@ std::string TakeTitleMessage() {
 // A glider control the application set in the current pass, as the line that sets it again.
 void RecordControl(int control, int value) {
     if (!recording) return;
-    record << CurrentPass() << (control == SIM_CONTROL_BANK ? " bank " : " airspeed ") << value
-           << "\n";
+    record << RecordedControlLine(CurrentPass(), control, value);
     record.flush();
 }
 
@@ -176,7 +119,7 @@ bool SetWindowTools(const std::string& recordPath, const std::string& directory)
 }
 
 void DeliverWindowInput(int pass) {
-    std::vector<QueuedKey> keys;
+    std::vector<HardkeyChange> keys;
     bool shot;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
@@ -190,8 +133,11 @@ void DeliverWindowInput(int pass) {
         std::lock_guard<std::mutex> lock(queueMutex);
         titleMessage = path;
     }
-    if (recording) RecordPresses(pass, keys);
-    for (const QueuedKey& k : keys) {
+    if (recording) {
+        record << RecordedLines(pass, keys);
+        record.flush();
+    }
+    for (const HardkeyChange& k : keys) {
         if (k.down)
             PressHardkey(k.key);
         else

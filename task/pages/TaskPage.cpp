@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 #include "task/DemoFlight.h"
 #include "task/TaskData.h"
+#include "catalogue/Catalogue.h"
 #include "task/TaskEditor.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
@@ -517,7 +518,7 @@ std::string Validate() {
 // nothing stored; either way the page then shows the stored current task.
 bool CommitEdit(uint32_t replaced) {
     TaskDraft draft = PageDraft();
-    TaskCommit c = CommitTaskDraft(draft, replaced);
+    TaskCommit c = SavePilotTask(draft, replaced);
     if (c.refusal != TaskRefusal::None) {
         ShowMessage(TaskRefusalText(c.refusal));
         ShowCurrentTask();
@@ -662,6 +663,9 @@ void SelectTask() {
     BeginNewTask();
 }
 
+void AnswerDeleteRunningTask(int answer, uint8_t);
+void DeleteChosenTask(int index);
+
 // Deletes the task that was highlighted when the pilot pressed "Del". The current task stays
 // current; when it was the one deleted, the entry that took its place is chosen and flown.
 void AnswerDeleteTask(int answer, uint8_t) {
@@ -679,8 +683,27 @@ void AnswerDeleteTask(int answer, uint8_t) {
         ShowCurrentTask();
         return;
     }
+    // The task being flown is only given up when the pilot says so.
+    if (ActiveRefs().taskHandle == st.deleteHandle && ActiveTask().startTime != kTimeNotSet) {
+        ShowConfirmBox("A task is running! Clear task?", AnswerDeleteRunningTask, 0);
+        return;
+    }
+    DeleteChosenTask(index);
+}
+
+void AnswerDeleteRunningTask(int answer, uint8_t) {
+    if (!PageAlive(st.page)) return;
+    const int index = TaskIndexOf(st.deleteHandle);
+    if (answer != 1 || index < 0) {
+        ShowCurrentTask();
+        return;
+    }
+    DeleteChosenTask(index);
+}
+
+void DeleteChosenTask(int index) {
     bool wasCurrent = index == CurrentTaskIndex();
-    DeleteTask(index);
+    DeletePilotTask(index);
     FillTaskDropdown();
     if (!st.hasTasks) {
         // No task is left to fly.
@@ -725,7 +748,10 @@ void RefuseRename() {
 void KeyboardEnded(int code) {
     bool ok = FinishEditorForField(st.name, code, st.editingExisting);
     if (!ok) {
+        // Nothing was named: the page shows the current task again, its name in "Task" with its
+        // own points, so that a later save changes the task it shows.
         st.editingExisting = true;
+        ShowCurrentTask();
         return;
     }
     st.name[kTaskNameMax] = 0;

@@ -10,6 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PageFields.h"
 #include "ui/TextEditor.h"
+#include "catalogue/Catalogue.h"
 #include "waypoints/PointEditor.h"
 #include "waypoints/Waypoint.h"
 
@@ -404,10 +405,20 @@ Position FieldPosition() {
                     r[kWpLon].value * 36000 + r[kWpLonRest].value};
 }
 
+// The remark of the fields. The field holds 20 characters of a remark that may be longer (a
+// file's remark keeps 40): when it still shows the stored remark's first 20 unchanged, the whole
+// stored remark is kept.
 std::string RemarkOf(const FieldRecord& r) {
     char text[kNameMax + 1] = "";
     EDIT_GetText(r.handle, text, sizeof text);
-    return text;
+    std::string remark = text;
+    const uint8_t* base = RecordBase();
+    if (ed.shown != kNoRecord && base != nullptr && remark.size() == kRemarkMax) {
+        const std::string stored = ReadWaypointRemark(base, ed.shown);
+        if (stored.size() > remark.size() && stored.compare(0, remark.size(), remark) == 0)
+            return stored;
+    }
+    return remark;
 }
 
 // The point of the fields under the name buffer.
@@ -430,7 +441,7 @@ Airfield PointOfFields() {
 // changes nothing stored. Either way the list and the fields then show what is stored.
 void CommitFields(uint32_t replaced) {
     PointType type = ed.kind == EditorKind::Waypoint ? PointType::Waypoint : PointType::Airfield;
-    PointCommit c = CommitPoint(type, PointOfFields(), replaced);
+    PointCommit c = SavePilotPoint(type, PointOfFields(), replaced);
     if (c.refusal != PointRefusal::None) {
         ShowMessage(PointRefusalText(c.refusal));
         int shown = ShownIndex();
@@ -454,7 +465,8 @@ void SaveNewPoint(int answer, uint8_t) {
 }
 
 bool DeleteStored(EditorKind kind, uint32_t offset) {
-    return kind == EditorKind::Waypoint ? DeleteWaypoint(offset) : DeleteAirfield(offset);
+    return DeletePilotPoint(
+        kind == EditorKind::Waypoint ? PointType::Waypoint : PointType::Airfield, offset);
 }
 
 void SelectAfterDelete(int index, EditorKind kind, bool apply) {
@@ -670,26 +682,9 @@ void RegisterWptPageFocus() {
 }
 
 void WptPageMenuClosed() {
-    if (!ed.edited) return;
-    ed.edited = false;
-    // The go-to target stays the point it was (in its new record when it was stored anew); when
-    // it was deleted, the point now in its row. The list, its text and the target then agree.
-    uint32_t target = GetGotoTarget().targetHandle;
-    for (const auto& [from, to] : ed.moved)
-        if (target == from) target = to;
+    // The targets, the lists and the map followed every change when it was made (the
+    // catalogue's notices); nothing is left to do when the menus close.
     ed.moved.clear();
-    const auto& points = PointNames().entries;
-    int row = FindValue(PointNames(), target);
-    bool kept = row >= 0;
-    if (!kept && !points.empty())
-        row = std::clamp(SelectionWord(kNavModeGoto), 0, static_cast<int>(points.size()) - 1);
-    if (row >= 0) {
-        SetSelectionWord(kNavModeGoto, row);
-        if (!kept || target != GetGotoTarget().targetHandle)
-            SetGotoTarget(points[static_cast<size_t>(row)].value);
-    }
-    if (MainNavMode() == kNavGoto) FillTargetList(kNavGoto);
-    map_hook::RedrawMap();
 }
 
 bool TakeWaypointsEdited() {

@@ -13,10 +13,14 @@ target_link_options(nx320 PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
+  # The page's code: the kept state, the pilot's files, the page (one script, in this order).
+  "SHELL:--pre-js ${NX_WEB_DIR}/state.js"
+  "SHELL:--pre-js ${NX_WEB_DIR}/files.js"
   "SHELL:--pre-js ${NX_WEB_DIR}/page.js"
   # The sample data inside the page: the unit's data folder.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/NX300AS.txt@/data/NX300AS.txt"
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/NX300WP.wht@/data/NX300WP.wht")
-set_property(TARGET nx320 APPEND PROPERTY LINK_DEPENDS ${NX_WEB_DIR}/page.js
+set_property(TARGET nx320 APPEND PROPERTY LINK_DEPENDS ${NX_WEB_DIR}/state.js
+             ${NX_WEB_DIR}/files.js ${NX_WEB_DIR}/page.js
              ${CMAKE_SOURCE_DIR}/data/NX300AS.txt ${CMAKE_SOURCE_DIR}/data/NX300WP.wht)
 configure_file(${NX_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
