@@ -1,5 +1,5 @@
-// Cost of the task monitor's step and check calls and of one demo flight step, on the demo
-// data set.
+// Cost of the task monitor's step and check calls, of one leg of a clocked source's track, and
+// of one demo flight step, on the demo data set.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,5 +75,25 @@ void BM_DemoTaskStep(benchmark::State& state) {
     state.counters["leg"] = GetDemoFlight().legIndex;
 }
 BENCHMARK(BM_DemoTaskStep);
+
+// One leg of a track judged against the task's turnpoint: 100 m legs 1 km beside it, back and
+// forth, so that every leg is judged and none reaches it.
+void BM_MonitorTrackLeg(benchmark::State& state) {
+    UseDemoTask("Race line 1 TP");
+    ActiveTask().SetTarget(1);
+    const Position tp = ActiveTask().points[1];
+    TrackPoint a, b;
+    a.position = MovedBy(MovedBy(tp, 1.0, 0.0f), 0.05, 270.0f);
+    b.position = MovedBy(MovedBy(tp, 1.0, 0.0f), 0.05, 90.0f);
+    int64_t t = 0;
+    for (auto _ : state) {
+        a.utcMs = t += 1000;
+        MonitorTrack(a, true);
+        b.utcMs = t += 1000;
+        MonitorTrack(b, true);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_MonitorTrackLeg);
 
 } // namespace

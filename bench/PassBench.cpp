@@ -35,7 +35,7 @@ namespace {
 
 int virtualNow = 0;
 
-enum DataSet { kSampleData = 0, kGermany = 1, kGermanyComputer = 2 };
+enum DataSet { kSampleData = 0, kGermany = 1, kGermanyComputer = 2, kBenallaReplay = 3 };
 
 // A glider circling at the demo start: 20-s circles at 90 km/h in 18 km/h of wind from 270,
 // climbing at 1.5 m/s on the mean, as a source that measures position, pressure altitude, air speed
@@ -104,9 +104,19 @@ void StartWith(DataSet set) {
     GUI_X_SetTimeBase(&tb);
     AllocateMemoryBlock();
     const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(set == kSampleData ? std::string(NX_SOURCE_DIR) + "/data"
-                                                     : GermanFolder());
+    std::filesystem::current_path(set == kSampleData || set == kBenallaReplay
+                                      ? std::string(NX_SOURCE_DIR) + "/data"
+                                      : GermanFolder());
     SetFlightSource(set == kGermanyComputer ? std::make_unique<CirclingSource>() : nullptr);
+    if (set == kBenallaReplay) {
+        // The Benalla flight at ten times its pace: every pass hands the task monitor ten
+        // seconds of the track (two to ten fixes) to judge against the declared task.
+        std::string error;
+        OpenFlightSource("igc",
+                         std::string(NX_SOURCE_DIR) +
+                             "/../shared/testdata/flights/benalla-2009-12-27.igc",
+                         10, &error);
+    }
     StartUnit();
     std::filesystem::current_path(home);
     CloseBoxes();
@@ -163,6 +173,9 @@ PASS_BENCHMARK(germany_ordinary, kGermany, kOrdinary);
 PASS_BENCHMARK(germany_navigation, kGermany, kNavigation);
 PASS_BENCHMARK(germany_refresh, kGermany, kRefresh);
 PASS_BENCHMARK(germany_navigation_recentre, kGermany, kRecentre);
+PASS_BENCHMARK(benalla_replay_task_ordinary, kBenallaReplay, kOrdinary);
+PASS_BENCHMARK(benalla_replay_task_navigation, kBenallaReplay, kNavigation);
+PASS_BENCHMARK(benalla_replay_task_refresh, kBenallaReplay, kRefresh);
 PASS_BENCHMARK(germany_computer_ordinary, kGermanyComputer, kOrdinary);
 PASS_BENCHMARK(germany_computer_navigation, kGermanyComputer, kNavigation);
 PASS_BENCHMARK(germany_computer_refresh, kGermanyComputer, kRefresh);

@@ -26,6 +26,12 @@ bool InWorld(const Position& p) {
     return p.lat >= -kWorldLat && p.lat <= kWorldLat && p.lon >= -kWorldLon && p.lon <= kWorldLon;
 }
 
+// The widest values a kept task takes (the "Task" page's ranges, widened to what the data files'
+// tasks carry): lengths and radii in 1/100 km, heights in m, the time limit in minutes.
+constexpr int32_t kKeptLengthMax = 100000;
+constexpr int32_t kKeptHeightMax = 9999;
+constexpr int32_t kKeptTimeMax = 1439;
+
 // Room behind a record read back from the state, so that a reader never reads past the copy.
 constexpr size_t kRecordSlack = 600;
 
@@ -126,17 +132,25 @@ bool DraftOf(const TaskBody& t, TaskDraft& d) {
     d = TaskDraft();
     d.name = t.name;
     d.kind = t.kind;
-    d.timeLimit = std::clamp(t.timeLimit, 0, 65534);
-    d.startMaxHeight = t.startMaxHeight;
-    d.finishMinHeight = t.finishMinHeight;
-    d.finishMaxHeight = t.finishMaxHeight;
+    d.timeLimit = std::clamp(t.timeLimit, 0, kKeptTimeMax);
+    d.startMaxHeight = std::clamp(t.startMaxHeight, 0, kKeptHeightMax);
+    d.finishMinHeight = std::clamp(t.finishMinHeight, 0, kKeptHeightMax);
+    d.finishMaxHeight = std::clamp(t.finishMaxHeight, 0, kKeptHeightMax);
     d.autoAngle = t.flag != 0;
     d.keepDirections = true;
     auto add = [&d](EditPoint e, std::string name) {
         e.state = -2;
         e.previousHandle = 0;
         e.previousKind = 6;
-        if (!InWorld(e.position)) return false;
+        // (An arc is stored by its centre; its middle follows from it.)
+        if (!InWorld(e.hasCentre ? e.centre : e.position)) return false;
+        // The values as the "Task" page takes them: angles within a turn, lengths and radii
+        // within what a task can mean (1000 km), elevations within the world's.
+        e.direction = std::clamp(e.direction, 0, 36000);
+        e.halfAngle = std::clamp(e.halfAngle, 0, 18000);
+        e.param1 = std::clamp(e.param1, 0, kKeptLengthMax);
+        e.param2 = std::clamp(e.param2, 0, kKeptLengthMax);
+        e.elevation = std::clamp(e.elevation, -1000, 9000);
         d.points.push_back(e);
         d.pointNames.push_back(std::move(name));
         return true;
@@ -195,15 +209,26 @@ void DeleteStoredPoint(uint32_t offset) {
         DeleteWaypoint(offset);
 }
 
-// A file's task under `name` is listed under a marked name (a new task record on the same zones).
-void MarkFileTask(int index) {
+// The task of entry `index` under another name: a new task record on the same zones. Answers the
+// new record (kNoRecord when it was not stored).
+uint32_t RenameTask(int index, const std::string& name) {
     const uint32_t h = TaskHandleAt(index);
-    if (h == kNoRecord) return;
+    if (h == kNoRecord || name.empty()) return kNoRecord;
     Task t = ReadTask(RecordBase(), h);
+    t.name = name;
+    const TaskStoreOutcome out = ReplaceTask(t, index);
+    return out.result == TaskResult::Ok ? out.handle : kNoRecord;
+}
+
+// A file's task listed under a marked name; answers its new record (kNoRecord: not marked).
+uint32_t MarkFileTask(int index) {
+    const uint32_t h = TaskHandleAt(index);
+    if (h == kNoRecord) return kNoRecord;
     const NameList& names = TaskNames();
-    t.name = FreeMarkedName(t.name, kTaskNameMax,
-                            [&names](const std::string& n) { return names.names.count(n) != 0; });
-    if (!t.name.empty()) ReplaceTask(t, index);
+    return RenameTask(index, FreeMarkedName(TaskName(RecordBase(), h), kTaskNameMax,
+                                            [&names](const std::string& n) {
+                                                return names.names.count(n) != 0;
+                                            }));
 }
 
 bool ReadPointChange(bytes::Reader& r, KeptPointChange& c) {
@@ -506,11 +531,21 @@ int LayChanges(const KeptChanges& changes) {
         if (!ReadTaskBody(r, body) || !DraftOf(body, draft)) continue;
         draft.name = CleanName(draft.name, kTaskNameMax);
         if (draft.name.empty()) continue;
+        if (const std::string problems = ValidateTaskDraft(draft); !problems.empty()) {
+            std::fprintf(stderr, "nx320: kept task \"%s\" left out: %s\n", body.name.c_str(),
+                         problems.c_str());
+            continue;
+        }
+        // A file's task under his task's name is listed with a mark (given back when his task
+        // cannot be stored after all).
+        uint32_t marked = kNoRecord;
+        std::string markedFrom;
         auto same = TaskNames().names.find(draft.name);
         if (same != TaskNames().names.end()) {
             const int index = FindValue(TaskNames(), same->second);
             if (!IsPilotTask(TaskHandleAt(index))) {
-                MarkFileTask(index);
+                markedFrom = draft.name;
+                marked = MarkFileTask(index);
             } else {
                 const NameList& names = TaskNames();
                 draft.name =
@@ -520,6 +555,8 @@ int LayChanges(const KeptChanges& changes) {
             }
         }
         const TaskCommit commit = CommitTaskDraft(draft, kNoRecord);
+        if (commit.refusal != TaskRefusal::None && marked != kNoRecord)
+            RenameTask(TaskIndexOf(marked), markedFrom);
         if (commit.refusal == TaskRefusal::NoRoom || commit.refusal == TaskRefusal::NoSlot) {
             o.unplacedTasks.push_back(c.raw);
             ++notPlaced;

@@ -288,6 +288,14 @@ double SpeedToFly(const GliderPolar& polar, double mc, double netto) {
     return v2 > 0.0 ? std::sqrt(v2) : 0.0;
 }
 
+std::optional<double> AltitudeAboveSea(std::optional<double> pressureAltitude,
+                                       std::optional<double> gnssAltitude,
+                                       const ComputerSettings& s) {
+    const double qnh = s.qnhHpa >= 700 && s.qnhHpa <= 1200 ? s.qnhHpa : kStandardPressure;
+    if (pressureAltitude) return QnhAltitude(*pressureAltitude, qnh);
+    return gnssAltitude;
+}
+
 void ComputerPass(const Measurement* mp, FixRecord& fix) {
     if (!mp) return;
     const Measurement& m = *mp;
@@ -297,9 +305,8 @@ void ComputerPass(const Measurement* mp, FixRecord& fix) {
     const GliderPolar polar = FlownPolar(*GetPolar(), s);
 
     // Altitudes.
-    const double qnh = s.qnhHpa >= 700 && s.qnhHpa <= 1200 ? s.qnhHpa : kStandardPressure;
-    std::optional<double> qnhAltitude = m.gnssAltitude;
-    if (m.pressureAltitude) qnhAltitude = QnhAltitude(*m.pressureAltitude, qnh);
+    const std::optional<double> qnhAltitude =
+        AltitudeAboveSea(m.pressureAltitude, m.gnssAltitude, s);
     if (qnhAltitude && !c.firstAltitude) c.firstAltitude = qnhAltitude;
     std::optional<double> takeoff = s.homeElevation;
     if (!takeoff) takeoff = m.takeoffElevation;

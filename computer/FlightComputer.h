@@ -47,6 +47,13 @@ GliderPolar FlownPolar(const GliderPolar& polar, const ComputerSettings& setting
 // The speed to fly (m/s, true air speed) for MC `mc` (m/s) in air rising at `netto` (m/s).
 double SpeedToFly(const GliderPolar& polar, double mc, double netto);
 
+// The altitude above sea level ("alt QNH") of what a source measured: the pressure altitude
+// over the "QNH" of `settings`, the GNSS altitude where no pressure altitude is measured. The
+// figure the pilot reads, and what the task monitor judges the height limits on.
+std::optional<double> AltitudeAboveSea(std::optional<double> pressureAltitude,
+                                       std::optional<double> gnssAltitude,
+                                       const ComputerSettings& settings);
+
 // One pass. `m` null: the demo flight; nothing changes. Otherwise every figure is worked out
 // from `m` into the live infobox values, the wind record (modes "cycling" and "compass"), the
 // fix's glide path and the live flight (core/state/LiveFlight).

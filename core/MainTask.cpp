@@ -38,6 +38,7 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,26 @@ void ShowSplash() {
     GUI_SetFont(&GUI_Font10_1);
     GUI_DispStringHCenterAt(kFooter, centre, 110);
     GUI_Delay(100);
+}
+
+// A flight log's declared task is the task flown: no task runs at start, so it becomes the
+// current task. "Auto Task" on the Pilot page starts the unit in task mode ("TA:") whenever a
+// task is current.
+void FlyDeclaredTask() {
+    const std::string declared = CurrentFlightSource().DeclaredTask();
+    const auto& names = TaskNames().entries;
+    for (size_t i = 0; !declared.empty() && i < names.size(); ++i) {
+        if (names[i].name != declared) continue;
+        const uint32_t handle = TaskHandleAt(static_cast<int>(i));
+        if (handle == kNoRecord || ActivateTask(handle) != TaskResult::Ok) break;
+        SetCurrentTaskIndex(static_cast<int>(i));
+        SetSelectionWord(kNavTask, 0);
+        break;
+    }
+    if (pilotRecords[kAutoTask].value != 0 && !names.empty()) {
+        SetMainNavMode(kNavTask);
+        FillTargetList(kNavTask);
+    }
 }
 
 constexpr int32_t kStartLatitude = kDemoStartLatitude;
@@ -144,6 +165,7 @@ bool StartUp() {
     ValidateTargetTable(TaskTable());
     MonitorInit(kStartLatitude, kStartLongitude);
     ResumeKeptState();
+    FlyDeclaredTask();
     StartFlightLog();
     RedrawMap();
     // 13. The flight source places the aircraft (the demo aircraft flies the current task
@@ -200,6 +222,7 @@ void SwitchToReplay(PassCounters& c, const std::string& file) {
     FlightSourceChanged(file);
     ResetLiveFlight();
     ResetFlightComputer();
+    ForgetTrack(); // no leg from the last fix of the flight before
     FlightSource& source = CurrentFlightSource();
     source.AddData();
     c.followTask = source.Start(*GetFix());
@@ -228,6 +251,16 @@ void RunPass(PassCounters& c, int delayMs) {
         ComputerPass(measured, *fix);
     }
     FlightLogPass(source);
+    // A source with a clock hands the monitor every fix it reached, in every pass; the monitor
+    // judges the task on the legs between them (in task mode) instead of sampling the fix.
+    const bool track = source.HasTrack();
+    if (track) {
+        static std::vector<TrackPoint> points;
+        points.clear();
+        source.TakeTrack(points);
+        const bool judge = c.followTask && MainNavMode() == kNavTask;
+        for (const TrackPoint& p : points) MonitorTrack(p, judge);
+    }
     double v = source.Climb();
     SendVarioNeedle(static_cast<int>(v));
     c.smoothedClimb = 0.2 * v + 0.8 * c.smoothedClimb;
@@ -253,7 +286,7 @@ void RunPass(PassCounters& c, int delayMs) {
                 SetNavLine(t.relativeBearing, t.distanceKm);
             }
             UpdateWindBox(GetWind()->direction, t.relativeBearing, fix->track);
-            if (MainNavMode() == kNavTask) MonitorStep(fix, kMonitorStep);
+            if (MainNavMode() == kNavTask && !track) MonitorStep(fix, kMonitorStep);
             if (PanBarsHidden()) {
                 FollowAircraft(fix->latitude, fix->longitude, fix->track);
             }
@@ -262,17 +295,32 @@ void RunPass(PassCounters& c, int delayMs) {
             const Position rest = source.RestPosition();
             FollowAircraft(rest.lat, rest.lon, 0);
         }
-        SIM_SetStatus(source.Status());
+        SIM_SetStatus(source.Status(), source.TakesReplayKeys());
         c.stepCounter = 0;
+    } else if (source.FreshFix()) {
+        // A live fix is shown when it arrives, not when the pass count comes round: the status,
+        // the aircraft on the map, the navigation line.
+        SIM_SetStatus(source.Status(), source.TakesReplayKeys());
+        if (c.followTask) {
+            NavTarget t = NavigationTarget(fix);
+            if (t.none) {
+                ClearNavLine();
+            } else {
+                SetNavLine(t.relativeBearing, t.distanceKm);
+            }
+            if (PanBarsHidden()) FollowAircraft(fix->latitude, fix->longitude, fix->track);
+        }
     }
-    if (c.refreshCounter > 20) {
+    if (c.refreshCounter > 20 || source.FreshFix()) {
         if (MainNavMode() == kNavTask) UpdateProgress(ActiveTask(), fix);
         if (ComputerLive() && GetSoftKeyState() == kStateMain) FollowReachableFields();
         if (GetSoftKeyState() == kStateMain) {
             RefreshInfoboxes();
             UpdateNavBox(fix);
         }
-        if (c.followTask && MainNavMode() == kNavTask) MonitorStep(fix, kMonitorCheck);
+    }
+    if (c.refreshCounter > 20) {
+        if (c.followTask && MainNavMode() == kNavTask && !track) MonitorStep(fix, kMonitorCheck);
         c.refreshCounter = 0;
     }
     if (c.wavePhase > 99) c.wavePhase = 0;

@@ -12,9 +12,11 @@
 #include "core/state/FlightState.h"
 #include "core/state/Measurement.h"
 #include "nav/Position.h"
+#include "task/TrackPoint.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The pilot's controls of a hand-flown glider: the bank (degrees, right positive) and the air
 // speed (km/h).
@@ -51,8 +53,20 @@ public:
     // The unit stops: let go of what Start took (a reader thread, a socket).
     virtual void Stop() {}
 
+    // The source measures a clocked track (a flight log, a stream): its fixes go to the task
+    // monitor (TakeTrack) instead of the demo flight's samples.
+    virtual bool HasTrack() const { return false; }
+    // Appends the fixes the source reached since the last call, oldest first.
+    virtual void TakeTrack(std::vector<TrackPoint>& /*out*/) {}
+    // A live fix arrived in this pass and is to be shown at once (a stream's pace is its own).
+    virtual bool FreshFix() const { return false; }
+    // The stored task the source declared (a flight log's task), "" for none.
+    virtual std::string DeclaredTask() const { return ""; }
+
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}
+    // The speed and pause keys act on this source (the window's hint names them only then).
+    virtual bool TakesReplayKeys() const { return false; }
     // A glider control (FlightControl): set to `value`, or moved by `value` steps when `step`.
     // Answers the value the control took, or kNoControl.
     virtual int Control(int /*control*/, int /*value*/, bool /*step*/) { return kNoControl; }

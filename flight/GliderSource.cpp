@@ -206,6 +206,20 @@ void GliderSource::Measure(FixRecord& fix) {
     if (!m.landed) measured_.tasKmh = m.airspeedKmh;
     measured_.satellites = kFlySatellites;
     measured_.takeoffElevation = homeElevation_;
+    point_.position = Position{fix.latitude, fix.longitude};
+    point_.utcMs = measured_.timeMs;
+    point_.altitude = static_cast<int32_t>(
+        std::lround(AltitudeAboveSea(measured_.pressureAltitude, measured_.gnssAltitude,
+                                     CurrentComputerSettings())
+                        .value_or(m.altitude)));
+    point_.groundKmh = static_cast<int32_t>(std::lround(measured_.groundKmh));
+    pointTaken_ = false;
+}
+
+void GliderSource::TakeTrack(std::vector<TrackPoint>& out) {
+    if (pointTaken_ || !model_) return;
+    out.push_back(point_);
+    pointTaken_ = true;
 }
 
 std::string GliderSource::Status() const {

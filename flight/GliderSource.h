@@ -76,6 +76,9 @@ public:
     int Control(int control, int value, bool step) override;
     bool Steered() const override { return true; }
     std::string Status() const override;
+    // The glider's clock makes its flight a track: each pass's fix goes to the task monitor.
+    bool HasTrack() const override { return model_ != nullptr; }
+    void TakeTrack(std::vector<TrackPoint>& out) override;
 
     const GliderModel* Model() const { return model_.get(); }
     const FlyOptions& Options() const { return options_; }
@@ -94,6 +97,8 @@ private:
     double cosOrigin_ = 1.0;
     double ground_ = 0.0; // m, the nearest field's elevation
     double homeElevation_ = 0.0;
+    TrackPoint point_;        // the latest fix, for the task monitor
+    bool pointTaken_ = true;  // TakeTrack has handed it
     int groundCountdown_ = 0; // passes until the ground is looked up again
     int bank_ = 0;
     int airspeed_ = kStartAirspeed;

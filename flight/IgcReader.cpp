@@ -1,4 +1,5 @@
 #include "flight/IgcReader.h"
+
 #include "flight/SourceFile.h"
 
 #include <cctype>
@@ -26,8 +27,10 @@ bool Altitude(std::string_view s, size_t at, double& out) {
     return true;
 }
 
-// Latitude DDMMmmmN at `at` (8 characters) and longitude DDDMMmmmE after it (9 characters).
-bool ReadPosition(std::string_view s, size_t at, Position& p) {
+// Latitude DDMMmmmN at `at` (8 characters) and longitude DDDMMmmmE after it (9 characters), on
+// the unit's grid and, when asked, in degrees at the record's own precision.
+bool ReadPosition(std::string_view s, size_t at, Position& p, double* latOut = nullptr,
+                  double* lonOut = nullptr) {
     const int32_t latDeg = Digits(s, at, 2), latMin = Digits(s, at + 2, 5);
     const int32_t lonDeg = Digits(s, at + 8, 3), lonMin = Digits(s, at + 11, 5);
     if (latDeg < 0 || latMin < 0 || lonDeg < 0 || lonMin < 0 || s.size() < at + 17) return false;
@@ -37,6 +40,10 @@ bool ReadPosition(std::string_view s, size_t at, Position& p) {
     if (latDeg > 90 || lonDeg > 180 || latMin > 60000 || lonMin > 60000) return false;
     p.lat = IgcCoordinate(latDeg, latMin, ns == 'S');
     p.lon = IgcCoordinate(lonDeg, lonMin, ew == 'W');
+    if (latOut && lonOut) {
+        *latOut = (latDeg + latMin / 60000.0) * (ns == 'S' ? -1.0 : 1.0);
+        *lonOut = (lonDeg + lonMin / 60000.0) * (ew == 'W' ? -1.0 : 1.0);
+    }
     return p.lat >= -90 * 36000 && p.lat <= 90 * 36000 && p.lon >= -180 * 36000 &&
            p.lon <= 180 * 36000;
 }
@@ -47,7 +54,8 @@ IgcLine ReadFix(std::string_view s, const std::vector<IgcExtension>& extensions)
     const int32_t hh = Digits(s, 1, 2), mm = Digits(s, 3, 2), ss = Digits(s, 5, 2);
     if (hh < 0 || mm < 0 || ss < 0 || hh > 23 || mm > 59 || ss > 59) return out;
     TrackFix& f = out.fix;
-    if (!ReadPosition(s, 7, f.position)) return out;
+    if (!ReadPosition(s, 7, f.position, &f.latDeg, &f.lonDeg)) return out;
+    f.precise = true;
     if (s.size() < 35 || (s[24] != 'A' && s[24] != 'V')) return out;
     if (!Altitude(s, 25, f.pressureAltitude) || !Altitude(s, 30, f.gnssAltitude)) return out;
     f.hasPressure = f.hasGnss = true;
@@ -156,13 +164,11 @@ IgcFlight ReadIgcFlight(std::string_view text) {
             break;
         case IgcLine::Fix:
             l.fix.date = flight.date;
-            if (clock.Accept(l.fix.timeMs, flight.counts, l.fix.timeMs)) {
-                flight.fixes.push_back(l.fix);
-                ++flight.counts.fixes;
-            }
+            clock.Take(l.fix, flight.counts, flight.fixes);
             break;
         case IgcLine::Other: break;
         }
     }
+    clock.Flush(flight.counts, flight.fixes);
     return flight;
 }

@@ -1,6 +1,7 @@
 #include "flight/NmeaLink.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,6 +105,11 @@ void NmeaLink::Start() {
         newest_ = Newest{};
     }
     assembler_ = NmeaAssembler{};
+    completed_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.clear();
+    }
     partial_.clear();
     haveFix_ = false;
     thread_ = std::thread([this] { Run(); });
@@ -118,6 +124,27 @@ void NmeaLink::Stop() {
 NmeaLink::Newest NmeaLink::Take() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return newest_;
+}
+
+void NmeaLink::TakeFixes(std::vector<TrackFix>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.insert(out.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+}
+
+void NmeaLink::Publish(std::vector<TrackFix>& fixes, std::chrono::steady_clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const TrackFix& fix : fixes) {
+        ++newest_.serial;
+        newest_.fix = fix;
+        newest_.at = now;
+        lastFix_ = now;
+        haveFix_ = true;
+        if (queued_.size() >= kMaxQueued) queued_.erase(queued_.begin());
+        queued_.push_back(fix);
+    }
+    fixes.clear();
+    newest_.counts = assembler_.Counts();
 }
 
 bool NmeaLink::Wait(std::chrono::milliseconds ms) {
@@ -184,18 +211,10 @@ void NmeaLink::Feed(const char* data, size_t n) {
             continue;
         }
         if (partial_.empty()) continue;
-        TrackFix fix;
-        const bool taken = assembler_.Line(partial_, fix);
+        assembler_.Line(partial_, completed_);
         partial_.clear();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (taken) {
-            ++newest_.serial;
-            newest_.fix = fix;
-            newest_.at = now;
-            lastFix_ = now;
-            haveFix_ = true;
-        }
-        newest_.counts = assembler_.Counts();
+        lastLine_ = now;
+        Publish(completed_, now);
     }
 }
 
@@ -217,8 +236,22 @@ void NmeaLink::Run() {
             Wait(kPoll);
             continue;
         }
+        // While a group waits for more sentences, wake up when its quiet time is over.
+        auto wait = kPoll;
+        if (assembler_.Pending()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                lastLine_ + kGroupQuiet - std::chrono::steady_clock::now());
+            wait = std::clamp(left, std::chrono::milliseconds(0), kPoll);
+        }
         pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(kPoll.count()));
+        const int ready = poll(&p, 1, static_cast<int>(wait.count()));
+        if (ready == 0 && assembler_.Pending()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastLine_ >= kGroupQuiet) {
+                assembler_.Quiet(completed_);
+                Publish(completed_, now);
+            }
+        }
         if (ready <= 0) continue;
         const ssize_t got = kind_ == Kind::Udp ? recv(fd_, buffer, sizeof buffer, 0)
                                                : read(fd_, buffer, sizeof buffer);

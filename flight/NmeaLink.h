@@ -1,6 +1,8 @@
 // A live NMEA stream read on a thread of its own: standard input, a TCP connection (made again
 // by itself when it fails or ends) or UDP datagrams on a port. The thread assembles the fixes
-// and keeps the newest under a lock; the pass takes it without waiting.
+// (a sentence group is complete when its last sentence arrives, or kGroupQuiet after the last
+// sentence when the stream's groups are not yet known) and keeps them under a lock; the pass
+// takes them without waiting.
 #pragma once
 
 #include "flight/NmeaReader.h"
@@ -12,10 +14,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-// How long a live stream may stay silent before its fix counts as lost (3 s unless set).
+// How long a live stream may stay silent before its fix counts as lost (3 s unless set; a stream
+// slower than that is given twice its own interval, see LiveSource).
 void SetLiveFixTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds LiveFixTimeout();
+
+// How long a stream must be quiet after a sentence for the group in hand to count as complete.
+inline constexpr std::chrono::milliseconds kGroupQuiet{200};
 
 class NmeaLink {
 public:
@@ -41,6 +48,10 @@ public:
         bool connected = false;
     };
     Newest Take() const;
+    // Moves the fixes taken since the last call, oldest first, to `out` (appended). At most
+    // kMaxQueued wait; older ones are dropped.
+    void TakeFixes(std::vector<TrackFix>& out);
+    static constexpr size_t kMaxQueued = 1000;
 
 private:
     enum class Kind { Stdin, Tcp, Udp };
@@ -57,10 +68,14 @@ private:
     uint16_t boundPort_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    void Publish(std::vector<TrackFix>& fixes, std::chrono::steady_clock::time_point now);
     mutable std::mutex mutex_;
     Newest newest_;
+    std::vector<TrackFix> queued_;
     // Thread side.
     NmeaAssembler assembler_;
+    std::vector<TrackFix> completed_;
+    std::chrono::steady_clock::time_point lastLine_;
     std::string partial_;
     std::chrono::steady_clock::time_point lastFix_;
     bool haveFix_ = false;

@@ -1,4 +1,5 @@
 #include "flight/NmeaReader.h"
+
 #include "flight/SourceFile.h"
 
 #include <algorithm>
@@ -50,9 +51,10 @@ bool Time(std::string_view f, int64_t& ms) {
     return true;
 }
 
-// (d)ddmm.mmmm with its hemisphere letter, in 1/36000 degree (truncated toward zero).
+// (d)ddmm.mmmm with its hemisphere letter, in 1/36000 degree (truncated toward zero) and in
+// degrees at the sentence's precision.
 bool Coordinate(std::string_view f, std::string_view hemisphere, int degreeDigits, char positive,
-                char negative, int32_t& out) {
+                char negative, int32_t& out, double& outDeg) {
     double v;
     if (hemisphere.size() != 1 || (hemisphere[0] != positive && hemisphere[0] != negative))
         return false;
@@ -63,6 +65,8 @@ bool Coordinate(std::string_view f, std::string_view hemisphere, int degreeDigit
     const double units = std::trunc(degrees * 36000.0 + minutes * 600.0);
     if (units > (degreeDigits == 2 ? 90.0 : 180.0) * 36000.0) return false;
     out = static_cast<int32_t>(hemisphere[0] == negative ? -units : units);
+    const double deg = degrees + minutes / 60.0;
+    outDeg = hemisphere[0] == negative ? -deg : deg;
     return true;
 }
 
@@ -80,14 +84,17 @@ std::vector<std::string_view> Fields(std::string_view body) {
 NmeaSentence ReadRmc(const std::vector<std::string_view>& f) {
     NmeaSentence s;
     s.kind = NmeaSentence::Bad;
+    s.fault = NmeaSentence::BadFields;
     if (f.size() < 10 || !Time(f[1], s.timeOfDayMs)) return s;
     if (f[2] != "A" && f[2] != "V") return s;
     s.valid = f[2] == "A";
     s.kind = NmeaSentence::Rmc;
+    s.fault = NmeaSentence::None;
     if (!s.valid) return s;
-    if (!Coordinate(f[3], f[4], 2, 'N', 'S', s.position.lat) ||
-        !Coordinate(f[5], f[6], 3, 'E', 'W', s.position.lon)) {
+    if (!Coordinate(f[3], f[4], 2, 'N', 'S', s.position.lat, s.latDeg) ||
+        !Coordinate(f[5], f[6], 3, 'E', 'W', s.position.lon, s.lonDeg)) {
         s.kind = NmeaSentence::Bad;
+        s.fault = NmeaSentence::BadFields;
         return s;
     }
     double knots, track;
@@ -107,14 +114,17 @@ NmeaSentence ReadRmc(const std::vector<std::string_view>& f) {
 NmeaSentence ReadGga(const std::vector<std::string_view>& f) {
     NmeaSentence s;
     s.kind = NmeaSentence::Bad;
+    s.fault = NmeaSentence::BadFields;
     double quality;
     if (f.size() < 10 || !Time(f[1], s.timeOfDayMs) || !Number(f[6], quality)) return s;
     s.valid = quality > 0.0;
     s.kind = NmeaSentence::Gga;
+    s.fault = NmeaSentence::None;
     if (!s.valid) return s;
-    if (!Coordinate(f[2], f[3], 2, 'N', 'S', s.position.lat) ||
-        !Coordinate(f[4], f[5], 3, 'E', 'W', s.position.lon)) {
+    if (!Coordinate(f[2], f[3], 2, 'N', 'S', s.position.lat, s.latDeg) ||
+        !Coordinate(f[4], f[5], 3, 'E', 'W', s.position.lon, s.lonDeg)) {
         s.kind = NmeaSentence::Bad;
+        s.fault = NmeaSentence::BadFields;
         return s;
     }
     double satellites, altitude;
@@ -130,6 +140,7 @@ NmeaSentence ReadGga(const std::vector<std::string_view>& f) {
 NmeaSentence ReadPressure(const std::vector<std::string_view>& f) {
     NmeaSentence s;
     s.kind = NmeaSentence::Bad;
+    s.fault = NmeaSentence::BadFields;
     double altitude;
     if (f.size() < 3 || !Number(f[1], altitude) || std::fabs(altitude) > 100000.0) return s;
     if (f[2] != "f" && f[2] != "F" && f[2] != "m" && f[2] != "M") return s;
@@ -137,6 +148,7 @@ NmeaSentence ReadPressure(const std::vector<std::string_view>& f) {
     s.hasAltitude = true;
     s.valid = true;
     s.kind = NmeaSentence::Pressure;
+    s.fault = NmeaSentence::None;
     return s;
 }
 
@@ -149,15 +161,25 @@ NmeaSentence ReadNmeaLine(std::string_view line) {
         line.remove_prefix(1);
     NmeaSentence bad;
     bad.kind = NmeaSentence::Bad;
+    bad.fault = NmeaSentence::BadFields;
     if (line.empty()) return NmeaSentence{};
     if (line.size() > kMaxSentence || line[0] != '$') return bad;
     const size_t star = line.rfind('*');
-    if (star == std::string_view::npos || star + 3 != line.size()) return bad;
+    if (star == std::string_view::npos || star + 3 != line.size()) {
+        bad.fault = NmeaSentence::NoChecksum;
+        return bad;
+    }
     const int hi = HexDigit(line[star + 1]), lo = HexDigit(line[star + 2]);
-    if (hi < 0 || lo < 0) return bad;
+    if (hi < 0 || lo < 0) {
+        bad.fault = NmeaSentence::NoChecksum;
+        return bad;
+    }
     unsigned sum = 0;
     for (size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
-    if (sum != static_cast<unsigned>(hi * 16 + lo)) return bad;
+    if (sum != static_cast<unsigned>(hi * 16 + lo)) {
+        bad.fault = NmeaSentence::WrongChecksum;
+        return bad;
+    }
     const std::vector<std::string_view> f = Fields(line.substr(1, star - 1));
     const std::string_view address = f[0];
     if (address == "PGRMZ") return ReadPressure(f);
@@ -168,69 +190,103 @@ NmeaSentence ReadNmeaLine(std::string_view line) {
     return NmeaSentence{};
 }
 
-bool NmeaAssembler::Complete(TrackFix& fix) {
+void NmeaAssembler::Complete(std::vector<TrackFix>& out, bool learn) {
+    if (pendingKinds_ == 0) return;
+    if (learn && pendingTime_ >= 0) groupKinds_ = pendingKinds_;
+    lastComplete_ = !learn;
     const bool had = pendingTime_ >= 0;
     const bool position = pendingPosition_, invalid = pendingInvalid_;
     TrackFix f = pending_;
     pending_ = TrackFix{};
+    pendingKinds_ = 0;
     pendingPosition_ = pendingInvalid_ = false;
     pendingTime_ = -1;
-    if (!had) return false;
+    if (!had) return; // a pressure alone
     if (invalid || !position) {
         ++counts_.invalid;
-        return false;
+        return;
     }
     if (hasPressure_) {
         f.pressureAltitude = pressure_;
         f.hasPressure = true;
     }
-    if (!clock_.Accept(f.timeMs, counts_, f.timeMs)) return false;
-    ++counts_.fixes;
-    fix = f;
-    return true;
+    clock_.Take(f, counts_, out);
 }
 
-bool NmeaAssembler::Line(std::string_view line, TrackFix& fix) {
+void NmeaAssembler::Line(std::string_view line, std::vector<TrackFix>& out) {
     const NmeaSentence s = ReadNmeaLine(line);
+    uint8_t member = 0;
     switch (s.kind) {
-    case NmeaSentence::Other: return false;
-    case NmeaSentence::Bad: ++counts_.bad; return false;
-    case NmeaSentence::Pressure:
+    case NmeaSentence::Other: return;
+    case NmeaSentence::Bad:
+        ++counts_.bad;
+        if (s.fault == NmeaSentence::NoChecksum) ++counts_.noChecksum;
+        if (s.fault == NmeaSentence::WrongChecksum) ++counts_.badChecksum;
+        return;
+    case NmeaSentence::Pressure: member = kPressure; break;
+    case NmeaSentence::Rmc: member = kRmc; break;
+    case NmeaSentence::Gga: member = kGga; break;
+    }
+    // A sentence of another time, or a second one of a kind the group holds, begins the next
+    // group: the one in hand ended unfinished.
+    const bool timed = member != kPressure;
+    if ((timed && pendingTime_ >= 0 && s.timeOfDayMs != pendingTime_) ||
+        (!timed && (pendingKinds_ & kPressure) != 0))
+        Complete(out, true);
+    pendingKinds_ |= member;
+    if (!timed) {
         pressure_ = s.altitude;
         hasPressure_ = true;
-        return false;
-    default: break;
-    }
-    bool completed = false;
-    if (pendingTime_ >= 0 && s.timeOfDayMs != pendingTime_) completed = Complete(fix);
-    pendingTime_ = s.timeOfDayMs;
-    pending_.timeMs = s.timeOfDayMs;
-    if (!s.valid) {
-        pendingInvalid_ = true;
-        return completed;
-    }
-    pending_.position = s.position;
-    pendingPosition_ = true;
-    if (s.kind == NmeaSentence::Rmc) {
-        pending_.groundKmh = s.groundKmh;
-        pending_.track = s.track;
-        pending_.date = s.date;
     } else {
-        pending_.satellites = s.satellites;
-        if (s.hasAltitude) {
-            pending_.gnssAltitude = s.altitude;
-            pending_.hasGnss = true;
+        pendingTime_ = s.timeOfDayMs;
+        pending_.timeMs = s.timeOfDayMs;
+        if (!s.valid) {
+            pendingInvalid_ = true;
+        } else {
+            pending_.position = s.position;
+            pending_.latDeg = s.latDeg;
+            pending_.lonDeg = s.lonDeg;
+            pending_.precise = true;
+            pendingPosition_ = true;
+            if (s.kind == NmeaSentence::Rmc) {
+                pending_.groundKmh = s.groundKmh;
+                pending_.track = s.track;
+                pending_.date = s.date;
+            } else {
+                pending_.satellites = s.satellites;
+                if (s.hasAltitude) {
+                    pending_.gnssAltitude = s.altitude;
+                    pending_.hasGnss = true;
+                }
+            }
         }
     }
-    return completed;
+    // Every kind the stream's groups hold has arrived: the group is complete now.
+    if (groupKinds_ != 0 && pendingTime_ >= 0 && (pendingKinds_ & groupKinds_) == groupKinds_)
+        Complete(out, false);
 }
 
-bool NmeaAssembler::Finish(TrackFix& fix) {
-    return Complete(fix);
+void NmeaAssembler::Quiet(std::vector<TrackFix>& out) {
+    if (pendingKinds_ == kPressure && pendingTime_ < 0 && lastComplete_) {
+        // A pressure after a complete group, then quiet: the stream sends it last in a group.
+        groupKinds_ |= kPressure;
+        pendingKinds_ = 0;
+        return;
+    }
+    // A group the quiet ends shows what the stream's groups hold only while nothing is known:
+    // later it is one the stream left unfinished.
+    Complete(out, groupKinds_ == 0);
+}
+
+void NmeaAssembler::Finish(std::vector<TrackFix>& out) {
+    Complete(out, true);
+    clock_.Flush(counts_, out);
 }
 
 void NmeaAssembler::Restart() {
     pending_ = TrackFix{};
+    pendingKinds_ = groupKinds_ = 0;
+    lastComplete_ = false;
     pendingPosition_ = pendingInvalid_ = false;
     pendingTime_ = -1;
     clock_.Reset();
@@ -239,13 +295,9 @@ void NmeaAssembler::Restart() {
 NmeaFlight ReadNmeaFlight(std::string_view text) {
     NmeaFlight flight;
     NmeaAssembler assembler;
-    TrackFix fix;
     const bool lineFeeds = TextHasLineFeeds(text);
-    while (!text.empty()) {
-        const std::string_view line = TakeLine(text, lineFeeds);
-        if (assembler.Line(line, fix)) flight.fixes.push_back(fix);
-    }
-    if (assembler.Finish(fix)) flight.fixes.push_back(fix);
+    while (!text.empty()) assembler.Line(TakeLine(text, lineFeeds), flight.fixes);
+    assembler.Finish(flight.fixes);
     flight.counts = assembler.Counts();
     return flight;
 }

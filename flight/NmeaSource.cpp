@@ -1,10 +1,12 @@
 #include "flight/NmeaSource.h"
 
+#include "computer/FlightComputer.h"
 #include "flight/NmeaReader.h"
 #include "flight/ReplaySource.h"
 #include "flight/SourceFile.h"
 #include "nav/Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +15,9 @@ namespace {
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
 constexpr int64_t kDayMs = 86400000;
+// The longest interval between fixes a stream's own pace may stretch the lost timeout to (it
+// is then twice this).
+constexpr std::chrono::milliseconds kMaxInterval{15000};
 
 bool IsStream(const std::string& source) {
     return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
@@ -36,7 +41,15 @@ std::unique_ptr<FlightSource> OpenNmeaSource(const std::string& source, int spee
     if (!ReadSourceFile(source, text, error)) return nullptr;
     NmeaFlight flight = ReadNmeaFlight(text);
     if (flight.fixes.empty()) {
-        if (error) *error = source + ": no valid fix in the NMEA file";
+        if (error) {
+            *error = source + ": no valid fix in the NMEA file";
+            const InputCounts& c = flight.counts;
+            if (c.noChecksum > 0)
+                *error += "; " + std::to_string(c.noChecksum) +
+                          " sentences without a checksum (each must end in *hh)";
+            if (c.badChecksum > 0)
+                *error += "; " + std::to_string(c.badChecksum) + " sentences with a wrong checksum";
+        }
         return nullptr;
     }
     return std::make_unique<ReplaySource>(SourceFileName(source), std::move(flight.fixes),
@@ -49,6 +62,11 @@ LiveSource::LiveSource(std::string label, std::unique_ptr<NmeaLink> link)
 bool LiveSource::Start(FixRecord& fix) {
     serial_ = 0;
     lost_ = true;
+    fresh_ = false;
+    arrived_.clear();
+    track_.clear();
+    lastArrival_ = {};
+    interval_ = std::chrono::milliseconds(0);
     haveFirst_ = false;
     climb_ = 0.0;
     recent_.clear();
@@ -87,20 +105,25 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
     v.stdAltitude = StdAltitude(f);
     v.qnhAltitude = f.hasGnss ? f.gnssAltitude : f.pressureAltitude;
     v.qfeAltitude = v.stdAltitude - firstAltitude_;
-    const TrackFix* before = recent_.empty() ? nullptr : &recent_.back();
-    double km = before ? Distance(before->position, f.position) : 0.0;
+    // Speed and track where the stream gives none: over at least two seconds (the newest fix
+    // that old, else the oldest there is), at the sentences' own precision.
+    const TrackFix* before = nullptr;
+    for (const TrackFix& r : recent_) {
+        if (!before || f.timeMs - r.timeMs >= kLegBaselineMs) before = &r;
+        if (f.timeMs - r.timeMs < kLegBaselineMs) break;
+    }
+    const Leg leg = before ? LegBetween(*before, f) : Leg{};
     const double dtMs = before ? static_cast<double>(f.timeMs - before->timeMs) : 0.0;
-    v.groundKmh = f.groundKmh >= 0.0 ? f.groundKmh : (dtMs > 0.0 ? km / dtMs * 3600000.0 : 0.0);
+    v.groundKmh = f.groundKmh >= 0.0 ? f.groundKmh : (dtMs > 0.0 ? leg.km / dtMs * 3600000.0 : 0.0);
     double track = f.track;
-    if (track < 0.0)
-        track = km > 0.0 ? Bearing(f.position, before->position) * kRadianToDegree : values_.track;
+    if (track < 0.0) track = leg.km > 0.0 ? leg.course : values_.track;
     int32_t whole = static_cast<int32_t>(std::lround(track)) % 360;
     v.track = whole < 0 ? whole + 360 : whole;
     // The climb over about two seconds: from the newest fix at least that much older.
     const TrackFix* from = nullptr;
     for (const TrackFix& r : recent_)
         if (f.timeMs - r.timeMs >= kClimbSpanMs) from = &r;
-    if (!from && before) from = &recent_.front();
+    if (!from && !recent_.empty()) from = &recent_.front();
     if (from && f.timeMs > from->timeMs)
         v.climb = (StdAltitude(f) - StdAltitude(*from)) * 1000.0 /
                   static_cast<double>(f.timeMs - from->timeMs);
@@ -109,14 +132,54 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
     return v;
 }
 
+std::chrono::milliseconds LiveSource::LostAfter() const {
+    // Until a second fix tells the stream's pace, a stream is given twice the timeout.
+    if (interval_.count() == 0) return 2 * LiveFixTimeout();
+    return std::max(LiveFixTimeout(), 2 * interval_);
+}
+
+void LiveSource::TakeTrack(std::vector<TrackPoint>& out) {
+    out.insert(out.end(), track_.begin(), track_.end());
+    track_.clear();
+}
+
 void LiveSource::Pass(FixRecord& fix, int) {
     const NmeaLink::Newest newest = link_->Take();
     counts_ = newest.counts;
-    if (newest.serial != serial_) {
+    fresh_ = false;
+    arrived_.clear();
+    link_->TakeFixes(arrived_);
+    if (!arrived_.empty()) {
+        if (serial_ != 0 && !lost_)
+            interval_ = std::min(
+                kMaxInterval,
+                std::chrono::duration_cast<std::chrono::milliseconds>(newest.at - lastArrival_));
+        // After a loss the stream starts afresh: no leg from the fix before it.
+        bool resumed = lost_ && serial_ != 0;
+        if (lost_) {
+            recent_.clear();
+            interval_ = std::chrono::milliseconds(0);
+        }
+        for (const TrackFix& f : arrived_) {
+            values_ = ValuesOf(f);
+            TrackPoint p;
+            p.position = f.position;
+            p.utcMs = f.timeMs;
+            p.altitude = static_cast<int32_t>(
+                std::lround(AltitudeAboveSea(values_.pressureAltitude, values_.gnssAltitude,
+                                             CurrentComputerSettings())
+                                .value_or(0.0)));
+            p.groundKmh = static_cast<int32_t>(std::lround(values_.groundKmh));
+            p.resumed = resumed || f.resumed;
+            resumed = false;
+            track_.push_back(p);
+        }
+        if (track_.size() > NmeaLink::kMaxQueued)
+            track_.erase(track_.begin(), track_.end() - NmeaLink::kMaxQueued);
         serial_ = newest.serial;
-        if (lost_) recent_.clear();
-        values_ = ValuesOf(newest.fix);
+        lastArrival_ = newest.at;
         lost_ = false;
+        fresh_ = true;
         ApplyFlightValues(values_, fix, measured_);
         climb_ = values_.climb * 10.0;
         return;
@@ -128,7 +191,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         fix.longitude = values_.position.lon;
         fix.track = values_.track;
     }
-    if (!lost_ && std::chrono::steady_clock::now() - newest.at > LiveFixTimeout()) {
+    if (!lost_ && std::chrono::steady_clock::now() - newest.at > LostAfter()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
         measured_.satellites = 0;
@@ -137,7 +200,15 @@ void LiveSource::Pass(FixRecord& fix, int) {
 }
 
 std::string LiveSource::Status() const {
-    if (lost_) return "NMEA " + label_ + " no fix";
+    if (lost_) {
+        // Say why when the stream's sentences cannot be read.
+        std::string why;
+        if (serial_ == 0 && counts_.noChecksum > 0)
+            why = " (sentences without checksums)";
+        else if (serial_ == 0 && counts_.badChecksum > 0)
+            why = " (wrong checksums)";
+        return "NMEA " + label_ + " no fix" + why;
+    }
     const int32_t t = Hhmmss(values_.timeMs, true);
     char text[128];
     std::snprintf(text, sizeof text, "NMEA %s %02d:%02d:%02d UTC", label_.c_str(), t / 10000,

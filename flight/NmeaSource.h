@@ -1,8 +1,11 @@
 // An NMEA 0183 stream as a flight source (`--nmea SOURCE`). A file is replayed by the sentences'
 // own times at the pass clock, as a flight log is; standard input ("-"), "tcp:HOST:PORT" and
-// "udp:PORT" are live: each pass takes the newest fix, and a stream silent for longer than the
-// live timeout shows the fix as lost (satellites 0, the values and the aircraft held) until it
-// comes back.
+// "udp:PORT" are live: each pass takes the fixes that arrived, shows the newest at once, and
+// hands them all to the task monitor. A stream silent for longer than the live timeout (or twice
+// its own interval between fixes, for a stream slower than that; twice the timeout until a
+// second fix tells that interval) shows the fix as lost (satellites 0, the values and the
+// aircraft held) until it comes back; the first fix after a loss is `resumed` (no leg from the
+// fix before it).
 #pragma once
 
 #include "flight/FlightSource.h"
@@ -29,8 +32,13 @@ public:
     void Stop() override;
     std::string Status() const override;
     std::string Summary() const override;
+    bool HasTrack() const override { return true; }
+    void TakeTrack(std::vector<TrackPoint>& out) override;
+    bool FreshFix() const override { return fresh_; }
 
     bool Lost() const { return lost_; }
+    // How long the stream may stay silent before the fix counts as lost.
+    std::chrono::milliseconds LostAfter() const;
     // The UDP port the stream listens on (0 for the other kinds).
     uint16_t Port() const { return link_->Port(); }
     std::string Announcement() const override;
@@ -41,6 +49,11 @@ private:
     std::unique_ptr<NmeaLink> link_;
     uint64_t serial_ = 0;
     bool lost_ = true;
+    bool fresh_ = false;
+    std::vector<TrackFix> arrived_;
+    std::vector<TrackPoint> track_;
+    std::chrono::steady_clock::time_point lastArrival_{};
+    std::chrono::milliseconds interval_{0}; // between the last two arrivals
     double climb_ = 0.0;
     FlightValues values_;
     Measurement measured_;

@@ -1,14 +1,17 @@
 #include "flight/ReplaySource.h"
 
 #include "catalogue/Catalogue.h"
+#include "computer/FlightComputer.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/TaskData.h"
+#include "task/TaskEditor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "waypoints/Waypoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -16,15 +19,6 @@ namespace {
 
 constexpr int64_t kPassMs = 100;
 constexpr int kSpeeds[] = {1, 2, 5, 10, 20, 50, 100};
-// The declared task's zones: start and finish circles of 3 km, turnpoints of 0.5 km with a
-// 90-degree sector of 10 km (1/100 km); the sector's direction follows the task ("Auto Angle").
-constexpr int32_t kDeclaredCircleRadius = 300;
-constexpr int32_t kDeclaredInnerRadius = 50;
-constexpr int32_t kDeclaredOuterRadius = 1000;
-constexpr uint8_t kDeclaredAutoAngle = 1;
-constexpr int32_t kDeclaredStartMaxHeight = 9999;
-constexpr int32_t kDeclaredFinishMinHeight = 0;
-constexpr int32_t kDeclaredFinishMaxHeight = 9999;
 // Names are kept to what the unit's lists show.
 constexpr size_t kDeclaredNameLength = 24;
 
@@ -59,8 +53,9 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
     d.startMaxHeight = kDeclaredStartMaxHeight;
     d.finishMinHeight = kDeclaredFinishMinHeight;
     d.finishMaxHeight = kDeclaredFinishMaxHeight;
-    d.autoAngle = kDeclaredAutoAngle != 0;
-    // The values below are the task's as it is declared; the save changes none of them.
+    d.autoAngle = true;
+    // The values below are the task's as it is declared, its sectors oriented as the editor
+    // orients them; the save changes none of them (so the same log read again is the same task).
     d.keepDirections = true;
     for (size_t i = 0; i < points.size(); ++i) {
         const DeclaredPoint& p = points[i];
@@ -70,7 +65,9 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
         e.kind = end ? kPointCircle : kPointTurnpoint;
         e.param1 = end ? kDeclaredCircleRadius : kDeclaredInnerRadius;
         e.param2 = end ? 0 : kDeclaredOuterRadius;
-        e.direction = 0;
+        e.direction = end ? 0
+                          : TurnpointSectorDirection(points[i - 1].position, p.position,
+                                                     points[i + 1].position, 0);
         e.halfAngle = 1000;
         e.position = p.position;
         e.elevation = 0;
@@ -82,7 +79,8 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
     return d;
 }
 
-bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points) {
+bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points,
+                       std::string* storedName) {
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
     // Each point is a point of the flight log, stored like a data file's: a point of its name
     // at its position is there already; a point under another's name is listed with a mark.
@@ -97,7 +95,10 @@ bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>
     if (added) ListPoints();
     const TaskCommit c =
         AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
-    return c.refusal == TaskRefusal::None;
+    if (c.refusal != TaskRefusal::None) return false;
+    if (storedName && c.handle != kNoRecord && RecordBase())
+        *storedName = TaskName(RecordBase(), c.handle);
+    return true;
 }
 
 ReplaySource::ReplaySource(std::string label, std::vector<TrackFix> fixes, InputCounts counts,
@@ -110,11 +111,13 @@ void ReplaySource::AddData() {
     // The task is named after the file, without its directory and extension.
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    taskRefused_ = !StoreDeclaredTask(name, task_);
+    declared_.clear();
+    taskRefused_ = !StoreDeclaredTask(name, task_, &declared_);
 }
 
 bool ReplaySource::Start(FixRecord& fix) {
     replay_.Restart();
+    nextTrack_ = 0;
     started_ = false;
     paused_ = false;
     climb_ = 0.0;
@@ -131,6 +134,25 @@ void ReplaySource::Pass(FixRecord& fix, int) {
     const FlightValues v = replay_.Values();
     ApplyFlightValues(v, fix, measured_);
     climb_ = v.climb * 10.0;
+}
+
+void ReplaySource::TakeTrack(std::vector<TrackPoint>& out) {
+    if (!started_) return;
+    const std::vector<TrackFix>& fixes = replay_.Fixes();
+    const int64_t clock = replay_.Clock();
+    for (; nextTrack_ < fixes.size() && fixes[nextTrack_].timeMs <= clock; ++nextTrack_) {
+        const TrackFix& f = fixes[nextTrack_];
+        TrackPoint p;
+        p.position = f.position;
+        p.utcMs = f.timeMs;
+        p.altitude = static_cast<int32_t>(
+            std::lround(AltitudeAboveSea(replay_.FixPressureAltitude(f), replay_.FixGnssAltitude(f),
+                                         CurrentComputerSettings())
+                            .value_or(0.0)));
+        p.groundKmh = static_cast<int32_t>(std::lround(replay_.FixGroundKmh(nextTrack_)));
+        p.resumed = f.resumed;
+        out.push_back(p);
+    }
 }
 
 Position ReplaySource::RestPosition() const {

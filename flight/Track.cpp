@@ -16,30 +16,105 @@ constexpr int64_t kClimbSpanMs = 2000;
 } // namespace
 
 std::string InputCounts::Text() const {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "%d fixes, %d skipped (%d bad lines, %d invalid fixes, %d back in time, "
-                  "%d jumps over an hour)",
-                  fixes, Skipped(), bad, invalid, timeBack, timeJump);
+    char text[200];
+    int n = std::snprintf(text, sizeof text,
+                          "%d fixes, %d skipped (%d bad lines, %d invalid fixes, %d back in time, "
+                          "%d lone jumps)",
+                          fixes, Skipped(), bad, invalid, timeBack, timeJump);
+    if (pauses > 0 && n > 0 && static_cast<size_t>(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "; %d %s resumed", pauses,
+                      pauses == 1 ? "pause" : "pauses");
     return text;
 }
 
-bool FixClock::Accept(int64_t timeOfDayMs, InputCounts& counts, int64_t& time) {
-    int64_t t = timeOfDayMs + day_;
-    if (have_ && t < last_ - kDayMs / 2) t += kDayMs; // past midnight
-    if (have_ && t <= last_) {
-        ++counts.timeBack;
-        return false;
-    }
-    if (have_ && t - last_ > kHourMs) {
-        ++counts.timeJump;
-        return false;
-    }
+void FixClock::Reset() {
+    have_ = false;
+    holding_ = false;
+}
+
+void FixClock::Accept(TrackFix fix, int64_t t, InputCounts& counts, std::vector<TrackFix>& out) {
+    fix.resumed = have_ && t - last_ > kPauseMs;
+    if (fix.resumed) ++counts.pauses;
     if (have_ && t >= day_ + kDayMs) day_ += kDayMs;
     have_ = true;
     last_ = t;
-    time = t;
-    return true;
+    fix.timeMs = t;
+    ++counts.fixes;
+    out.push_back(fix);
+}
+
+void FixClock::Take(TrackFix fix, InputCounts& counts, std::vector<TrackFix>& out) {
+    int64_t t = fix.timeMs + day_;
+    if (have_ && t < last_ - kDayMs / 2) t += kDayMs; // past midnight
+    if (!have_) {
+        Accept(fix, t, counts, out);
+        return;
+    }
+    if (holding_) {
+        if (t > held_.timeMs) {
+            // The flight went on after the held fix: it was no lone jump.
+            holding_ = false;
+            Accept(held_, held_.timeMs, counts, out);
+        } else if (t > last_) {
+            // Back to where the flight was before it: the held fix jumped alone.
+            holding_ = false;
+            ++counts.timeJump;
+        } else {
+            ++counts.timeBack;
+            return;
+        }
+    }
+    if (t <= last_) {
+        ++counts.timeBack;
+        return;
+    }
+    if (t - last_ > kHeldGapMs) {
+        holding_ = true;
+        held_ = fix;
+        held_.timeMs = t;
+        return;
+    }
+    Accept(fix, t, counts, out);
+}
+
+void FixClock::Flush(InputCounts& counts, std::vector<TrackFix>& out) {
+    if (!holding_) return;
+    holding_ = false;
+    Accept(held_, held_.timeMs, counts, out);
+}
+
+Leg LegBetween(const TrackFix& a, const TrackFix& b) {
+    Leg leg;
+    if (!a.precise || !b.precise) {
+        leg.km = Distance(a.position, b.position);
+        leg.course = leg.km > 0.0 ? Bearing(b.position, a.position) * kRadianToDegree : 0.0;
+        return leg;
+    }
+    // The unit's flat earth (Distance, Bearing) without the grid's truncation.
+    const double c = std::cos((a.latDeg + b.latDeg) * 0.5 * kDegreeToRadian);
+    constexpr double kKmPerDegree = kKmPerUnit * 36000.0;
+    const double dx = (b.lonDeg - a.lonDeg) * c * kKmPerDegree;
+    const double dy = (b.latDeg - a.latDeg) * kKmPerDegree;
+    leg.km = std::sqrt(dx * dx + dy * dy);
+    if (leg.km > 0.0) {
+        leg.course = std::atan2(dx, dy) * kRadianToDegree;
+        if (leg.course < 0.0) leg.course += 360.0;
+    }
+    return leg;
+}
+
+bool FlightLegAt(const std::vector<TrackFix>& fixes, size_t i, double& kmh, double& track) {
+    if (i == 0 || i >= fixes.size() || fixes[i].resumed) return false;
+    size_t from = i - 1;
+    while (from > 0 && fixes[i].timeMs - fixes[from].timeMs < kLegBaselineMs &&
+           !fixes[from].resumed)
+        --from;
+    const int64_t span = fixes[i].timeMs - fixes[from].timeMs;
+    if (span <= 0) return false;
+    const Leg leg = LegBetween(fixes[from], fixes[i]);
+    kmh = leg.km / static_cast<double>(span) * 3600000.0;
+    track = leg.course;
+    return leg.km > 0.0;
 }
 
 int32_t Hhmmss(int64_t ms, bool ofDay) {
@@ -73,7 +148,34 @@ TrackReplay::TrackReplay(std::vector<TrackFix> fixes) : fixes_(std::move(fixes))
         pressure_ = pressure_ || (f.hasPressure && f.pressureAltitude != 0.0);
         gnss_ = gnss_ || (f.hasGnss && f.gnssAltitude != 0.0);
     }
+    // Speed and track of every fix, once: as received, else over the leg that ends there. A fix
+    // without a leg (the first, one after a pause) and a stationary one keep the values before.
+    kmh_.assign(fixes_.size(), 0.0);
+    track_.assign(fixes_.size(), 0.0);
+    for (size_t i = 0; i < fixes_.size(); ++i) {
+        const TrackFix& f = fixes_[i];
+        double kmh = i > 0 ? kmh_[i - 1] : 0.0, track = i > 0 ? track_[i - 1] : 0.0;
+        double legKmh = 0.0, legTrack = 0.0;
+        if (FlightLegAt(fixes_, i, legKmh, legTrack)) {
+            kmh = legKmh;
+            track = legTrack;
+        } else if (i > 0 && !f.resumed) {
+            kmh = 0.0; // it stands still
+        }
+        kmh_[i] = f.groundKmh >= 0.0 ? f.groundKmh : kmh;
+        track_[i] = f.track >= 0.0 ? f.track : track;
+    }
     Restart();
+}
+
+std::optional<double> TrackReplay::FixPressureAltitude(const TrackFix& f) const {
+    if (!pressure_) return std::nullopt;
+    return f.pressureAltitude;
+}
+
+std::optional<double> TrackReplay::FixGnssAltitude(const TrackFix& f) const {
+    if (!gnss_) return std::nullopt;
+    return f.gnssAltitude;
 }
 
 void TrackReplay::Restart() {
@@ -118,19 +220,25 @@ FlightValues TrackReplay::Values() const {
         // the first fix's time has passed).
         const TrackFix& a = fixes_[segment_];
         const TrackFix& b = fixes_[segment_ + 1];
-        const double span = static_cast<double>(b.timeMs - a.timeMs);
-        const double frac = std::clamp(static_cast<double>(clock_ - a.timeMs) / span, 0.0, 1.0);
-        v.position.lat = TruncToInt32(a.position.lat + (b.position.lat - a.position.lat) * frac);
-        v.position.lon = TruncToInt32(a.position.lon + (b.position.lon - a.position.lon) * frac);
-        if (frac == 1.0) v.position = b.position;
-        const double km = Distance(a.position, b.position);
-        v.groundKmh = b.groundKmh >= 0.0 ? b.groundKmh : km / span * 3600000.0;
-        double track = b.track;
-        if (track < 0.0) track = km > 0.0 ? Bearing(b.position, a.position) * kRadianToDegree : 0.0;
-        int32_t whole = static_cast<int32_t>(std::lround(track)) % 360;
+        // Across a pause the aircraft stays at the fix before until the next fix's time.
+        const bool paused = b.resumed && clock_ < b.timeMs;
+        const size_t shown = paused ? segment_ : segment_ + 1;
+        if (paused) {
+            v.position = a.position;
+        } else {
+            const double span = static_cast<double>(b.timeMs - a.timeMs);
+            const double frac = std::clamp(static_cast<double>(clock_ - a.timeMs) / span, 0.0, 1.0);
+            v.position.lat =
+                TruncToInt32(a.position.lat + (b.position.lat - a.position.lat) * frac);
+            v.position.lon =
+                TruncToInt32(a.position.lon + (b.position.lon - a.position.lon) * frac);
+            if (frac == 1.0) v.position = b.position;
+        }
+        v.groundKmh = kmh_[shown];
+        int32_t whole = static_cast<int32_t>(std::lround(track_[shown])) % 360;
         v.track = whole < 0 ? whole + 360 : whole;
-        v.satellites = b.satellites;
-        v.tasKmh = b.tasKmh;
+        v.satellites = fixes_[shown].satellites;
+        v.tasKmh = fixes_[shown].tasKmh;
     }
     if (fixes_.size() == 1) {
         v.satellites = first.satellites;
@@ -142,8 +250,9 @@ FlightValues TrackReplay::Values() const {
     const TrackFix& a = fixes_[segment_];
     const TrackFix& b = fixes_.size() > 1 ? fixes_[segment_ + 1] : a;
     const double span = static_cast<double>(b.timeMs - a.timeMs);
-    const double frac =
+    double frac =
         span > 0.0 ? std::clamp(static_cast<double>(clock_ - a.timeMs) / span, 0.0, 1.0) : 0.0;
+    if (b.resumed && clock_ < b.timeMs) frac = 0.0;
     auto at = [frac](double x, double y) { return x + (y - x) * frac; };
     const double pressure = at(a.pressureAltitude, b.pressureAltitude);
     const double gnss = at(a.gnssAltitude, b.gnssAltitude);

@@ -5,6 +5,7 @@
 // on the way (the targets run under the sanitizers).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "FuzzStore.h"
@@ -43,8 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FreshUnit();
         if (!ApplyStatePayload(once)) __builtin_trap();
         ResumeKeptState();
-        if (EncodeState() != once) __builtin_trap();
+        const std::vector<uint8_t> twice = EncodeState();
+        if (twice != once) {
+            // Where the encodings part, for the one who reads the crash.
+            size_t i = 0;
+            while (i < once.size() && i < twice.size() && once[i] == twice[i]) ++i;
+            std::fprintf(stderr,
+                         "fuzz_state: the second encoding differs from byte %zu (%zu, %zu)\n", i,
+                         once.size(), twice.size());
+            __builtin_trap();
+        }
     }
+    // What the input made (pilots, lists, the catalogue's origins) goes within the input.
+    ResetUnit(StoreReset::Keep);
     ResetStoreForInput();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "nav/Geodesy.h"
+#include "task/TaskEditor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 
@@ -51,18 +52,6 @@ std::unique_ptr<TaskZone> EndZone(const CupZone& zone, const Waypoint& p, int32_
     return nullptr;
 }
 
-// The outward bisector of a turnpoint's legs, in 1/100 degree.
-int32_t SectorDirection(const Position& prev, const Position& p, const Position& next) {
-    const double a = Bearing(prev, p);
-    const double b = Bearing(next, p);
-    const double x = std::sin(a) + std::sin(b);
-    const double y = std::cos(a) + std::cos(b);
-    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return 0;
-    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
-    if (out < 0) out += 36000.0;
-    return static_cast<int32_t>(out) % 36000;
-}
-
 // A turnpoint's zone; false when it maps to none of the unit's types.
 bool TurnpointOf(const CupZone& zone, const Waypoint& p, int32_t direction, TurnpointZone& out) {
     int32_t inner = 0;
@@ -103,7 +92,7 @@ CupTaskResult StoreCupTask(const CupTask& task) {
     std::vector<TurnpointZone> turnpoints(n - 2);
     for (size_t i = 1; i + 1 < n; ++i) {
         const int32_t direction =
-            SectorDirection(pts[i - 1].position, pts[i].position, pts[i + 1].position);
+            TurnpointSectorDirection(pts[i - 1].position, pts[i].position, pts[i + 1].position, 0);
         if (!TurnpointOf(task.zones[i], pts[i], direction, turnpoints[i - 1]))
             return CupTaskResult::ZoneNotMapped;
     }

@@ -10,6 +10,7 @@
 #include "task/ZoneSample.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -32,6 +33,10 @@ EditPoint ZoneEntry(const uint8_t* base, uint32_t h) {
         e.param1 = ZoneParam1(base, h);
         e.direction = ZoneParam3(base, h);
         e.halfAngle = ZoneParam2(base, h);
+        if (const auto zone = ReadZone(base, h)) {
+            e.hasCentre = true;
+            e.centre = static_cast<const ArcZone&>(*zone).centre;
+        }
     }
     e.previousHandle = h;
     e.previousKind = e.kind;
@@ -61,15 +66,18 @@ EditPoint ListEntry(const uint8_t* base, uint32_t p, bool area) {
         e.param1 = s.innerRadius;
         e.param2 = s.outerRadius;
         e.position = AreaCentre(base, p);
-        int32_t m = 0;
-        if (s.startAngle > s.endAngle) {
-            m = ((s.endAngle + s.startAngle + 36000) / 2) % 36000;
-            e.halfAngle = m > s.startAngle ? m - s.startAngle : s.endAngle - m;
+        // In 64 bits: a record read from elsewhere (a kept state) may hold any angles.
+        const int64_t start = s.startAngle, end = s.endAngle;
+        int64_t m = 0, half = 0;
+        if (start > end) {
+            m = ((end + start + 36000) / 2) % 36000;
+            half = m > start ? m - start : end - m;
         } else {
-            m = (s.startAngle + s.endAngle) / 2;
-            e.halfAngle = s.endAngle - m;
+            m = (start + end) / 2;
+            half = end - m;
         }
-        e.direction = m;
+        e.direction = static_cast<int32_t>(std::clamp<int64_t>(m, INT32_MIN, INT32_MAX));
+        e.halfAngle = static_cast<int32_t>(std::clamp<int64_t>(half, INT32_MIN, INT32_MAX));
     }
     e.previousKind = e.kind;
     return e;
@@ -93,19 +101,6 @@ std::vector<uint32_t> StoredPoints(uint32_t handle, bool* area) {
     return out;
 }
 
-// The outward bisector of a racing turnpoint's legs: the sector looks away from both neighbours.
-int32_t TurnpointSectorDirection(const std::vector<EditPoint>& points, size_t i) {
-    const Position& p = points[i].position;
-    const Position& prev = points[i - 1].position;
-    const Position& next = points[i + 1].position;
-    double a = Bearing(prev, p), b = Bearing(next, p);
-    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
-    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return points[i].direction;
-    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
-    if (out < 0) out += 36000.0;
-    return static_cast<int32_t>(out) % 36000;
-}
-
 // The directions a save gives new and changed points: "Auto Angle" for the start and finish,
 // the outward bisector for racing turnpoints. A stored point keeps its record (so a renamed task
 // shares its zones with the old one).
@@ -124,7 +119,8 @@ void ApplyDirections(TaskDraft& d) {
     for (size_t i = 1; i + 1 < n; ++i) {
         EditPoint& e = pts[i];
         if (e.kind == kPointTurnpoint && e.state < 0)
-            e.direction = TurnpointSectorDirection(pts, i);
+            e.direction = TurnpointSectorDirection(pts[i - 1].position, e.position,
+                                                   pts[i + 1].position, e.direction);
     }
 }
 
@@ -146,10 +142,12 @@ uint32_t PutPoint(const EditPoint& e, const std::string& name, PageBuffer* measu
     case kPointCircle:
         return Put<TaskZone>(CircleZone(p.lat, p.lon, e.elevation, e.param1, name), StoreZone,
                              measure);
-    case kPointArc:
+    case kPointArc: {
+        const Position& c = e.hasCentre ? e.centre : p;
         return Put<TaskZone>(
-            ArcZone(p.lat, p.lon, e.elevation, e.param1, e.direction, e.halfAngle, name), StoreZone,
+            ArcZone(c.lat, c.lon, e.elevation, e.param1, e.direction, e.halfAngle, name), StoreZone,
             measure);
+    }
     case kPointTurnpoint:
         return Put<TurnpointZone>(
             TurnpointZone(name, p.lat, p.lon, e.param1, e.param2, e.direction, e.elevation),
@@ -232,6 +230,16 @@ EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle) {
 
 EditPoint ItemEditPoint(const uint8_t* base, uint32_t handle, bool area) {
     return ListEntry(base, handle, area);
+}
+
+int32_t TurnpointSectorDirection(const Position& prev, const Position& at, const Position& next,
+                                 int32_t fallback) {
+    double a = Bearing(prev, at), b = Bearing(next, at);
+    double x = std::sin(a) + std::sin(b), y = std::cos(a) + std::cos(b);
+    if (std::abs(x) < 1e-9 && std::abs(y) < 1e-9) return fallback;
+    double out = std::atan2(-x, -y) * 18000.0 / std::numbers::pi;
+    if (out < 0) out += 36000.0;
+    return static_cast<int32_t>(out) % 36000;
 }
 
 TaskDraft ReadTaskDraft(uint32_t handle) {

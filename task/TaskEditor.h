@@ -27,6 +27,10 @@ struct EditPoint {
     int32_t elevation = 0; // m
     uint32_t previousHandle = 0; // the handle before a change; for a new point its waypoint
     int32_t previousKind = 6;    // the kind before a change; 6 for a new point
+    // A stored arc's centre (its position is the arc's middle): a changed or stored-anew arc
+    // keeps its centre. Without it the position is the centre (a point added from a waypoint).
+    bool hasCentre = false;
+    Position centre;
 };
 
 // A task as the editor holds it: the task's fields, its points and the names their records get.
@@ -44,6 +48,13 @@ struct TaskDraft {
     std::vector<EditPoint> points;
     std::vector<std::string> pointNames; // one per point
 };
+
+// The direction (1/100 degree) of a racing turnpoint's sector at `at` between the points `prev`
+// and `next`: the outward bisector of its two legs, so that the sector looks away from both
+// (an out-and-return's straight away from `prev`). `fallback` when the legs cancel out (all
+// three points in one place). The rule every turnpoint a save, a file or a log brings is given.
+int32_t TurnpointSectorDirection(const Position& prev, const Position& at, const Position& next,
+                                 int32_t fallback);
 
 // The stored task `handle` as a draft: every point keeps its record's handle. Empty for a handle
 // that is no stored task.

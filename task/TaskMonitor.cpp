@@ -12,6 +12,18 @@ namespace {
 
 MonitorState gState;
 MonitorPorts gPorts;
+// The latest fix of a clocked source's track.
+struct TrackState {
+    bool clock = false; // a fix has come
+    TrackPoint last;
+};
+TrackState gTrack;
+
+constexpr MonitorStamp kDemoStart{kDemoStartTime, kDemoStartAltitude, kDemoGroundSpeed};
+constexpr MonitorStamp kDemoRestart{kDemoStartTime, kDemoRestartAltitude, kDemoGroundSpeed};
+constexpr MonitorStamp kDemoFinish{kDemoFinishTime, kDemoFinishAltitude, kDemoGroundSpeed};
+// An area's target is reached within this distance (km), as AreaTargetSample says.
+constexpr double kAreaTargetKm = 0.5;
 GotoTarget gGoto;
 int gNavMode = kNavModeGoto;
 std::array<int, 3> gWords{};
@@ -27,12 +39,14 @@ void RestartAnswer(int ok) {
         gState.questionOpen && gState.questionActivation == ActiveRefs().activations;
     gState.questionOpen = false;
     TaskRun& run = ActiveTask();
+    const MonitorStamp& s = gState.questionStamp;
     if (ok == 1 && sameTask && run.startTime != kTimeNotSet)
-        run.RecordStart(kDemoStartTime, kDemoRestartAltitude, kDemoGroundSpeed);
+        run.RecordStart(s.time, s.altitude, s.speed, s.utcMs);
 }
 
-// A start or finish zone as target: its box grown by 2 km and what its samples need.
-void PrepareZone(uint32_t zone) {
+// A start or finish zone as target: its box grown by 2 km and what its samples need; what a leg
+// of a track must do to reach it (a start circle is left, a finish circle entered).
+void PrepareZone(uint32_t zone, bool isStart) {
     if (!ReadableZone(zone)) return;
     const uint8_t* base = RecordBase();
     const uint8_t kind = RecordKind(base, zone);
@@ -40,18 +54,28 @@ void PrepareZone(uint32_t zone) {
     gState.targetBox = GrowBox(ZoneBounds(base, zone), kZoneBoxMarginKm);
     gState.hasTargetBox = true;
     switch (kind) {
-    case kPointLine:
-        gState.gate.emplace(RecordPosition(base, zone), ZoneParam1(base, zone) * 0.01,
-                            ZoneParam2(base, zone) * 0.01);
+    case kPointLine: {
+        const Position middle = RecordPosition(base, zone);
+        const double length = ZoneParam1(base, zone) * 0.01,
+                     direction = ZoneParam2(base, zone) * 0.01;
+        gState.gate.emplace(middle, length, direction);
+        gState.crossing = LegCrossing::CrossingLine(middle, length, direction);
         break;
+    }
     case kPointCircle:
         gState.circleCentre = RecordPosition(base, zone);
         gState.circleRadius = ZoneParam1(base, zone);
+        gState.crossing =
+            isStart ? LegCrossing::LeavingCircle(gState.circleCentre, gState.circleRadius * 0.01)
+                    : LegCrossing::EnteringCircle(gState.circleCentre, gState.circleRadius * 0.01);
         break;
     case kPointArc: {
         const auto read = ReadZone(base, zone);
-        if (read != nullptr && read->kind() == kPointArc)
-            gState.arc.emplace(static_cast<const ArcZone&>(*read));
+        if (read != nullptr && read->kind() == kPointArc) {
+            const ArcZone& arc = gState.arc.emplace(static_cast<const ArcZone&>(*read));
+            gState.crossing = LegCrossing::CrossingArc(
+                arc.centre, arc.radius * 0.01, arc.direction() * 0.01, arc.halfAngle * 0.01);
+        }
         break;
     }
     default: break;
@@ -71,6 +95,9 @@ void PreparePoint(const TaskRun& run, int t) {
         gState.outerRadius = TurnpointOuterRadius(base, h);
         gState.sectorDirection = TurnpointDirection(base, h);
         gState.hasTargetBox = true;
+        gState.crossing = LegCrossing::EnteringTurnpoint(run.points[t], gState.innerRadius * 0.01,
+                                                         gState.outerRadius * 0.01,
+                                                         gState.sectorDirection * 0.01);
         return;
     }
     const uint32_t h = ActiveAreaList().item(static_cast<size_t>(t - 1));
@@ -82,6 +109,7 @@ void PreparePoint(const TaskRun& run, int t) {
     const Position se = MovedBy(run.points[t], kAreaBoxCornerKm, 135.0f);
     gState.targetBox = Bounds{nw.lat, nw.lon, se.lat, se.lon};
     gState.hasTargetBox = true;
+    gState.crossing = LegCrossing::EnteringCircle(run.points[t], kAreaTargetKm);
 }
 
 // Forgets the current target: no box, no gate, an empty ring.
@@ -95,15 +123,16 @@ void ClearTarget() {
     gState.targetZoneKind = 0;
     gState.circleCentre = Position{};
     gState.circleRadius = gState.innerRadius = gState.outerRadius = gState.sectorDirection = 0;
+    gState.crossing = LegCrossing{};
 }
 
 void PrepareTarget(const TaskRun& run, int t) {
     const int n = run.pointCount;
     ClearTarget();
     if (t == 0) {
-        PrepareZone(ActiveRefs().startZone);
+        PrepareZone(ActiveRefs().startZone, true);
     } else if (t == n - 1) {
-        PrepareZone(ActiveRefs().finishZone);
+        PrepareZone(ActiveRefs().finishZone, false);
     } else if (t > 0 && t < n - 1) {
         PreparePoint(run, t);
     }
@@ -131,9 +160,20 @@ std::optional<uint8_t> Sample(const TaskRun& run, int t, const Position& p) {
         }
     }
     if (t == n - 1) {
-        // Only a finish line is recognised.
-        if (gState.targetZoneKind == kPointLine && gState.gate) return gState.gate->Side(p);
-        return std::nullopt;
+        // A line is crossed and an arc crossed inwards as at the start; a circle is entered.
+        switch (gState.targetZoneKind) {
+        case kPointLine:
+            if (gState.gate) return gState.gate->Side(p);
+            return std::nullopt;
+        case kPointCircle:
+            return CircleStartSample(gState.circleCentre, gState.circleRadius, p) == kSampleAfter
+                       ? kSampleBefore
+                       : kSampleAfter;
+        case kPointArc:
+            if (gState.arc) return ArcStartSample(*gState.arc, p);
+            return std::nullopt;
+        default: return std::nullopt;
+        }
     }
     if (t > 0 && t < n - 1) {
         if (!IsAreaTask(static_cast<int32_t>(ActiveRefs().taskKind)))
@@ -144,17 +184,19 @@ std::optional<uint8_t> Sample(const TaskRun& run, int t, const Position& p) {
     return std::nullopt;
 }
 
-void JudgeStart(TaskRun& run) {
+// A start at `stamp`; `restart` is what a confirmed restart records.
+void JudgeStart(TaskRun& run, const MonitorStamp& stamp, const MonitorStamp& restart) {
     if (run.startTime != kTimeNotSet) {
         // One question at a time: a crossing while it is open is covered by it.
         if (gState.questionOpen || gPorts.askConfirm == nullptr) return;
         gState.questionOpen = true;
         gState.questionActivation = ActiveRefs().activations;
+        gState.questionStamp = restart;
         gPorts.askConfirm(kMsgRestart, RestartAnswer);
         return;
     }
-    if (run.StartValid(kDemoStartAltitude)) {
-        run.RecordStart(kDemoStartTime, kDemoStartAltitude, kDemoGroundSpeed);
+    if (run.StartValid(stamp.altitude)) {
+        run.RecordStart(stamp.time, stamp.altitude, stamp.speed, stamp.utcMs);
         AfterAdvance(run.Advance());
         Say(kMsgStartOk);
     } else {
@@ -162,14 +204,52 @@ void JudgeStart(TaskRun& run) {
     }
 }
 
-void JudgeFinish(TaskRun& run) {
+void JudgeFinish(TaskRun& run, const MonitorStamp& stamp) {
     if (run.finishTime != kTimeNotSet) return;
-    if (run.FinishValid(kDemoFinishAltitude)) {
-        run.RecordFinish(kDemoFinishTime, kDemoFinishAltitude, kDemoGroundSpeed);
+    if (run.FinishValid(stamp.altitude)) {
+        run.RecordFinish(stamp.time, stamp.altitude, stamp.speed, stamp.utcMs);
         run.Advance();
         Say(kMsgFinishOk);
     } else {
         Say(kMsgInvalidFinish);
+    }
+}
+
+// A crossing of target t (start, turnpoint or area, finish) at `stamp`.
+void JudgeCrossing(TaskRun& run, int t, const MonitorStamp& stamp, const MonitorStamp& restart) {
+    const int n = run.pointCount;
+    if (t == 0) {
+        JudgeStart(run, stamp, restart);
+    } else if (t == n - 1) {
+        JudgeFinish(run, stamp);
+    } else {
+        AfterAdvance(run.Advance());
+        Say(kMsgTurnpointOk);
+    }
+}
+
+bool NewTarget(const TaskRun& run) {
+    return run.targetIndex != gState.lastTargetIndex ||
+           ActiveRefs().activations != gState.lastActivation;
+}
+
+// Judges the leg a -> b of a clocked track against the current target, and on against the next
+// ones while the leg reaches them.
+void JudgeLeg(const TrackPoint& a, const TrackPoint& b) {
+    TaskRun& run = ActiveTask();
+    const int n = run.pointCount;
+    if (n < 2) return; // no task activated
+    const MonitorStamp stamp = StampOf(b);
+    double from = 0.0;
+    for (int guard = 0; guard <= n; ++guard) {
+        const int t = run.targetIndex;
+        if (NewTarget(run)) PrepareTarget(run, t);
+        if (t < 0 || t >= n) return; // completed (or an index outside the task)
+        const double reached = gState.crossing.Reach(a.position, b.position, from);
+        if (reached < 0.0) return;
+        JudgeCrossing(run, t, stamp, stamp);
+        if (run.targetIndex == t) return; // judged, but the task did not move on
+        from = reached;
     }
 }
 
@@ -178,10 +258,15 @@ double Hours(uint16_t hhmm) {
     return hhmm / 100 + (hhmm % 100) / 60.0;
 }
 
-// The fix record carries no clock in this build: its UTC time (hhmmss) reads 0.
+// The UTC time (hhmmss) of the monitor's clock: the latest fix of a clocked source; the demo
+// fix carries no clock and reads 0.
 int32_t FixUtcTime(const FixRecord*) {
-    return 0;
+    if (!gTrack.clock) return 0;
+    const int64_t s = gTrack.last.utcMs / 1000 % 86400;
+    return static_cast<int32_t>(s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60);
 }
+
+constexpr double kMsPerHour = 3600.0 * 1000.0;
 
 bool GridHoldsRecords(const Database& db) {
     for (const auto& cell : db.cells) {
@@ -248,8 +333,7 @@ void MonitorStep(FixRecord* fix, int mode) {
     const int n = run.pointCount;
     if (n < 2) return; // no task activated
     const int t = run.targetIndex;
-    if (t != gState.lastTargetIndex || ActiveRefs().activations != gState.lastActivation)
-        PrepareTarget(run, t);
+    if (NewTarget(run)) PrepareTarget(run, t);
     if (t < 0 || t >= n) return; // completed (or an index outside the task)
 
     const Position p{fix->latitude, fix->longitude};
@@ -262,14 +346,39 @@ void MonitorStep(FixRecord* fix, int mode) {
     if (!gState.ring.Crossed()) return;
     // Judge this crossing once; the next one needs four new samples anyway.
     gState.ring.Reset();
-    if (t == 0) {
-        JudgeStart(run);
-    } else if (t == n - 1) {
-        JudgeFinish(run);
-    } else {
-        AfterAdvance(run.Advance());
-        Say(kMsgTurnpointOk);
-    }
+    JudgeCrossing(run, t, t == n - 1 ? kDemoFinish : kDemoStart, kDemoRestart);
+}
+
+void MonitorTrack(const TrackPoint& point, bool judge) {
+    if (judge && gTrack.clock && !point.resumed) JudgeLeg(gTrack.last, point);
+    gTrack.last = point;
+    gTrack.clock = true;
+}
+
+void ForgetTrack() {
+    gTrack = TrackState{};
+}
+
+bool MonitorHasClock() {
+    return gTrack.clock;
+}
+
+const TrackPoint& MonitorLastPoint() {
+    return gTrack.last;
+}
+
+MonitorStamp StampOf(const TrackPoint& p) {
+    const int64_t s = p.utcMs / 1000 % 86400;
+    MonitorStamp stamp;
+    stamp.time = static_cast<uint16_t>(s < 0 ? 0 : s / 3600 * 100 + s / 60 % 60);
+    stamp.altitude = static_cast<uint16_t>(std::clamp(p.altitude, 0, 65535));
+    stamp.speed = static_cast<uint16_t>(std::clamp(p.groundKmh, 0, 65535));
+    stamp.utcMs = p.utcMs;
+    return stamp;
+}
+
+MonitorStamp NowStamp(const MonitorStamp& demo) {
+    return gTrack.clock ? StampOf(gTrack.last) : demo;
 }
 
 void UpdateProgress(TaskRun& run, const FixRecord* fix) {
@@ -277,8 +386,13 @@ void UpdateProgress(TaskRun& run, const FixRecord* fix) {
     const bool started = run.startTime != kTimeNotSet;
     const bool finished = run.finishTime != kTimeNotSet;
     if (started && !finished) {
-        const uint16_t now = static_cast<uint16_t>(FixUtcTime(fix) / 100);
-        run.elapsedHours = static_cast<float>(Hours(now) - Hours(run.startTime));
+        if (gTrack.clock && run.startUtcMs >= 0) {
+            run.elapsedHours = static_cast<float>(
+                static_cast<double>(gTrack.last.utcMs - run.startUtcMs) / kMsPerHour);
+        } else {
+            const uint16_t now = static_cast<uint16_t>(FixUtcTime(fix) / 100);
+            run.elapsedHours = static_cast<float>(Hours(now) - Hours(run.startTime));
+        }
         // The point flown to, held inside the task (a task without points measures to its
         // first array entry).
         const int last = std::max(static_cast<int>(run.pointCount) - 1, 0);
@@ -289,8 +403,13 @@ void UpdateProgress(TaskRun& run, const FixRecord* fix) {
         run.flownDistance = static_cast<float>(run.doneDistance + r);
     } else if (finished) {
         run.flownDistance = run.totalDistance;
-        run.elapsedHours =
-            started ? static_cast<float>(Hours(run.finishTime) - Hours(run.startTime)) : 0.0f;
+        if (!started)
+            run.elapsedHours = 0.0f;
+        else if (run.startUtcMs >= 0 && run.finishUtcMs >= 0)
+            run.elapsedHours = static_cast<float>(
+                static_cast<double>(run.finishUtcMs - run.startUtcMs) / kMsPerHour);
+        else
+            run.elapsedHours = static_cast<float>(Hours(run.finishTime) - Hours(run.startTime));
     } else {
         // Before the start (also on a lap after the first) nothing is flown and no time runs.
         run.flownDistance = 0.0f;
@@ -385,6 +504,8 @@ void ResetTaskMonitor() {
     gState.lastActivation = 0;
     gState.questionOpen = false;
     gState.questionActivation = 0;
+    gState.questionStamp = MonitorStamp{};
+    gTrack = TrackState{};
     gPorts = MonitorPorts{};
     gGoto = GotoTarget{};
     gNavMode = kNavModeGoto;

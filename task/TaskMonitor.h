@@ -8,7 +8,10 @@
 // point flown to), the go-to target, and the start-up of the whole navigation state. The demo
 // flight that moves the aircraft along the task is in task/DemoFlight.h.
 //
-// How the pass loop drives it (every call on the application thread, nothing is locked):
+// Two ways in, by the flight source:
+//
+// The demo flight (no clock), driven by the pass loop (every call on the application thread,
+// nothing is locked):
 //   every sixth pass, while the aircraft follows the task:
 //       DemoTaskStep(fix); t = NavigationTarget(fix); ...;
 //       in task navigation mode: MonitorStep(fix, kMonitorStep)
@@ -18,23 +21,32 @@
 // The check-mode call decides whether the aircraft is inside the current target's box; the
 // step-mode calls then classify each fix against the target's zone (a ZoneSample code) and keep
 // the last four codes in a SampleRing. A zone is recognised when the codes read 0, 0, 1, 1 from
-// oldest to newest.
+// oldest to newest. The demo fix carries no clock and no barometric height, so the start and
+// finish are judged and stamped with fixed values: a start 10:23 / 950 m / 120 km/h, a finish
+// 14:23 / 150 m / 120 km/h, a confirmed restart 10:23 / 1350 m / 120 km/h.
+//
+// A source with a clock (a flight log, an NMEA stream) hands every fix of its track to
+// MonitorTrack, in every pass, as the fix is reached. The monitor judges the leg from the fix
+// before to this one against the current target (task/LegCrossing.h: a zone is reached when a
+// fix lies in it or the leg crosses it), so the task is judged alike at every replay speed and
+// however far apart the fixes are; a fix that resumes after a pause has no leg. What a crossing
+// records is the fix that ends its leg: its UTC time (hhmm, and to the millisecond for the
+// progress), its altitude and its ground speed; the height limits are judged on that altitude.
+// A leg that reaches the next target too is judged on from where it made the first.
 //
 // What is recognised and said (through MonitorPorts::showMessage):
-//   start (target 0):   a valid start (altitude 950 m within "Start hmax") is recorded as
-//                       10:23 / 950 m / 120 km/h, the task moves on to point 1 and AfterAdvance(1)
-//                       runs: "Start OK". An invalid one: "Caution: invalid start!!!", the task
-//                       stays at the start. A start when one is already recorded asks
-//                       "Task is running! Restart?" (MonitorPorts::askConfirm); OK overwrites the
-//                       start record with 10:23 / 1350 m / 120 km/h, nothing else changes.
+//   start (target 0):   a valid start (its altitude within "Start hmax") is recorded, the task
+//                       moves on to point 1 and AfterAdvance(1) runs: "Start OK". An invalid
+//                       one: "Caution: invalid start!!!", the task stays at the start. A start
+//                       when one is already recorded asks "Task is running! Restart?"
+//                       (MonitorPorts::askConfirm); OK overwrites the start record (with the
+//                       crossing's fix, or the demo's restart values), nothing else changes.
 //   turnpoint or area:  the task moves on and AfterAdvance runs: "Turnpoint OK".
-//   finish (n - 1):     only a finish line is recognised. A valid finish (150 m within the
-//                       finish limits) is recorded as 14:23 / 150 m / 120 km/h and the task
-//                       moves on to n (completed): "Finish OK! Gratulations!". An invalid one:
-//                       "Caution: invalid crossing the line!!!". A finish already recorded is
-//                       passed over silently.
-// The fix record has no clock and no barometric height in this build, so the start and finish
-// are judged and stamped with these fixed values.
+//   finish (n - 1):     a line is crossed as a start line is, a circle is entered, an arc is
+//                       crossed inwards as a start arc is. A valid finish (its altitude within
+//                       the finish limits) is recorded and the task moves on to n (completed):
+//                       "Finish OK! Gratulations!". An invalid one: "Caution: invalid crossing
+//                       the line!!!". A finish already recorded is passed over silently.
 //
 // Every crossing is judged once: after it the ring starts afresh, so a crossing that does not
 // move the task on is not reported again on the following calls, and the restart question is
@@ -50,8 +62,10 @@
 
 #include "core/state/FlightState.h"
 #include "nav/Position.h"
+#include "task/LegCrossing.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
+#include "task/TrackPoint.h"
 #include "task/ZoneSample.h"
 
 // --- the sample ring ------------------------------------------------------------------------
@@ -76,8 +90,18 @@ struct SampleRing {
 inline constexpr int kMonitorCheck = 0; // refresh insideBox from the target's box
 inline constexpr int kMonitorStep = 1;  // sample the fix while inside the box
 
-// The fixed values a start or finish is judged and recorded with (no clock, no barometric
-// height in this build).
+// What a start or finish is judged and recorded with: a time (hhmm UTC; to the millisecond
+// since midnight of the flight's first day when known, else -1), an altitude (m QNH) and a
+// ground speed (km/h).
+struct MonitorStamp {
+    uint16_t time = 0;
+    uint16_t altitude = 0;
+    uint16_t speed = 0;
+    int64_t utcMs = -1;
+};
+
+// The fixed values the demo flight's start and finish are judged and recorded with (no clock, no
+// barometric height).
 inline constexpr uint16_t kDemoStartTime = 1023;       // hhmm UTC
 inline constexpr uint16_t kDemoStartAltitude = 950;    // m QNH
 inline constexpr uint16_t kDemoRestartAltitude = 1350; // m QNH, a confirmed restart
@@ -136,8 +160,10 @@ struct MonitorState {
     int32_t outerRadius = 0;         // racing turnpoint, 1/100 km
     int32_t sectorDirection = 0;     // racing turnpoint, 1/100 degree
     SampleRing ring;                 // the last four samples
+    LegCrossing crossing;            // what a leg of the track must do to reach the target
     bool questionOpen = false;       // "Task is running! Restart?" waits for its answer
     uint32_t questionActivation = 0; // the activation the open question is about
+    MonitorStamp questionStamp;      // what OK records
 };
 const MonitorState& GetMonitorState();
 
@@ -154,13 +180,32 @@ Bounds GrowBox(const Bounds& box, double km);
 // read.
 void MonitorStep(FixRecord* fix, int mode);
 
+// One fix of a clocked source's track, in the order flown. With `judge` (task navigation mode)
+// the leg from the fix before is judged against the current target; without, the fix is only
+// remembered (the leg from it is judged once task mode is on). A `resumed` fix has no leg.
+void MonitorTrack(const TrackPoint& point, bool judge);
+// Another flight begins (the unit flies another source): the monitor forgets the fix before, so
+// no leg joins the two flights, and has no clock until the new source hands a fix.
+void ForgetTrack();
+// A clocked source has handed a fix: the monitor's clock is that fix's time.
+bool MonitorHasClock();
+// The latest fix MonitorTrack was given (a default point before the first).
+const TrackPoint& MonitorLastPoint();
+// What a start taken now records: the latest fix of a clocked source, else `demo`.
+MonitorStamp NowStamp(const MonitorStamp& demo);
+// A fix's values as a start or finish record: hhmm of its UTC, its altitude (held to
+// 0 ... 65535 m) and ground speed.
+MonitorStamp StampOf(const TrackPoint& point);
+
 // --- progress and navigation ----------------------------------------------------------------
 
-// Progress of the flight. Started and not finished: elapsedHours := now - start time (the fix
-// has no clock in this build, so now is 0:00 and the value is negative), flownDistance :=
-// doneDistance + (legDistance - distance to the target, at least 0). Finished: flownDistance :=
-// totalDistance, elapsedHours := finish - start time. Otherwise flownDistance := 0. A finish
-// recorded without a start leaves elapsedHours 0. A null fix changes nothing.
+// Progress of the flight. Started and not finished: elapsedHours := now - start time, now being
+// the monitor's clock (the latest fix of a clocked source, to the millisecond when the start
+// was recorded so; the demo flight has no clock, so now is 0:00 and the value is negative),
+// flownDistance := doneDistance + (legDistance - distance to the target, at least 0).
+// Finished: flownDistance := totalDistance, elapsedHours := finish - start time. Otherwise
+// flownDistance := 0. A finish recorded without a start leaves elapsedHours 0. A null fix
+// changes nothing.
 void UpdateProgress(TaskRun& run, const FixRecord* fix);
 
 // What the navigation line shows.

@@ -346,6 +346,7 @@ void TaskRun::Reset(int n) {
     targetIndex = 0;
     startTime = kTimeNotSet;
     finishTime = kTimeNotSet;
+    startUtcMs = finishUtcMs = -1;
     startAltitude = startSpeed = finishAltitude = finishSpeed = 0;
     startMaxHeight = finishElevation = finishMinHeight = finishMaxHeight = 0;
     kind = 0;
@@ -403,16 +404,18 @@ bool TaskRun::FinishValid(int32_t altitude, int32_t) const {
     return finishMinHeight <= altitude && altitude <= finishMaxHeight;
 }
 
-void TaskRun::RecordStart(uint16_t time, uint16_t altitude, uint16_t speed) {
+void TaskRun::RecordStart(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs) {
     startTime = time;
     startAltitude = altitude;
     startSpeed = speed;
+    startUtcMs = utcMs;
 }
 
-void TaskRun::RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed) {
+void TaskRun::RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs) {
     finishTime = time;
     finishAltitude = altitude;
     finishSpeed = speed;
+    finishUtcMs = utcMs;
 }
 
 double TaskRun::AverageSpeed() const {

@@ -203,6 +203,10 @@ struct TaskRun {
     uint16_t finishTime = kTimeNotSet;
     uint16_t finishAltitude = 0;
     uint16_t finishSpeed = 0;
+    // The start's and the finish's UTC to the millisecond (since midnight of the flight's first
+    // day) when a source with a clock recorded them, else -1; the progress counts from them.
+    int64_t startUtcMs = -1;
+    int64_t finishUtcMs = -1;
 
     // Clears the task for n points (held to 30): no target made, no start or finish recorded,
     // limits and distances 0.
@@ -222,8 +226,8 @@ struct TaskRun {
     bool StartValid(int32_t altitude, int32_t speed = 0) const;
     // Finish altitude within the finish limits, both included.
     bool FinishValid(int32_t altitude, int32_t speed = 0) const;
-    void RecordStart(uint16_t time, uint16_t altitude, uint16_t speed);
-    void RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed);
+    void RecordStart(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs = -1);
+    void RecordFinish(uint16_t time, uint16_t altitude, uint16_t speed, int64_t utcMs = -1);
     // km/h once more than 0.1 h have passed, else -1.0.
     double AverageSpeed() const;
     // Hours left at the average speed once more than 0.2 h have passed and more than 10 km are

@@ -27,6 +27,7 @@
 #include "task/TaskData.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "task/TaskZone.h"
 #include "tests/EditorInvariants.h"
 #include "tests/TestDir.h"
 #include "waypoints/Waypoint.h"
@@ -44,6 +45,12 @@ std::vector<std::string> Names(const NameList& list) {
 uint32_t Listed(const NameList& list, const std::string& name) {
     auto it = list.names.find(name);
     return it == list.names.end() ? kNoRecord : it->second;
+}
+
+// The stored task of that name (the task names list slots, not handles).
+uint32_t TaskHandle(const std::string& name) {
+    const uint32_t slot = Listed(TaskNames(), name);
+    return slot == kNoRecord ? kNoRecord : TaskHandleAt(FindValue(TaskNames(), slot));
 }
 
 Airfield PointAt(const std::string& name, int32_t lat, int32_t elevation = 100) {
@@ -504,6 +511,43 @@ TEST_F(KeptMerge, MoreOwnPointsThanTheStoreHoldsAreToldAndKept) {
     KeptChanges changes;
     ASSERT_TRUE(ReadChanges(back, changes));
     EXPECT_EQ(changes.points.size(), kMine);
+}
+
+// A task that starts on an arc: stored anew from the kept state at every start, and changed in
+// the editor, its arc keeps its centre (an arc's record position is its middle, a radius away).
+TEST_F(KeptMerge, AnArcKeepsItsCentreAcrossRunsAndEdits) {
+    const std::string file = File("v1.cup", kAlpha);
+    Start(file);
+    TaskDraft d = SmallTask("Arc task");
+    d.points[0].kind = kPointArc;
+    d.points[0].param1 = 1000; // 10 km
+    d.points[0].direction = 9000;
+    d.points[0].halfAngle = 2000;
+    ASSERT_EQ(SavePilotTask(d, kNoRecord).refusal, TaskRefusal::None);
+    const auto arcOf = [] {
+        const uint32_t h = TaskHandle("Arc task");
+        const Task t = ReadTask(RecordBase(), h);
+        const auto zone = ReadZone(RecordBase(), t.startZone);
+        return std::make_pair(static_cast<const ArcZone&>(*zone).centre,
+                              RecordPosition(RecordBase(), t.startZone));
+    };
+    const auto first = arcOf();
+    EXPECT_EQ(first.first, d.points[0].position);
+    Stop();
+    for (int run = 0; run < 3; ++run) {
+        Start(file);
+        EXPECT_EQ(arcOf(), first) << run;
+        Stop();
+    }
+    Start(file);
+    const uint32_t h = TaskHandle("Arc task");
+    TaskDraft edit = ReadTaskDraft(h);
+    edit.points[0].halfAngle = 3000;
+    edit.points[0].previousHandle = static_cast<uint32_t>(edit.points[0].state);
+    edit.points[0].state = -1;
+    ASSERT_EQ(SavePilotTask(edit, h).refusal, TaskRefusal::None);
+    EXPECT_EQ(arcOf().first, first.first);
+    Stop();
 }
 
 // --- settings ---------------------------------------------------------------------------------

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,9 +109,181 @@ TEST(IgcFlight, SkipsAndCounts) {
     EXPECT_EQ(f.counts.bad, 1);
     EXPECT_EQ(f.counts.invalid, 1);
     EXPECT_EQ(f.counts.timeBack, 1);
-    EXPECT_EQ(f.counts.timeJump, 1);
+    EXPECT_EQ(f.counts.timeJump, 1); // the three-hour jump was a lone fix
     ASSERT_EQ(f.task.size(), 2u);
     EXPECT_EQ(f.task[1].name, "DENILIQUIN");
+}
+
+// --- the time checks --------------------------------------------------------------------------
+
+struct ClockCase {
+    const char* name;
+    std::vector<int64_t> seconds; // the fixes' times of day, in the order read
+    std::vector<int64_t> kept;    // the times kept (since the first day's midnight)
+    std::vector<int64_t> resumed; // those of them that resume after a pause
+    int timeBack = 0, timeJump = 0;
+};
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FixClockCases : public ::testing::TestWithParam<ClockCase> {};
+
+// A pause resumes the flight at the next fix; a lone fix far ahead is skipped alone, and so is
+// one back in time.
+TEST_P(FixClockCases, KeepsTheFlight) {
+    const ClockCase& c = GetParam();
+    FixClock clock;
+    InputCounts counts;
+    std::vector<TrackFix> out;
+    for (int64_t s : c.seconds) {
+        TrackFix f;
+        f.timeMs = s * 1000;
+        clock.Take(f, counts, out);
+    }
+    clock.Flush(counts, out);
+    std::vector<int64_t> kept, resumed;
+    for (const TrackFix& f : out) {
+        kept.push_back(f.timeMs / 1000);
+        if (f.resumed) resumed.push_back(f.timeMs / 1000);
+    }
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(resumed, c.resumed);
+    EXPECT_EQ(counts.fixes, static_cast<int>(c.kept.size()));
+    EXPECT_EQ(counts.pauses, static_cast<int>(c.resumed.size()));
+    EXPECT_EQ(counts.timeBack, c.timeBack);
+    EXPECT_EQ(counts.timeJump, c.timeJump);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, FixClockCases,
+    ::testing::Values(
+        ClockCase{"a pause of 70 minutes", {100, 101, 4301, 4302}, {100, 101, 4301, 4302}, {4301}},
+        ClockCase{"a lone fix ten minutes ahead",
+                  {100, 101, 701, 102, 103},
+                  {100, 101, 102, 103},
+                  {},
+                  0,
+                  1},
+        ClockCase{"a gap of two minutes", {100, 101, 221, 222}, {100, 101, 221, 222}, {}},
+        ClockCase{"back in time while a fix is held",
+                  {100, 101, 701, 50, 102},
+                  {100, 101, 102},
+                  {},
+                  1,
+                  1},
+        ClockCase{"a lone fix back in time", {100, 101, 90, 102}, {100, 101, 102}, {}, 1},
+        ClockCase{"a pause at the end", {100, 101, 4301}, {100, 101, 4301}, {4301}},
+        ClockCase{"past midnight", {86398, 86399, 0, 1}, {86398, 86399, 86400, 86401}, {}},
+        ClockCase{"a pause past midnight", {86000, 86001, 1000}, {86000, 86001, 87400}, {87400}}),
+    [](const auto& info) { return casename::Ident(info.param.name); });
+
+// The Benalla flight log with its B records' times changed by `edit` (index of the fix, its time
+// of day in seconds) written back; null when the shared file is not there.
+const char* const kBenallaLog = "../shared/testdata/flights/benalla-2009-12-27.igc";
+
+std::string EditedBenalla(int64_t (*edit)(int index, int64_t seconds)) {
+    std::ifstream in(kBenallaLog, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string out, line;
+    int index = 0;
+    while (std::getline(ss, line)) {
+        if (line.size() > 7 && line[0] == 'B') {
+            const int64_t s = std::stoll(line.substr(1, 2)) * 3600 +
+                              std::stoll(line.substr(3, 2)) * 60 + std::stoll(line.substr(5, 2));
+            const int64_t t = edit(index++, s) % 86400;
+            char hms[16];
+            std::snprintf(hms, sizeof hms, "%02d%02d%02d", static_cast<int>(t / 3600),
+                          static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
+            line.replace(1, 6, hms);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A logger paused for 70 minutes after fix 3000: the flight goes on after the pause, every fix
+// is kept, the first one after it resumes.
+TEST(IgcFlight, ALongPauseResumesTheFlight) {
+    if (!std::filesystem::exists(kBenallaLog)) GTEST_SKIP() << "no shared test data";
+    const IgcFlight f =
+        ReadIgcFlight(EditedBenalla([](int i, int64_t s) { return i > 3000 ? s + 4200 : s; }));
+    EXPECT_EQ(f.fixes.size(), 7630u);
+    EXPECT_EQ(f.counts.Skipped(), 0) << f.counts.Text();
+    EXPECT_EQ(f.counts.pauses, 1);
+    ASSERT_GT(f.fixes.size(), 3002u);
+    EXPECT_TRUE(f.fixes[3001].resumed);
+    EXPECT_NE(f.counts.Text().find("1 pause resumed"), std::string::npos) << f.counts.Text();
+}
+
+// One B record ten minutes ahead of its neighbours is skipped alone.
+TEST(IgcFlight, ALoneRecordTenMinutesAheadIsSkippedAlone) {
+    if (!std::filesystem::exists(kBenallaLog)) GTEST_SKIP() << "no shared test data";
+    const IgcFlight f =
+        ReadIgcFlight(EditedBenalla([](int i, int64_t s) { return i == 3000 ? s + 600 : s; }));
+    EXPECT_EQ(f.fixes.size(), 7629u);
+    EXPECT_EQ(f.counts.timeJump, 1);
+    EXPECT_EQ(f.counts.timeBack, 0);
+    EXPECT_EQ(f.counts.pauses, 0);
+}
+
+// Line ends of CR alone (files of older systems) read as lines, as do LF and CR LF.
+TEST(IgcFlight, CarriageReturnLineEndsRead) {
+    const std::string lines[] = {"HFDTE271209", "C3633075S14600328EBENALLA",
+                                 "B0208373632997S14600455EA0017400180",
+                                 "B0208423632997S14600455EA0017400180"};
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        std::string text;
+        for (const std::string& l : lines) text += l + end;
+        const IgcFlight f = ReadIgcFlight(text);
+        EXPECT_EQ(f.fixes.size(), 2u) << "line end " << static_cast<int>(end[0]);
+        EXPECT_EQ(f.task.size(), 1u);
+    }
+    const NmeaFlight n =
+        ReadNmeaFlight("$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\r"
+                       "$GPRMC,134750.60,A,4857.88193,N,00705.82413,E,36.0,270.2,281224,,,D*6F\r");
+    EXPECT_EQ(n.fixes.size(), 2u);
+}
+
+// Speed and track of a 1-s log, from the records' own precision over two seconds: a straight
+// flight at 100 km/h on 60 degrees reads within 3 km/h and 1.5 degrees at every moment (cut to
+// the unit's 0.1" grid first, two fixes a second apart differ by up to 11 km/h and 3.5 degrees).
+TEST(TrackReplay, OneSecondLogGivesSteadySpeedAndTrack) {
+    const double lat0 = -36.5, lon0 = 146.0, kmh = 100.0, course = 60.0;
+    const double kmPerDegree = 111.1329;
+    std::string text;
+    for (int s = 0; s < 120; ++s) {
+        const double km = kmh / 3600.0 * s;
+        const double lat = lat0 + km * std::cos(course * M_PI / 180.0) / kmPerDegree;
+        const double lon = lon0 + km * std::sin(course * M_PI / 180.0) /
+                                      (kmPerDegree * std::cos(lat0 * M_PI / 180.0));
+        // DDMMmmm with the thousandths of minutes rounded, as a logger writes them.
+        auto field = [](double deg, int digits) {
+            const long thousandths = std::lround(std::fabs(deg) * 60000.0);
+            char f[32];
+            std::snprintf(f, sizeof f, "%0*ld%05ld", digits, thousandths / 60000,
+                          thousandths % 60000);
+            return std::string(f);
+        };
+        char line[64];
+        std::snprintf(line, sizeof line, "B10%02d%02d%sS%sEA0100001000\n", s / 60, s % 60,
+                      field(lat, 2).c_str(), field(lon, 3).c_str());
+        text += line;
+    }
+    const IgcFlight f = ReadIgcFlight(text);
+    ASSERT_EQ(f.fixes.size(), 120u);
+    TrackReplay r(f.fixes);
+    r.Advance(3000);
+    double worstKmh = 0.0, worstTrack = 0.0;
+    while (!r.AtEnd()) {
+        const FlightValues v = r.Values();
+        worstKmh = std::max(worstKmh, std::fabs(v.groundKmh - kmh));
+        worstTrack = std::max(worstTrack, std::fabs(v.track - course));
+        r.Advance(100);
+    }
+    EXPECT_LT(worstKmh, 3.0);
+    EXPECT_LE(worstTrack, 1.5);
 }
 
 // The flight's date: the date record of a flight log (the shared Benalla log is of 27 December
@@ -120,8 +298,8 @@ TEST(FlightDate, FromTheDateRecordAndRmc) {
     EXPECT_EQ(ReadIgcFlight("AXXX\nHFDTEDATE:010299,02\n").date, 19990201);
     EXPECT_EQ(ReadIgcFlight("AXXX\nB2359583632997S14600455EA0017400180\n").date, 0);
 
-    const NmeaFlight nmea = ReadNmeaFlight(
-        "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\n");
+    const NmeaFlight nmea =
+        ReadNmeaFlight("$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\n");
     ASSERT_EQ(nmea.fixes.size(), 1u);
     EXPECT_EQ(nmea.fixes[0].date, 20241228);
     EXPECT_EQ(ReadNmeaLine("$GPRMC,134752.60,V,,,,,,,281224,,,N*72").date, 0); // no fix
@@ -206,6 +384,112 @@ TEST(NmeaFlight, AssemblesFixesAndCounts) {
     EXPECT_EQ(f.counts.bad, 1);
     EXPECT_EQ(f.counts.timeBack, 1);
     EXPECT_EQ(f.counts.invalid, 1);
+}
+
+// A sentence with its checksum.
+std::string Sentence(const std::string& body) {
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X", sum);
+    return "$" + body + tail;
+}
+
+std::string Rmc(int second) {
+    return Sentence("GPRMC,1347" + std::to_string(second) +
+                    ".60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D");
+}
+std::string Gga(int second) {
+    return Sentence("GPGGA,1347" + std::to_string(second) +
+                    ".60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,");
+}
+std::string Pgrmz(int feet) {
+    return Sentence("PGRMZ," + std::to_string(feet) + ",f,3");
+}
+
+struct GroupCase {
+    const char* name;
+    std::vector<std::string> lines; // "quiet": the stream is quiet for a moment
+    std::vector<int> fixes;         // the fixes completed after each line
+};
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NmeaGroups : public ::testing::TestWithParam<GroupCase> {};
+
+// A group is complete when its last sentence arrives, whatever order the stream sends them in,
+// once the first group (ended by the next one, or by a quiet moment) has shown what a group
+// holds; until then the stream's group ends when the next begins.
+TEST_P(NmeaGroups, CompleteWhenTheirSentencesHaveArrived) {
+    NmeaAssembler a;
+    std::vector<TrackFix> out;
+    std::vector<int> counts;
+    for (const std::string& line : GetParam().lines) {
+        if (line == "quiet")
+            a.Quiet(out);
+        else
+            a.Line(line, out);
+        counts.push_back(static_cast<int>(out.size()));
+    }
+    EXPECT_EQ(counts, GetParam().fixes);
+    for (size_t i = 1; i < out.size(); ++i) EXPECT_EQ(out[i].timeMs - out[i - 1].timeMs, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NmeaGroups,
+    ::testing::Values(
+        GroupCase{"position then pressure",
+                  {Rmc(49), Gga(49), Pgrmz(4395), Rmc(50), Gga(50), Pgrmz(4394), Rmc(51), Gga(51),
+                   Pgrmz(4393)},
+                  {0, 0, 0, 1, 1, 2, 2, 2, 3}},
+        GroupCase{"pressure first",
+                  {Pgrmz(4395), Rmc(49), Gga(49), Pgrmz(4394), Rmc(50), Gga(50), Pgrmz(4393),
+                   Rmc(51), Gga(51)},
+                  {0, 0, 0, 1, 1, 2, 2, 2, 3}},
+        GroupCase{"rmc alone", {Rmc(49), Rmc(50), Rmc(51)}, {0, 2, 3}},
+        GroupCase{"a quiet moment ends the first group",
+                  {Rmc(49), Gga(49), Pgrmz(4395), "quiet", Rmc(50), Gga(50), Pgrmz(4394)},
+                  {0, 0, 0, 1, 1, 1, 2}},
+        GroupCase{"traffic sentences between",
+                  {Rmc(49), Gga(49), "$PFLAU,11,1,2,1,0,,0,,,*7C", Rmc(50),
+                   "$PFLAU,11,1,2,1,0,,0,,,*7C", Gga(50)},
+                  {0, 0, 0, 1, 1, 2}},
+        GroupCase{"a group left unfinished",
+                  {Rmc(49), Gga(49), Rmc(50), Gga(50), Rmc(51), "quiet", Rmc(52), Gga(52)},
+                  {0, 0, 1, 2, 2, 3, 3, 4}}),
+    [](const auto& info) { return casename::Ident(info.param.name); });
+
+// A group takes the pressure altitude of its own $PGRMZ, whether it comes first or last.
+TEST(NmeaGroups, TakeTheirOwnPressure) {
+    for (bool first : {true, false}) {
+        NmeaAssembler a;
+        std::vector<TrackFix> out;
+        for (int s = 49; s <= 51; ++s) {
+            if (first) a.Line(Pgrmz(4400 + s), out);
+            a.Line(Rmc(s), out);
+            a.Line(Gga(s), out);
+            if (!first) a.Line(Pgrmz(4400 + s), out);
+        }
+        a.Finish(out);
+        ASSERT_EQ(out.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(out[i].pressureAltitude, (4449 + i) * 0.3048, 1e-9)
+                << (first ? "first" : "last") << " fix " << i;
+    }
+}
+
+// Sentences without a checksum and with a wrong one are counted apart from other bad lines.
+TEST(NmeaFlight, CountsMissingAndWrongChecksums) {
+    const NmeaFlight f =
+        ReadNmeaFlight("$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D\n"
+                       "$GPGGA,134749.60,4857.88170,N,00705.83929,E,2,25,1.00,1452.0,M,47.2,M,,\n"
+                       "$GPRMC,134750.60,A,4857.88193,N,00705.82413,E,36.0,270.2,281224,,,D*6E\n"
+                       "$GPRMC,13475x.60,A,4857.88193,N,00705.82413,E,36.0,270.2,281224,,,D*27\n");
+    EXPECT_TRUE(f.fixes.empty());
+    EXPECT_EQ(f.counts.bad, 4);
+    EXPECT_EQ(f.counts.noChecksum, 2);
+    EXPECT_EQ(f.counts.badChecksum, 1);
 }
 
 // --- the replay -------------------------------------------------------------------------------

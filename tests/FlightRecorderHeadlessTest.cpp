@@ -179,7 +179,14 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
                                            "--data",   std::string(NX_SOURCE_DIR) + "/data",
                                            "--state",  state};
     EXPECT_EQ(RunUnit(args, err), 0) << ReadText(err);
-    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: 1248 fixes"), std::string::npos)
+    // As many fixes as the recorder wrote (it writes them more often near the current task's
+    // points: the declared task's, at Benalla).
+    size_t recorded = 0;
+    std::istringstream in(ReadText(flights + "/9CRX0051.IGC"));
+    for (std::string line; std::getline(in, line);) recorded += !line.empty() && line[0] == 'B';
+    EXPECT_GT(recorded, 1000u);
+    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: " + std::to_string(recorded) + " fixes"),
+              std::string::npos)
         << ReadText(err);
     // The recorder's own flight replayed is not recorded again.
     EXPECT_EQ(ListStoredFlights(flights).size(), 1u);

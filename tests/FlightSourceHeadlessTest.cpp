@@ -56,6 +56,7 @@ std::string ReadText(const std::string& path) {
 struct BRecord {
     int64_t ms;
     Position p;
+    double lat, lon; // degrees, as recorded (thousandths of minutes)
     double pressure, gnss;
 };
 
@@ -64,6 +65,19 @@ int32_t Units(const std::string& s, size_t at, int degreeDigits, char negative) 
     const int64_t thousandths = std::stoll(s.substr(at + degreeDigits, 5));
     const auto u = static_cast<int32_t>((degrees * 60000 + thousandths) * 3 / 5);
     return s[at + degreeDigits + 5] == negative ? -u : u;
+}
+
+double Degrees(const std::string& s, size_t at, int degreeDigits, char negative) {
+    const double d =
+        std::stod(s.substr(at, degreeDigits)) + std::stod(s.substr(at + degreeDigits, 5)) / 60000.0;
+    return s[at + degreeDigits + 5] == negative ? -d : d;
+}
+
+// km between two records at their own precision, on a flat earth with the cosine of the mean
+// latitude (111.1329 km a degree, the unit's scale).
+double FlatKm(const BRecord& a, const BRecord& b) {
+    const double c = std::cos((a.lat + b.lat) / 2.0 * 3.14159265358979 / 180.0);
+    return std::hypot((b.lon - a.lon) * c * 111.1329, (b.lat - a.lat) * 111.1329);
 }
 
 std::vector<BRecord> ReadBRecords(const std::string& path) {
@@ -76,6 +90,8 @@ std::vector<BRecord> ReadBRecords(const std::string& path) {
                 std::stoll(l.substr(5, 2))) *
                1000;
         b.p = Position{Units(l, 7, 2, 'S'), Units(l, 15, 3, 'W')};
+        b.lat = Degrees(l, 7, 2, 'S');
+        b.lon = Degrees(l, 15, 3, 'W');
         b.pressure = std::stod(l.substr(25, 5));
         b.gnss = std::stod(l.substr(30, 5));
         records.push_back(b);
@@ -84,8 +100,10 @@ std::vector<BRecord> ReadBRecords(const std::string& path) {
 }
 
 // What the B records give at time t (ms): the position on the line between the records around
-// t, the speed of that leg, the pressure altitude's change over the two seconds before t, the
-// altitudes in between (QNH not set: the pressure altitude) and the time.
+// t, the speed over the leg that ends at the later of them and reaches back at least two
+// seconds (a 1-s log's neighbours differ by the rounding of their positions), the pressure
+// altitude's change over the two seconds before t, the altitudes in between (QNH not set: the
+// pressure altitude) and the time.
 struct Expected {
     Position p;
     int32_t groundKmh, climb, std, qnh, qfe, utc;
@@ -101,8 +119,10 @@ Expected At(const std::vector<BRecord>& b, int64_t t) {
     e.p = f == 1.0 ? y.p
                    : Position{TruncToInt32(x.p.lat + (y.p.lat - x.p.lat) * f),
                               TruncToInt32(x.p.lon + (y.p.lon - x.p.lon) * f)};
+    size_t from = i;
+    while (from > 0 && y.ms - b[from].ms < 2000) --from;
     e.groundKmh = static_cast<int32_t>(
-        std::lround(Distance(x.p, y.p) / static_cast<double>(y.ms - x.ms) * 3600000.0));
+        std::lround(FlatKm(b[from], y) / static_cast<double>(y.ms - b[from].ms) * 3600000.0));
     auto pressureAt = [&b](int64_t time) {
         if (time <= b.front().ms) return b.front().pressure;
         size_t k = 0;
@@ -588,6 +608,11 @@ TEST(FlightSourceOptions, BadInputIsAnErrorAtStart) {
         {"missing", nullptr, "--igc", "no such file"},
         {"no fix", "HFDTE271209\nB0208373632997S14600455EV0017400180\n", "--igc", "no valid fix"},
         {"no nmea fix", "$GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0*33\n", "--nmea", "no valid fix"},
+        {"no checksums", "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D\n",
+         "--nmea", "1 sentences without a checksum"},
+        {"wrong checksums",
+         "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*62\n", "--nmea",
+         "1 sentences with a wrong checksum"},
         {"a directory", "", "--igc", "not a regular file"},
     };
     for (const BadInput& c : cases) {

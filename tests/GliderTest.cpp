@@ -7,6 +7,7 @@
 #include "flight/GliderSource.h"
 #include "flight/Thermals.h"
 #include "nav/Geodesy.h"
+#include "task/TaskMonitor.h"
 #include "tests/KeyScript.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,23 @@ TEST_F(GliderHeadless, CirclingInTheStartThermalClimbsWithAPositiveAverage) {
         EXPECT_NE(SIM_GetStatus().find("bank +45"), std::string::npos) << SIM_GetStatus();
     };
     Run("2 bank 45\n3 airspeed 90\n");
+}
+
+// The glider's clock makes its flight a track for the task monitor: a fix every pass, 100 ms
+// apart, at the glider's altitude.
+TEST_F(GliderHeadless, HandsTheTaskMonitorItsTrack) {
+    Fly("0/0");
+    int64_t before = 0;
+    checks[20] = [&before] {
+        ASSERT_TRUE(MonitorHasClock());
+        before = MonitorLastPoint().utcMs;
+    };
+    checks[30] = [&before] {
+        EXPECT_EQ(MonitorLastPoint().utcMs - before, 1000);
+        EXPECT_NEAR(MonitorLastPoint().altitude, Glider().Model()->altitude, 1.0);
+        EXPECT_EQ(MonitorLastPoint().position, (Position{GetFix()->latitude, GetFix()->longitude}));
+    };
+    Run("");
 }
 
 TEST_F(GliderHeadless, CyclingWindModeFindsTheWindFlown) {

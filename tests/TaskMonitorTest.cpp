@@ -191,7 +191,9 @@ protected:
             return along(kTurn, {1.2, 0.8, 0.3, 0.1}, 270.0f);
         case Target::Finish:
             if (plan.finish == Zone::Line) return across(kFinish);
-            return along(kFinish, {1.0, 2.0, 3.3, 3.6}, 200.0f);
+            // A finish circle is entered; a finish arc is crossed as the start arc.
+            if (plan.finish == Zone::Circle) return along(kFinish, {3.6, 3.3, 2.0, 1.0}, 200.0f);
+            return along(kFinish, {10.6, 10.3, 9.7, 9.4}, 0.0f);
         }
         return {};
     }
@@ -355,16 +357,28 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   -1,
                   kEarlierStart},
-        JudgeCase{"FinishCircleIsNotRecognised",
+        JudgeCase{"IntoTheFinishCircle",
                   {.finish = Zone::Circle},
                   Target::Finish,
                   true,
                   false,
-                  nullptr,
+                  kMsgFinishOk,
                   false,
-                  2,
+                  3,
                   -1,
-                  kEarlierStart},
+                  kEarlierStart,
+                  kFinishStamp},
+        JudgeCase{"IntoTheFinishArc",
+                  {.finish = Zone::Arc},
+                  Target::Finish,
+                  true,
+                  false,
+                  kMsgFinishOk,
+                  false,
+                  3,
+                  -1,
+                  kEarlierStart,
+                  kFinishStamp},
         JudgeCase{"SecondFinishIsPassedOver",
                   {},
                   Target::Finish,
@@ -510,6 +524,253 @@ TEST_F(MonitorFixture, BadInputIsHarmless) {
     EXPECT_FALSE(SetGotoTarget(0x12345));
 }
 
+// --- the track of a source with a clock ------------------------------------------------------
+
+// A fix of the track at `at`, `seconds` after 12:00 UTC.
+TrackPoint Point(const Position& at, int seconds, int altitude = 900, int kmh = 95,
+                 bool resumed = false) {
+    TrackPoint p;
+    p.position = at;
+    p.utcMs = (12 * 3600 + seconds) * 1000LL;
+    p.altitude = altitude;
+    p.groundKmh = kmh;
+    p.resumed = resumed;
+    return p;
+}
+
+struct TrackCase {
+    const char* name;
+    TaskPlan plan;
+    Target target;
+    int altitude = 900; // of the fix that ends the crossing leg
+    bool startRecorded = false;
+    bool resumed = false;          // the leg's second fix resumes after a pause
+    const char* message = nullptr; // the one message expected, or none
+    bool asks = false;
+    int targetAfter = 0;
+};
+
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MonitorTrackJudge : public MonitorFixture, public ::testing::WithParamInterface<TrackCase> {
+protected:
+    // Two fixes, 20 s apart, whose leg crosses the target's zone with neither fix in it where
+    // the zone allows (the turnpoint's cylinder and the area's target are passed beside their
+    // centres).
+    static std::array<Position, 2> LegThrough(Target target, const TaskPlan& plan) {
+        auto pair = [](const Position& c, double km, float from, float to) {
+            return std::array<Position, 2>{MovedBy(c, km, from), MovedBy(c, km, to)};
+        };
+        switch (target) {
+        case Target::Start:
+            if (plan.start == Zone::Line) return pair(kStart, 0.4, 20.0f, 200.0f);
+            if (plan.start == Zone::Circle)
+                return {MovedBy(kStart, 2.6, 200.0f), MovedBy(kStart, 3.4, 200.0f)};
+            return {MovedBy(kStart, 10.4, 0.0f), MovedBy(kStart, 9.6, 0.0f)};
+        case Target::Point: {
+            const Position c = plan.area ? kArea : kTurn;
+            const Position beside = MovedBy(c, 0.2, 0.0f);
+            return pair(beside, 1.0, 270.0f, 90.0f);
+        }
+        case Target::Finish:
+            if (plan.finish == Zone::Line) return pair(kFinish, 0.4, 20.0f, 200.0f);
+            if (plan.finish == Zone::Circle)
+                return {MovedBy(kFinish, 3.4, 200.0f), MovedBy(kFinish, 2.6, 200.0f)};
+            return {MovedBy(kFinish, 10.4, 0.0f), MovedBy(kFinish, 9.6, 0.0f)};
+        }
+        return {};
+    }
+};
+
+// The leg between two fixes is judged once; a start or finish records the second fix's time,
+// altitude and speed, and its altitude is what the limits judge.
+TEST_P(MonitorTrackJudge, TheLegBetweenTwoFixesIsJudged) {
+    const TrackCase& c = GetParam();
+    ActivatePlan(c.plan);
+    TaskRun& run = ActiveTask();
+    const int index = c.target == Target::Start ? 0 : c.target == Target::Point ? 1 : 2;
+    run.SetTarget(index);
+    if (c.startRecorded)
+        run.RecordStart(kEarlierStart.time, kEarlierStart.altitude, kEarlierStart.speed);
+    const auto leg = LegThrough(c.target, c.plan);
+    const TrackPoint b = Point(leg[1], 4 * 3600 + 7 * 60 + 20, c.altitude, 95, c.resumed);
+    MonitorTrack(Point(leg[0], 4 * 3600 + 7 * 60), true);
+    MonitorTrack(b, true);
+    MonitorTrack(b, true); // the same fix again: no leg
+    const std::vector<std::string> expected =
+        c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(Record().messages, expected);
+    EXPECT_EQ(Record().questions,
+              c.asks ? std::vector<std::string>{kMsgRestart} : std::vector<std::string>{});
+    EXPECT_EQ(run.targetIndex, c.targetAfter);
+    const StartFinishRecord stamp{1607, static_cast<uint16_t>(c.altitude), 95};
+    if (c.message == kMsgStartOk) {
+        EXPECT_EQ((StartFinishRecord{run.startTime, run.startAltitude, run.startSpeed}), stamp);
+        EXPECT_EQ(run.startUtcMs, b.utcMs);
+    }
+    if (c.message == kMsgFinishOk) {
+        EXPECT_EQ((StartFinishRecord{run.finishTime, run.finishAltitude, run.finishSpeed}), stamp);
+        EXPECT_EQ(run.finishUtcMs, b.utcMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, MonitorTrackJudge,
+    ::testing::Values(
+        TrackCase{
+            "AcrossTheStartLine", {}, Target::Start, 900, false, false, kMsgStartOk, false, 1},
+        TrackCase{"AcrossTheStartLineTooHigh",
+                  {},
+                  Target::Start,
+                  1100,
+                  false,
+                  false,
+                  kMsgInvalidStart,
+                  false,
+                  0},
+        TrackCase{"OutOfTheStartCircle",
+                  {.start = Zone::Circle},
+                  Target::Start,
+                  900,
+                  false,
+                  false,
+                  kMsgStartOk,
+                  false,
+                  1},
+        TrackCase{"IntoTheStartArc",
+                  {.start = Zone::Arc},
+                  Target::Start,
+                  900,
+                  false,
+                  false,
+                  kMsgStartOk,
+                  false,
+                  1},
+        TrackCase{"StartWhileTheTaskRuns", {}, Target::Start, 900, true, false, nullptr, true, 0},
+        TrackCase{"ThroughTheCylinderBetweenFixes",
+                  {},
+                  Target::Point,
+                  900,
+                  false,
+                  false,
+                  kMsgTurnpointOk,
+                  false,
+                  2},
+        TrackCase{"PastTheAreaTarget",
+                  {.area = true},
+                  Target::Point,
+                  900,
+                  false,
+                  false,
+                  kMsgTurnpointOk,
+                  false,
+                  2},
+        TrackCase{
+            "AcrossTheFinishLine", {}, Target::Finish, 150, true, false, kMsgFinishOk, false, 3},
+        TrackCase{"IntoTheFinishCircle",
+                  {.finish = Zone::Circle},
+                  Target::Finish,
+                  150,
+                  true,
+                  false,
+                  kMsgFinishOk,
+                  false,
+                  3},
+        TrackCase{"IntoTheFinishArc",
+                  {.finish = Zone::Arc},
+                  Target::Finish,
+                  150,
+                  true,
+                  false,
+                  kMsgFinishOk,
+                  false,
+                  3},
+        TrackCase{"AcrossTheFinishLineTooLow",
+                  {},
+                  Target::Finish,
+                  90,
+                  true,
+                  false,
+                  kMsgInvalidFinish,
+                  false,
+                  2},
+        TrackCase{"NoLegAcrossAPause", {}, Target::Point, 900, false, true, nullptr, false, 1}),
+    [](const ::testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
+
+// One long leg leaves the start circle and enters the turnpoint beyond it: both are judged, in
+// order.
+TEST_F(MonitorFixture, OneLegCanReachTwoTargets) {
+    ActivatePlan({.start = Zone::Circle});
+    const float course = static_cast<float>(Bearing(kTurn, kStart) * kRadianToDegree);
+    MonitorTrack(Point(kStart, 0), true);
+    MonitorTrack(Point(MovedBy(kTurn, 0.3, course), 600), true);
+    EXPECT_EQ(Record().messages, (std::vector<std::string>{kMsgStartOk, kMsgTurnpointOk}));
+    EXPECT_EQ(ActiveTask().targetIndex, 2);
+}
+
+// Out of task mode the fixes are only remembered; the first leg in task mode is judged.
+TEST_F(MonitorFixture, LegsAreJudgedInTaskModeOnly) {
+    ActivatePlan({.start = Zone::Circle});
+    MonitorTrack(Point(kStart, 0), false);
+    MonitorTrack(Point(MovedBy(kStart, 2.0, 200.0f), 60), false);
+    MonitorTrack(Point(MovedBy(kStart, 4.0, 200.0f), 120), false);
+    EXPECT_TRUE(Record().messages.empty());
+    MonitorTrack(Point(MovedBy(kStart, 2.0, 200.0f), 180), true);
+    EXPECT_TRUE(Record().messages.empty()); // back into the circle
+    MonitorTrack(Point(MovedBy(kStart, 4.0, 200.0f), 240), true);
+    EXPECT_EQ(Record().messages, std::vector<std::string>{kMsgStartOk});
+}
+
+// When the unit flies another source, no leg joins the last fix of the one flight to the first
+// of the next.
+TEST_F(MonitorFixture, AnotherFlightHasNoLegFromTheLastOne) {
+    ActivatePlan({.start = Zone::Circle});
+    MonitorTrack(Point(kStart, 0), true);
+    ForgetTrack();
+    EXPECT_FALSE(MonitorHasClock());
+    MonitorTrack(Point(MovedBy(kStart, 4.0, 200.0f), 60), true);
+    EXPECT_TRUE(Record().messages.empty());
+    EXPECT_TRUE(MonitorHasClock());
+}
+
+// The restart question's OK records the crossing's fix.
+TEST_F(MonitorFixture, ARestartRecordsTheCrossingFix) {
+    ActivatePlan({});
+    TaskRun& run = ActiveTask();
+    run.RecordStart(kEarlierStart.time, kEarlierStart.altitude, kEarlierStart.speed);
+    MonitorTrack(Point(MovedBy(kStart, 0.4, 20.0f), 3600), true);
+    MonitorTrack(Point(MovedBy(kStart, 0.4, 200.0f), 3620, 1200, 88), true);
+    ASSERT_NE(Record().answer, nullptr);
+    Record().answer(1);
+    EXPECT_EQ((StartFinishRecord{run.startTime, run.startAltitude, run.startSpeed}),
+              (StartFinishRecord{1300, 1200, 88}));
+}
+
+// With a clock the time since the start counts from the start's fix to the latest fix, to the
+// millisecond; a start by hand takes the latest fix.
+TEST_F(MonitorFixture, ProgressCountsOnTheSourcesClock) {
+    ActivatePlan({.start = Zone::Circle});
+    EXPECT_FALSE(MonitorHasClock());
+    const MonitorStamp demo{1023, 1350, 120};
+    EXPECT_EQ(NowStamp(demo).time, 1023);
+    TaskRun& run = ActiveTask();
+    MonitorTrack(Point(kStart, 30), true);
+    MonitorTrack(Point(MovedBy(kStart, 3.5, 200.0f), 50), true);
+    ASSERT_EQ(run.startUtcMs, (12 * 3600 + 50) * 1000LL);
+    MonitorTrack(Point(MovedBy(kStart, 9.0, 200.0f), 50 + 1800), true);
+    FixRecord fix;
+    Place(fix, MovedBy(kStart, 9.0, 200.0f));
+    UpdateProgress(run, &fix);
+    EXPECT_NEAR(run.elapsedHours, 0.5, 1e-5);
+    EXPECT_TRUE(MonitorHasClock());
+    const MonitorStamp now = NowStamp(demo);
+    EXPECT_EQ(now.time, 1230);
+    EXPECT_EQ(now.altitude, 900);
+    EXPECT_EQ(now.utcMs, (12 * 3600 + 1850) * 1000LL);
+}
+
 // --- progress -------------------------------------------------------------------------------
 
 struct ProgressCase {
@@ -524,7 +785,10 @@ void PrintTo(const ProgressCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MonitorProgress : public ::testing::TestWithParam<ProgressCase> {};
+class MonitorProgress : public ::testing::TestWithParam<ProgressCase> {
+protected:
+    void SetUp() override { ResetTaskMonitor(); } // no clock: the demo flight's case
+};
 
 // A 20-km first leg and a 10-km second leg due north; the finish is the target.
 TEST_P(MonitorProgress, DistanceMadeGoodAndTime) {

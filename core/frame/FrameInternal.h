@@ -43,6 +43,9 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
                     bool controlStrip = true);
 // The hardkey under a panel point, or -1.
 int HardkeyAt(int x, int y);
+// The window's title while the application reports a status: the status, the keys of a flown
+// glider or the replay keys while they act, the unit's keys.
+std::string StatusTitle(const std::string& status, bool replayKeys, bool gliderKeys = false);
 // A control of the front panel: its hardkey and the box of the panel picture it is drawn in
 // (panel pixels). A round key's box holds its disc; the knob's box is cut in a cross: its push
 // in the centre, each arrow's part beside it.

@@ -172,8 +172,8 @@ Picture RenderPanel(const PanelSetup& setup, const uint8_t* lcd, const bool* pre
         }
         c.Text(GUI_Font10_1, "A D bank   W S speed", lx, ly + LCD_YSIZE + 24, kText);
     }
-    // A replay's own keys, while the application reports one.
-    if (replayHint && !SIM_GetStatus().empty() && !SIM_ControlsShown())
+    // A replay's own keys, while they act.
+    if (replayHint && SIM_StatusReplayKeys() && !SIM_ControlsShown())
         c.Text(GUI_Font10_1, replayHint, lx + LCD_XSIZE - 150, ly + LCD_YSIZE + 12, kText);
     return p;
 }

@@ -108,7 +108,9 @@ void SIM_SetFixedDay(int32_t day);
 void SIM_SetControlsShown(bool shown);
 bool SIM_ControlsShown(void);
 
-// A short status of the application (a replay's time and speed) for the window's title; the
-// window shows it beside its own hint. "" for none.
-void SIM_SetStatus(const std::string& status);
+// A short status of the application (a replay's time and speed, a stream's time) for the
+// window's title; the window shows it beside its own hint, and names the replay keys
+// (SIM_REPLAY_*) only while `replayKeys` says they act. "" for none.
+void SIM_SetStatus(const std::string& status, bool replayKeys = false);
 std::string SIM_GetStatus(void);
+bool SIM_StatusReplayKeys(void);

@@ -13,6 +13,7 @@ namespace {
 std::atomic<int> replayKey{SIM_REPLAY_NONE};
 std::mutex statusMutex;
 std::string status;
+bool replayKeysAct = false;
 
 std::mutex controlMutex;
 std::deque<SIM_CONTROL> controls;
@@ -73,10 +74,27 @@ int SIM_TakeReplayKey(void) {
     return replayKey.exchange(SIM_REPLAY_NONE);
 }
 
-void SIM_SetStatus(const std::string& text) {
+void SIM_SetStatus(const std::string& text, bool replayKeys) {
     std::lock_guard<std::mutex> lock(statusMutex);
     if (status != text) status = text;
+    replayKeysAct = replayKeys;
 }
+
+bool SIM_StatusReplayKeys(void) {
+    std::lock_guard<std::mutex> lock(statusMutex);
+    return replayKeysAct;
+}
+
+namespace frame {
+
+std::string StatusTitle(const std::string& text, bool replayKeys, bool gliderKeys) {
+    const char* keys = gliderKeys   ? "  -  A D bank, W S air speed"
+                       : replayKeys ? "  -  [ ] speed, P pause"
+                                    : "";
+    return "NX320  -  " + text + keys + "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+}
+
+} // namespace frame
 
 std::string SIM_GetStatus(void) {
     std::lock_guard<std::mutex> lock(statusMutex);

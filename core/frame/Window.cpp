@@ -81,12 +81,10 @@ int ReplayKeyFor(SDL_Keycode k) {
     }
 }
 
-// The window's title: the hint, or a replay's time and speed with its keys.
-std::string TitleFor(const std::string& status) {
+// The window's title: the hint, or the source's status (a replay's with its keys).
+std::string TitleFor(const std::string& status, bool replayKeys) {
     if (status.empty()) return kTitle;
-    return "NX320  -  " + status +
-           (SIM_ControlsShown() ? "  -  A D bank, W S air speed" : "  -  [ ] speed, P pause") +
-           "  -  F1-F4 soft keys, arrows turn, Enter push, Ctrl+Q off";
+    return StatusTitle(status, replayKeys, SIM_ControlsShown());
 }
 
 // Every hardkey change goes to the application's next pass (see WindowTools.cpp).
@@ -170,6 +168,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     Picture shown;
     Uint32 titleShownAt = 0; // when a screenshot's path went into the title
     std::string titleStatus;
+    bool titleKeys = false;
     while (!taskDone) {
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, 20)) {
@@ -266,10 +265,12 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
                 redraw = true;
             }
         }
-        if (std::string status = SIM_GetStatus(); status != titleStatus) {
+        if (std::string status = SIM_GetStatus();
+            status != titleStatus || SIM_StatusReplayKeys() != titleKeys) {
             // A replay shows its time and speed, and its keys, in the title.
             titleStatus = status;
-            if (!titleShownAt) SDL_SetWindowTitle(window, TitleFor(titleStatus).c_str());
+            titleKeys = SIM_StatusReplayKeys();
+            if (!titleShownAt) SDL_SetWindowTitle(window, TitleFor(titleStatus, titleKeys).c_str());
         }
         if (redraw) {
             bool pressed[10];
@@ -285,7 +286,7 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
             SDL_SetWindowTitle(window, ("NX320  -  " + shot).c_str());
             titleShownAt = SDL_GetTicks() | 1;
         } else if (titleShownAt && SDL_GetTicks() - titleShownAt >= 4000) {
-            SDL_SetWindowTitle(window, TitleFor(titleStatus).c_str());
+            SDL_SetWindowTitle(window, TitleFor(titleStatus, titleKeys).c_str());
             titleShownAt = 0;
         }
         if (!snapshotTaken && SDL_GetTicks() - start >= static_cast<Uint32>(snapshotAfterMs)) {

@@ -5,6 +5,7 @@
 #include "map/view/MapView.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
+#include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
 #include "ui/Format.h"
@@ -170,11 +171,13 @@ void Fill() {
     ShowTargetControls(true);
 }
 
+// A start by hand: now, as the monitor's clock has it (a clocked source's latest fix), else the
+// demo's values.
 void RecordManualStart() {
-    ActiveTask().RecordStart(kManualStartTime, kManualStartAltitude, kManualStartSpeed);
-    if (mgr.window)
-        TEXT_SetText(H(kTmAbflug),
-                     StartText(kManualStartTime, kManualStartAltitude, kManualStartSpeed).c_str());
+    const MonitorStamp s =
+        NowStamp(MonitorStamp{kManualStartTime, kManualStartAltitude, kManualStartSpeed});
+    ActiveTask().RecordStart(s.time, s.altitude, s.speed, s.utcMs);
+    if (mgr.window) TEXT_SetText(H(kTmAbflug), StartText(s.time, s.altitude, s.speed).c_str());
 }
 
 void AnswerRestart(int answer, uint8_t) {
