@@ -1,5 +1,6 @@
 // Record store throughput: waypoint records and typical airspace records (one 40-point polygon)
-// stored per second, and the cost of a cell lookup on a grid of a few hundred cells.
+// stored per second, the cost of a cell lookup on grids of a few hundred cells up to the whole
+// world, and entering a record whose box is the whole world (every cell made).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "map/Airspace.h"
 #include "store/GridIndex.h"
 #include "store/RecordStore.h"
+#include "task/TaskData.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
@@ -75,6 +77,21 @@ void BM_FindCell(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindCell)->Arg(100)->Arg(300)->Arg(600);
+BENCHMARK(BM_FindCell)->Arg(100)->Arg(300)->Arg(600)->Arg(65341);
+
+// A record whose box is the whole world, entered into an empty grid: all 181 x 361 cells are
+// made, each found (or not) before it is made.
+void BM_WorldBox(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetRecordStore();
+        state.ResumeTiming();
+        Database& db = TaskTable();
+        AddToCells(db, 0, 90 * 36000, -180 * 36000, -90 * 36000, 180 * 36000);
+        benchmark::DoNotOptimize(db.cells.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorldBox)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -351,7 +351,9 @@ void StopUnit() {
     FreeMemoryBlock();
 }
 
-int MainTask() {
+namespace {
+
+int RunUnit() {
     PassCounters c;
     c.followTask = StartUnit();
     while (appRunning.load()) {
@@ -363,4 +365,41 @@ int MainTask() {
     if (std::string summary = CurrentFlightSource().Summary(); !summary.empty())
         std::fprintf(stderr, "nx320: %s\n", summary.c_str());
     return 0;
+}
+
+// The unit cannot go on (`what`): it stops as at switch-off as far as it can. The state is
+// written when it can be (its writer replaces the old file only by a whole new one), the flight
+// source's reader stops, and one plain line says what happened and what became of the state.
+int StopAfterFault(const char* what) {
+    const char* state = "";
+    try {
+        if (!StateFolder().empty())
+            state =
+                SaveKeptState() ? "; its state is kept" : "; the state kept before stays as it was";
+    } catch (...) {
+        state = "; the state kept before stays as it was";
+    }
+    try {
+        CurrentFlightSource().Stop();
+    } catch (...) {
+    }
+    FreeMemoryBlock();
+    std::fprintf(stderr, "nx320: %s: the unit stops%s\n", what, state);
+    return kUnitFaultExit;
+}
+
+} // namespace
+
+int MainTask() {
+    // Out of memory anywhere in the unit (a window's paint, a list, the store's grids), or a
+    // thread (the NMEA reader's) that the system does not start.
+    std::string what;
+    try {
+        return RunUnit();
+    } catch (const std::bad_alloc&) {
+        what = "out of memory";
+    } catch (const std::system_error& e) {
+        what = std::string("the system refused a thread or a lock (") + e.what() + ")";
+    }
+    return StopAfterFault(what.c_str());
 }

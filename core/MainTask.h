@@ -5,7 +5,12 @@
 
 #include <string>
 
-// Runs the unit until the off key; returns 0.
+// The exit code of a unit that had to stop: out of memory, or a thread that could not start.
+inline constexpr int kUnitFaultExit = 3;
+
+// Runs the unit until the off key; returns 0. When memory runs out anywhere in the unit, or a
+// thread it needs cannot start, it stops instead: the kept state is written when it can be, one
+// line on standard error says so, and it returns kUnitFaultExit.
 int MainTask();
 
 // Counters of the pass loop, kept by MainTask; exposed for tests and benchmarks.

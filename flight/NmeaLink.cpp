@@ -17,6 +17,8 @@ std::atomic<int64_t> liveTimeoutMs{3000};
 constexpr auto kPoll = std::chrono::milliseconds(100);
 constexpr auto kReconnect = std::chrono::milliseconds(1000);
 constexpr size_t kMaxLine = 512; // a longer "line" is dropped as bad
+// The slowest pace a stream's interval between fixes counts for.
+constexpr std::chrono::milliseconds kMaxPace{15000};
 
 // A port number 1..65535, or 0 as well when `anyAllowed` (a port the system chooses).
 bool ReadPort(const std::string& text, int& port, bool anyAllowed = false) {
@@ -37,6 +39,11 @@ void SetLiveFixTimeout(std::chrono::milliseconds timeout) {
 
 std::chrono::milliseconds LiveFixTimeout() {
     return std::chrono::milliseconds(liveTimeoutMs.load());
+}
+
+std::chrono::milliseconds SilenceAllowed(std::chrono::milliseconds interval) {
+    if (interval.count() <= 0) return 2 * LiveFixTimeout();
+    return std::max(LiveFixTimeout(), 2 * std::min(interval, kMaxPace));
 }
 
 NmeaLink::NmeaLink(Kind kind, std::string host, std::string port, int fd)
@@ -106,6 +113,7 @@ void NmeaLink::Start() {
     }
     assembler_ = NmeaAssembler{};
     completed_.clear();
+    interval_ = std::chrono::milliseconds(0);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_.clear();
@@ -134,6 +142,9 @@ void NmeaLink::TakeFixes(std::vector<TrackFix>& out) {
 
 void NmeaLink::Publish(std::vector<TrackFix>& fixes, std::chrono::steady_clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!fixes.empty() && haveFix_)
+        interval_ = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastFix_);
+    newest_.interval = interval_;
     for (const TrackFix& fix : fixes) {
         ++newest_.serial;
         newest_.fix = fix;
@@ -200,9 +211,10 @@ void NmeaLink::Feed(const char* data, size_t n) {
     const auto now = std::chrono::steady_clock::now();
     // After a silence the stream may start again at any time (a restarted simulator).
     // (once: the fixes that follow must then keep their order again).
-    if (haveFix_ && now - lastFix_ > LiveFixTimeout()) {
+    if (haveFix_ && now - lastFix_ > SilenceAllowed(interval_)) {
         assembler_.Restart();
         haveFix_ = false;
+        interval_ = std::chrono::milliseconds(0);
     }
     for (size_t i = 0; i < n; ++i) {
         const char c = data[i];

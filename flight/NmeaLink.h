@@ -21,6 +21,12 @@
 void SetLiveFixTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds LiveFixTimeout();
 
+// How long a stream may stay silent before its fix counts as lost and the stream as begun
+// afresh: the live timeout, or twice the stream's own interval between fixes when it is slower
+// than that (at most 15 s of it); twice the timeout while the interval is not known (a single
+// fix so far).
+std::chrono::milliseconds SilenceAllowed(std::chrono::milliseconds interval);
+
 // How long a stream must be quiet after a sentence for the group in hand to count as complete.
 inline constexpr std::chrono::milliseconds kGroupQuiet{200};
 
@@ -46,6 +52,7 @@ public:
         std::chrono::steady_clock::time_point at; // when it was taken
         InputCounts counts;
         bool connected = false;
+        std::chrono::milliseconds interval{0}; // between the last two fixes; 0: not known
     };
     Newest Take() const;
     // Moves the fixes taken since the last call, oldest first, to `out` (appended). At most
@@ -79,4 +86,5 @@ private:
     std::string partial_;
     std::chrono::steady_clock::time_point lastFix_;
     bool haveFix_ = false;
+    std::chrono::milliseconds interval_{0};
 };

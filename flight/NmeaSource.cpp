@@ -15,9 +15,6 @@ namespace {
 constexpr int64_t kClimbSpanMs = 2000;
 constexpr int64_t kRecentMs = 10000;
 constexpr int64_t kDayMs = 86400000;
-// The longest interval between fixes a stream's own pace may stretch the lost timeout to (it
-// is then twice this).
-constexpr std::chrono::milliseconds kMaxInterval{15000};
 
 bool IsStream(const std::string& source) {
     return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
@@ -65,7 +62,6 @@ bool LiveSource::Start(FixRecord& fix) {
     fresh_ = false;
     arrived_.clear();
     track_.clear();
-    lastArrival_ = {};
     interval_ = std::chrono::milliseconds(0);
     haveFirst_ = false;
     climb_ = 0.0;
@@ -133,9 +129,7 @@ FlightValues LiveSource::ValuesOf(const TrackFix& f) {
 }
 
 std::chrono::milliseconds LiveSource::LostAfter() const {
-    // Until a second fix tells the stream's pace, a stream is given twice the timeout.
-    if (interval_.count() == 0) return 2 * LiveFixTimeout();
-    return std::max(LiveFixTimeout(), 2 * interval_);
+    return SilenceAllowed(interval_);
 }
 
 void LiveSource::TakeTrack(std::vector<TrackPoint>& out) {
@@ -149,17 +143,11 @@ void LiveSource::Pass(FixRecord& fix, int) {
     fresh_ = false;
     arrived_.clear();
     link_->TakeFixes(arrived_);
+    interval_ = newest.interval;
     if (!arrived_.empty()) {
-        if (serial_ != 0 && !lost_)
-            interval_ = std::min(
-                kMaxInterval,
-                std::chrono::duration_cast<std::chrono::milliseconds>(newest.at - lastArrival_));
         // After a loss the stream starts afresh: no leg from the fix before it.
         bool resumed = lost_ && serial_ != 0;
-        if (lost_) {
-            recent_.clear();
-            interval_ = std::chrono::milliseconds(0);
-        }
+        if (lost_) recent_.clear();
         for (const TrackFix& f : arrived_) {
             values_ = ValuesOf(f);
             TrackPoint p;
@@ -177,7 +165,6 @@ void LiveSource::Pass(FixRecord& fix, int) {
         if (track_.size() > NmeaLink::kMaxQueued)
             track_.erase(track_.begin(), track_.end() - NmeaLink::kMaxQueued);
         serial_ = newest.serial;
-        lastArrival_ = newest.at;
         lost_ = false;
         fresh_ = true;
         ApplyFlightValues(values_, fix, measured_);

@@ -52,8 +52,7 @@ private:
     bool fresh_ = false;
     std::vector<TrackFix> arrived_;
     std::vector<TrackPoint> track_;
-    std::chrono::steady_clock::time_point lastArrival_{};
-    std::chrono::milliseconds interval_{0}; // between the last two arrivals
+    std::chrono::milliseconds interval_{0}; // the stream's, between its last two fixes
     double climb_ = 0.0;
     FlightValues values_;
     Measurement measured_;

@@ -96,6 +96,9 @@ CupTaskResult StoreCupTask(const CupTask& task) {
         if (!TurnpointOf(task.zones[i], pts[i], direction, turnpoints[i - 1]))
             return CupTaskResult::ZoneNotMapped;
     }
+    if (!ZoneSizeFits(*start) || !ZoneSizeFits(*finish)) return CupTaskResult::ZoneTooWide;
+    for (const TurnpointZone& tp : turnpoints)
+        if (!ZoneSizeFits(tp)) return CupTaskResult::ZoneTooWide;
 
     // The task goes to the catalogue as a draft, by the rules every task is stored by.
     TaskDraft draft;

@@ -8,10 +8,10 @@
 //   (a cylinder of R2 and a 90-degree sector of R1); A1 = 45 without R2 the sector alone. The
 //   sector looks away from both neighbouring points. Default: a cylinder of 500 m.
 // Anything else (other angles, area tasks, points that resolve to nothing, more than 28
-// turnpoints) is refused. The task is stored through the catalogue (catalogue/Catalogue.h), by
-// the rules of every task: a name of blanks only, a task without turnpoints, a full store or a
-// full task table are refused and nothing is written; a name another task has is listed with a
-// mark.
+// turnpoints, a zone wider than 100 km) is refused. The task is stored through the catalogue
+// (catalogue/Catalogue.h), by the rules of every task: a name of blanks only, a task without
+// turnpoints, a full store or a full task table are refused and nothing is written; a name
+// another task has is listed with a mark.
 #pragma once
 
 #include "import/CupLine.h"
@@ -22,6 +22,7 @@ enum class CupTaskResult {
     MissingPoint,  // a point name resolves to no point
     AreaTask,      // an area task ("AAT=True"): the unit's tasks from a file are racing tasks
     ZoneNotMapped, // an observation zone of no unit zone type
+    ZoneTooWide,   // a radius or line wider than a task takes (kMaxZoneSize)
     TooManyPoints, // more turnpoints than a task holds
     NoFreeSlot,    // the task store has no free slot
     NameTaken,     // a stored task has that name (and no mark was free)

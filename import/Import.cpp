@@ -15,6 +15,7 @@
 #include "map/Airspace.h"
 #include "nav/Geodesy.h"
 #include "store/RecordStore.h"
+#include "task/TaskZone.h"
 #include "waypoints/Waypoint.h"
 
 namespace {
@@ -415,6 +416,8 @@ std::string TaskRefusalText(const CupTask& task, CupTaskResult result) {
                                             : "no point \"" + task.missing.front() + "\"");
     case CupTaskResult::AreaTask: return text + "an area task";
     case CupTaskResult::ZoneNotMapped: return text + "a zone the unit has not";
+    case CupTaskResult::ZoneTooWide:
+        return text + "a zone wider than " + std::to_string(kMaxZoneSize / 100) + " km";
     case CupTaskResult::TooManyPoints: return text + "too many points";
     case CupTaskResult::NoFreeSlot: return text + "no free task slot";
     case CupTaskResult::NameTaken: return text + "the name is taken";

@@ -11,6 +11,11 @@ bool InWorld(int latKey, int lonKey) {
            lonKey <= kMaxLonKey;
 }
 
+// The index of a key pair in the world, for the cells' lookup table.
+int32_t KeyIndex(int latKey, int lonKey) {
+    return (latKey + kMaxLatKey) * (2 * kMaxLonKey + 1) + (lonKey + kMaxLonKey);
+}
+
 int Clamp(int key, int limit) {
     return std::clamp(key, -limit, limit);
 }
@@ -81,10 +86,10 @@ void WriteGridImage(ImageWriter& out, const Database& db) {
 } // namespace
 
 const GridCell& FindCell(const Database& db, int latKey, int lonKey) {
-    for (const auto& cell : db.cells) {
-        if (cell->latDeg == latKey && cell->lonDeg == lonKey) return *cell;
-    }
-    return gEmptyCell;
+    // Cells are made inside the world only.
+    if (!InWorld(latKey, lonKey)) return gEmptyCell;
+    const auto it = db.byKey.find(KeyIndex(latKey, lonKey));
+    return it != db.byKey.end() ? *it->second : gEmptyCell;
 }
 
 bool IsRealCell(const GridCell& cell) {
@@ -92,15 +97,16 @@ bool IsRealCell(const GridCell& cell) {
 }
 
 GridCell& FindOrCreateCell(Database& db, int latKey, int lonKey) {
-    for (auto& cell : db.cells) {
-        if (cell->latDeg == latKey && cell->lonDeg == lonKey) return *cell;
-    }
     if (!InWorld(latKey, lonKey)) return gEmptyCell;
-    auto cell = std::make_unique<GridCell>();
-    cell->latDeg = static_cast<int16_t>(latKey);
-    cell->lonDeg = static_cast<int16_t>(lonKey);
-    db.cells.push_back(std::move(cell));
-    return *db.cells.back();
+    GridCell*& found = db.byKey[KeyIndex(latKey, lonKey)];
+    if (found == nullptr) {
+        auto cell = std::make_unique<GridCell>();
+        cell->latDeg = static_cast<int16_t>(latKey);
+        cell->lonDeg = static_cast<int16_t>(lonKey);
+        found = cell.get();
+        db.cells.push_back(std::move(cell));
+    }
+    return *found;
 }
 
 uint32_t AddToCell(GridCell& cell, uint32_t offset) {
@@ -159,6 +165,7 @@ void ClearDatabase(Database& db, RecordSizeFn recordSize) {
         }
     }
     db.cells.clear();
+    db.byKey.clear();
 }
 
 uint32_t SaveIndex(Database& db) {
@@ -200,6 +207,7 @@ void ResetDatabase(Database& db) {
     db.indexArea = &IndexArea();
     db.recordArea = &RecordArea();
     db.cells.clear();
+    db.byKey.clear();
     db.recordBase = RecordBase();
 }
 

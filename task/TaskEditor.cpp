@@ -298,6 +298,14 @@ std::string ValidateTaskDraft(const TaskDraft& d) {
     uint32_t between = n > 2 ? static_cast<uint32_t>(n - 2) : 0;
     if (between > kMaxListPoints || (IsAreaTask(d.kind) && between > kMaxTaskAreas))
         text += "Too many turnpoints/areas!";
+    // No radius or line wider than a task takes (the page's fields hold no more; a kept state or
+    // a file might).
+    for (const EditPoint& e : d.points) {
+        if (e.param1 < 0 || e.param1 > kMaxZoneSize || e.param2 < 0 || e.param2 > kMaxZoneSize) {
+            text += "Zone wider than " + std::to_string(kMaxZoneSize / 100) + " km!";
+            break;
+        }
+    }
     return text;
 }
 

@@ -348,9 +348,32 @@ Bounds AreaList::bounds() {
     return bounds_;
 }
 
+// --- sizes ----------------------------------------------------------------------------------
+
+namespace {
+
+bool SizeFits(int32_t size) {
+    return size >= 0 && size <= kMaxZoneSize;
+}
+
+} // namespace
+
+bool ZoneSizeFits(const TaskZone& zone) {
+    return SizeFits(zone.size());
+}
+
+bool ZoneSizeFits(const TurnpointZone& turnpoint) {
+    return SizeFits(turnpoint.innerRadius) && SizeFits(turnpoint.outerRadius);
+}
+
+bool ZoneSizeFits(const TaskArea& area) {
+    return SizeFits(area.radius()) && SizeFits(area.innerRadius()) && SizeFits(area.outerRadius());
+}
+
 // --- storing --------------------------------------------------------------------------------
 
 uint32_t StoreZone(const TaskZone& zone) {
+    if (!ZoneSizeFits(zone)) return kNoRecord;
     DiscardPageBuffer(StorePageBuffer());
     zone.Write(StorePageBuffer());
     const Position& p = zone.position;
@@ -358,12 +381,14 @@ uint32_t StoreZone(const TaskZone& zone) {
 }
 
 uint32_t StoreTurnpoint(const TurnpointZone& turnpoint) {
+    if (!ZoneSizeFits(turnpoint)) return kNoRecord;
     DiscardPageBuffer(StorePageBuffer());
     turnpoint.Write(StorePageBuffer());
     return Commit(TurnpointDatabase(), turnpoint.bounds());
 }
 
 uint32_t StoreTaskArea(const TaskArea& area) {
+    if (!ZoneSizeFits(area)) return kNoRecord;
     DiscardPageBuffer(StorePageBuffer());
     area.Write(StorePageBuffer());
     return Commit(AreaDatabase(), area.bounds);

@@ -122,6 +122,7 @@ public:
     virtual PointKind kind() const = 0;
     virtual int32_t length() const = 0;    // 1/100 km; 0 for circles and arcs
     virtual int32_t direction() const = 0; // 1/100 degree; 0 for circles
+    virtual int32_t size() const = 0;      // 1/100 km: a line's length, a circle's radius
     virtual ~TaskZone() = default;
 
     // Appends the zone record to the page buffer.
@@ -146,6 +147,7 @@ public:
     PointKind kind() const override { return kPointLine; }
     int32_t length() const override { return length_; }
     int32_t direction() const override { return direction_; }
+    int32_t size() const override { return length_; }
 
 private:
     void WriteParams(PageBuffer& buffer) const override;
@@ -162,6 +164,7 @@ public:
     PointKind kind() const override { return kPointCircle; }
     int32_t length() const override { return 0; }
     int32_t direction() const override { return 0; }
+    int32_t size() const override { return radius; }
 
     int32_t radius = 0;
 
@@ -180,6 +183,7 @@ public:
     PointKind kind() const override { return kPointArc; }
     int32_t length() const override { return 0; }
     int32_t direction() const override { return direction_; }
+    int32_t size() const override { return radius; }
 
     int32_t radius = 0;
     int32_t halfAngle = 0;
@@ -344,11 +348,23 @@ public:
     uint8_t kind() const override { return kAreaListKind; }
 };
 
+// --- sizes ----------------------------------------------------------------------------------
+
+// The widest zone a task takes: a radius, or a line's length, of 100 km (1/100 km), the most the
+// task page's fields take. A wider one (a file's or a kept state's circle of 20 000 km) means no
+// task, and its box would reach round the world.
+inline constexpr int32_t kMaxZoneSize = 10000;
+// Whether every radius and length of the zone lies within 0 ... kMaxZoneSize.
+bool ZoneSizeFits(const TaskZone& zone);
+bool ZoneSizeFits(const TurnpointZone& turnpoint);
+bool ZoneSizeFits(const TaskArea& area);
+
 // --- storing --------------------------------------------------------------------------------
 // Each writes the record, commits it and enters the handle in the kind's grid: a zone in the
 // cell of its position, a turnpoint in every cell of its box, an area in every cell of its box,
 // a list (after computing bounds()) in every cell of its box. Returns the handle, or kNoRecord
-// when the store refuses the record (nothing is entered then).
+// when the store refuses the record or the zone is wider than a task takes (ZoneSizeFits):
+// nothing is written or entered then.
 uint32_t StoreZone(const TaskZone& zone);
 uint32_t StoreTurnpoint(const TurnpointZone& turnpoint);
 uint32_t StoreTaskArea(const TaskArea& area);

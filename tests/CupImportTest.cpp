@@ -337,6 +337,49 @@ TEST_F(CupImportTest, TasksAreStoredWhereTheirZonesMap) {
     EXPECT_EQ(ReadTurnpoint(base, q.handles[0]).position.lat, 1803000);
 }
 
+// A zone wider than a task takes (100 km, the task page's most) refuses its task with the reason;
+// the widest that is taken is stored as given. (A 20 000-km circle once made the task's box the
+// whole world.)
+struct ZoneWidth {
+    const char* zone;
+    bool stored;
+};
+class CupZoneWidth : public CupImportTest, public ::testing::WithParamInterface<ZoneWidth> {};
+
+TEST_P(CupZoneWidth, WiderThanATaskTakesIsRefused) {
+    const std::string file = std::string(kHeader) +
+                             "\"A\",,,5000.000N,00800.000E,100m,1,,,,\n"
+                             "\"B\",,,5010.000N,00800.000E,200m,1,,,,\n"
+                             "-----Related Tasks-----\n"
+                             "\"Wide\",\"A\",\"A\",\"B\",\"A\",\"A\"\n" +
+                             GetParam().zone + "\n";
+    ImportFile(WriteFile("wide.cup", file), kWaypointFileType, false, false);
+    ASSERT_EQ(gMessages.size(), 1u);
+    if (GetParam().stored) {
+        EXPECT_EQ(gMessages[0], "2 Waypoints loaded; 0 faults\n1 Tasks loaded; 0 not loaded");
+        ASSERT_EQ(TaskNames().entries.size(), 1u);
+    } else {
+        EXPECT_EQ(gMessages[0], "2 Waypoints loaded; 1 faults\n0 Tasks loaded; 1 not loaded\n"
+                                "Task \"Wide\" not loaded: a zone wider than 100 km");
+        EXPECT_TRUE(TaskNames().entries.empty());
+        EXPECT_TRUE(TaskTable().cells.empty());
+        EXPECT_TRUE(TurnpointDatabase().cells.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, CupZoneWidth,
+    ::testing::Values(ZoneWidth{"ObsZone=1,Style=1,R1=100km,A1=180", true},
+                      ZoneWidth{"ObsZone=1,Style=1,R1=100.01km,A1=180", false},
+                      ZoneWidth{"ObsZone=1,Style=1,R1=20000km,A1=180", false},
+                      ZoneWidth{"ObsZone=1,Style=1,R1=5km,A1=45,R2=200km,A2=180", false},
+                      ZoneWidth{"ObsZone=0,Style=2,R1=50km,A1=180,Line=1", true},
+                      ZoneWidth{"ObsZone=0,Style=2,R1=51km,A1=180,Line=1", false},
+                      ZoneWidth{"ObsZone=2,Style=3,R1=20000km,A1=180", false}),
+    [](const ::testing::TestParamInfo<ZoneWidth>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
 TEST_F(CupImportTest, WrittenPointsReadBackAlike) {
     ImportFile(WriteFile("src.cup", std::string(kHeader) +
                                         "\"Airfield, \"\"quoted\"\"\",,,4916.317N,01616.550W,"

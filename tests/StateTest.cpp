@@ -25,6 +25,7 @@
 #include "core/UnitState.h"
 #include "core/frame/FrameInternal.h"
 #include "core/frame/SIM.h"
+#include "core/kit/GUI.h"
 #include "core/kit/DIALOG.h"
 #include "catalogue/Catalogue.h"
 #include "import/Import.h"
@@ -337,6 +338,55 @@ TEST(StatePayload, MalformedPayloadIsRefusedWhole) {
     std::vector<uint8_t> huge = payload;
     huge[0] = 0xFF; // a table count no build has
     EXPECT_FALSE(ApplyStatePayload(huge));
+}
+
+// A kept task whose zone is wider than a task takes (a crafted state: a turnpoint of 20 000 km,
+// which made the task's box the whole world and every start slow) is left out, nothing of it is
+// stored, and the rest of the state is loaded.
+TEST(StateTasks, KeptTaskWithAWorldWideZoneIsLeftOut) {
+    GUI_Init();
+    ASSERT_TRUE(ResetUnit());
+    auto point = [](int32_t kind, Position at, int32_t r1, int32_t r2) {
+        EditPoint e;
+        e.kind = kind;
+        e.position = at;
+        e.param1 = r1;
+        e.param2 = r2;
+        return e;
+    };
+    TaskDraft d;
+    d.name = "Wide";
+    d.startMaxHeight = 1500;
+    d.finishMaxHeight = 2000;
+    d.points = {point(kPointCircle, Position{1790000, 430000}, 300, 0),
+                point(kPointTurnpoint, Position{1800000, 440000}, 4321, 4321),
+                point(kPointCircle, Position{1790000, 430000}, 300, 0)};
+    d.pointNames = {"My start", "Wide TP", "My finish"};
+    ASSERT_EQ(SavePilotTask(d, kNoRecord).refusal, TaskRefusal::None);
+    config2Records[kAudioLow].value = -30;
+    std::vector<uint8_t> payload = EncodeState();
+    // The turnpoint's two radii, 43.21 km, become 20 000 km.
+    const uint8_t radius[4] = {0xE1, 0x10, 0, 0};
+    const uint8_t world[4] = {0x80, 0x84, 0x1E, 0};
+    int patched = 0;
+    for (auto at = payload.begin();
+         (at = std::search(at, payload.end(), radius, radius + 4)) != payload.end(); ++patched)
+        at = std::copy(world, world + 4, at);
+    ASSERT_EQ(patched, 2);
+
+    ASSERT_TRUE(ResetUnit());
+    config2Records[kAudioLow].value = 0;
+    const uint32_t written = RecordArea().writeOffset;
+    ::testing::internal::CaptureStderr();
+    const bool applied = ApplyStatePayload(payload);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(FindName(TaskNames(), "Wide"), -1);
+    EXPECT_EQ(config2Records[kAudioLow].value, -30);
+    EXPECT_EQ(RecordArea().writeOffset, written); // not a record of the task
+    EXPECT_LE(TaskTable().cells.size(), 4u);
+    EXPECT_LE(TurnpointDatabase().cells.size(), 4u);
+    EXPECT_NE(err.find("kept task \"Wide\" left out"), std::string::npos) << err;
 }
 
 // --- the data file changes between runs -------------------------------------------------------

@@ -212,6 +212,37 @@ TEST_F(StoreTest, CellsAreCreatedOnceInCreationOrder) {
     EXPECT_FALSE(ContainsRecord(db, 10));
 }
 
+// A box as wide as the world makes every cell once, latitude outer and longitude inner; each is
+// then found by its key, and a cleared grid finds none and makes them afresh.
+TEST_F(StoreTest, WorldWideBoxMakesEveryCellOnce) {
+    Database& db = AirspaceDatabase();
+    AddToCells(db, 7, 90 * 36000, -180 * 36000, -90 * 36000, 180 * 36000);
+    ASSERT_EQ(db.cells.size(), 181u * 361u);
+    EXPECT_EQ(db.cells.front()->latDeg, -90);
+    EXPECT_EQ(db.cells.front()->lonDeg, -180);
+    EXPECT_EQ(db.cells[361]->latDeg, -89);
+    EXPECT_EQ(db.cells[361]->lonDeg, -180);
+    EXPECT_EQ(db.cells.back()->latDeg, 90);
+    EXPECT_EQ(db.cells.back()->lonDeg, 180);
+    size_t found = 0;
+    for (int lat = -90; lat <= 90; ++lat)
+        for (int lon = -180; lon <= 180; ++lon) {
+            const GridCell& cell = FindCell(db, lat, lon);
+            found += cell.latDeg == lat && cell.lonDeg == lon && cell.offsets.size() == 1;
+        }
+    EXPECT_EQ(found, db.cells.size());
+    AddToCells(db, 8, 90 * 36000, -180 * 36000, -90 * 36000, 180 * 36000);
+    EXPECT_EQ(db.cells.size(), 181u * 361u);
+    EXPECT_EQ(FindCell(db, 47, 11).offsets, (std::vector<uint32_t>{7, 8}));
+    EXPECT_FALSE(IsRealCell(FindCell(db, 91, 0)));
+    ClearDatabase(db, nullptr);
+    EXPECT_FALSE(IsRealCell(FindCell(db, 47, 11)));
+    GridCell& again = FindOrCreateCell(db, 47, 11);
+    EXPECT_TRUE(again.offsets.empty());
+    EXPECT_EQ(&FindCell(db, 47, 11), &again);
+    EXPECT_EQ(db.cells.size(), 1u);
+}
+
 TEST_F(StoreTest, RemoveFromCellsTakesOnlyTheFirstCopy) {
     Database& db = WaypointDatabase();
     GridCell& cell = FindOrCreateCell(db, 50, 8);

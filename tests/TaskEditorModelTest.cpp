@@ -103,6 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   d.pointNames.pop_back();
                                   return d;
                               },
+                              false, TaskRefusal::Invalid},
+                      // A zone wider than a task takes: refused before a record is written.
+                      Refusal{"TurnpointWiderThanATaskTakes",
+                              [] {
+                                  TaskDraft d = NewRace("x");
+                                  d.points[1].param2 = kMaxZoneSize + 1;
+                                  return d;
+                              },
+                              false, TaskRefusal::Invalid},
+                      Refusal{"NegativeLine",
+                              [] {
+                                  TaskDraft d = NewRace("x");
+                                  d.points[0].param1 = -1;
+                                  return d;
+                              },
                               false, TaskRefusal::Invalid}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 

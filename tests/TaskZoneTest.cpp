@@ -178,8 +178,12 @@ TEST_F(TaskZoneTest, ArcFarOutsideTheWorldHoldsItsBoxAtTheCoordinateRange) {
     const ArcZone west(0, kFar, 0, kHugeRadius, 9000, 9000, "west");
     EXPECT_EQ(west.bounds.west, std::numeric_limits<int32_t>::min());
     EXPECT_LE(west.bounds.west, west.bounds.east);
-    // Read back from a stored record the same way.
-    const uint32_t handle = StoreZone(south);
+    // The store refuses a zone that wide; a record that holds one all the same (a corrupt
+    // record, written here past StoreZone) reads back the same way.
+    EXPECT_EQ(StoreZone(south), kNoRecord);
+    DiscardPageBuffer(StorePageBuffer());
+    south.Write(StorePageBuffer());
+    const uint32_t handle = Flush(RecordArea());
     ASSERT_NE(handle, kNoRecord);
     EXPECT_EQ(ZoneBounds(RecordBase(), handle).south, std::numeric_limits<int32_t>::min());
 }

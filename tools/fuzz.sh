@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for the given number of seconds
-# (default 60; "long" is an hour per target, for a deeper run before a release).
+# (default 60), or with "long" until it has run its number of inputs: 10 million
+# for a line target (the *_line targets and the key script), 1 million for a
+# whole-file or state target (a deeper run before a release; NX_FUZZ_MAX_SECONDS,
+# default 4 hours, ends a target that is slower than that).
 # Further arguments name the targets to run (e.g. airspace_line); by default all
-# run. Fails on the first crash; prints each target's number of runs and runs per
-# second at the end.
+# run. Every input has 10 s (-timeout) and 2 GiB (-rss_limit_mb), so that a slow
+# or greedy input is a finding. NX_FUZZ_JOBS targets (default 2) run at once, the
+# build takes NX_JOBS (default 4) jobs. At the end a table gives per target the
+# inputs run, the rate, the coverage (edges and features), the corpus and the
+# findings (build-fuzz/findings/<target>/); a finding fails the script.
 #
 # Seeds: fuzz/corpus/<target>, and from the data files (data/ and the shared
 # real-world files): whole files for the file target, short pieces for the line
@@ -14,13 +20,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-[ "$seconds" = long ] && seconds=3600
+long=false
+if [ "$seconds" = long ]; then
+    long=true
+    seconds="${NX_FUZZ_MAX_SECONDS:-14400}"
+fi
+case "$seconds" in '' | *[!0-9]*) echo "usage: tools/fuzz.sh [SECONDS|long] [TARGET...]" >&2; exit 2 ;; esac
 shift || true
+jobs="${NX_FUZZ_JOBS:-2}"
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNX_BUILD_FUZZ=ON -DNX_BUILD_TESTS=OFF -DNX_BUILD_BENCH=OFF \
     -DNX_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
-cmake --build "$dir"
+cmake --build "$dir" -j "${NX_JOBS:-4}"
 
 data_dirs=(data)
 [ -d ../shared/testdata ] && data_dirs+=(../shared/testdata)
@@ -87,25 +99,33 @@ for d in "${data_dirs[@]}"; do
     [ -d "$d/cup" ] && cup_files+=("$d"/cup/*.cup)
 done
 
-summary=()
-for target in "$dir"/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+# The number of inputs a target runs in the long run.
+goal_of() {
+    case "$1" in
+        *_line | fuzz_script) echo 10000000 ;;
+        *) echo 1000000 ;;
+    esac
+}
+
+# fuzz_one TARGET: runs it with its seeds; its output goes to build-fuzz/TARGET.log and its
+# findings to build-fuzz/findings/TARGET/.
+fuzz_one() {
+    local target=$1 name seeds work pieces extra max_len ext limit
     name="$(basename "$target")"
-    if [ $# -gt 0 ]; then
-        wanted=false
-        for t in "$@"; do [ "$name" = "fuzz_$t" ] || [ "$name" = "$t" ] && wanted=true; done
-        $wanted || continue
-    fi
     seeds="fuzz/corpus/${name#fuzz_}"
     work="$dir/corpus-run/$name"
     pieces="$dir/seeds/$name"
-    mkdir -p "$work"
-    rm -rf "$pieces"
+    rm -rf "$pieces" "$dir/findings/$name"
+    mkdir -p "$work" "$dir/findings/$name"
     extra=()
     [ -d "$seeds" ] && extra+=("$seeds")
     max_len=65536
     case "$name" in
-        fuzz_import*) extra+=("${data_dirs[@]}") ;;
+        fuzz_import*)
+            # Twice the longest line the importer takes, so that an overlong line fits.
+            max_len=8192
+            extra+=("${data_dirs[@]}")
+            ;;
         fuzz_airspace*)
             max_len=1024
             mkdir -p "$pieces"
@@ -133,13 +153,78 @@ for target in "$dir"/fuzz/fuzz_*; do
             extra+=("$pieces")
             ;;
     esac
-    log="$dir/$name.log"
-    echo "--- $name for ${seconds}s"
-    "$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" "${extra[@]}" 2>&1 | tee "$log"
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
-    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
-    summary+=("$(printf '%-22s %10s runs in %ss, %7s runs/s' "$name" "$runs" "$seconds" "$rate")")
+    limit=()
+    $long && limit=(-runs="$(goal_of "$name")")
+    "$target" -max_total_time="$seconds" "${limit[@]}" -max_len="$max_len" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/findings/$name/" \
+        "$work" "${extra[@]}" >"$dir/$name.log" 2>&1
+}
+
+targets=()
+for target in "$dir"/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name="$(basename "$target")"
+    if [ $# -gt 0 ]; then
+        wanted=false
+        for t in "$@"; do [ "$name" = "fuzz_$t" ] || [ "$name" = "$t" ] && wanted=true; done
+        $wanted || continue
+    fi
+    targets+=("$target")
 done
+
+if $long; then
+    echo "--- fuzzing each target to its number of inputs (at most ${seconds}s), $jobs at once"
+else
+    echo "--- fuzzing each target for ${seconds}s, $jobs at once"
+fi
+status=()
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    name="$(basename "$target")"
+    echo "--- $name"
+    (
+        rc=0
+        fuzz_one "$target" || rc=$?
+        echo "$rc" >"$dir/$name.status"
+        echo "--- $name ended ($rc)"
+    ) &
+done
+wait
+
+# The table: per target what its log's final statistics and last status line say.
+failed=false
+printf '%-22s %12s %10s %9s %8s %8s %8s  %s\n' target inputs goal "inputs/s" edges features \
+    corpus findings
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
+    log="$dir/$name.log"
+    rc="$(cat "$dir/$name.status" 2>/dev/null || echo 1)"
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
+    last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
+    edges="$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')"
+    features="$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')"
+    corpus="$(echo "$last" | sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p')"
+    findings="$(find "$dir/findings/$name" -type f | wc -l)"
+    goal="-"
+    $long && goal="$(goal_of "$name")"
+    note=""
+    if [ "$rc" != 0 ] || [ "$findings" -gt 0 ]; then
+        failed=true
+        note="  (failed with $rc; see $log)"
+    elif $long && [ "${runs:-0}" -lt "$goal" ]; then
+        note="  (short of its goal: at most ${seconds}s)"
+    fi
+    printf '%-22s %12s %10s %9s %8s %8s %8s  %s%s\n' "$name" "${runs:-?}" "$goal" "${rate:-?}" \
+        "${edges:-?}" "${features:-?}" "${corpus:-?}" "$findings" "$note"
+done
+if $failed; then
+    for target in "${targets[@]}"; do
+        name="$(basename "$target")"
+        [ "$(cat "$dir/$name.status" 2>/dev/null || echo 1)" = 0 ] && continue
+        echo "--- the end of $dir/$name.log"
+        tail -n 40 "$dir/$name.log"
+    done
+    exit 1
+fi
 echo "--- fuzzing done"
-printf '%s\n' "${summary[@]}"

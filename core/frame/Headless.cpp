@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -176,12 +177,25 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
         passNumber = 0;
         holdAt = 0;
     }
-    std::thread task([mainTask] {
-        mainTask();
-        std::lock_guard<std::mutex> lock(mutex);
-        phase = Phase::Done;
-        changed.notify_all();
-    });
+    int taskResult = 0;
+    std::thread task;
+    try {
+        task = std::thread([mainTask, &taskResult] {
+            const int rc = mainTask();
+            std::lock_guard<std::mutex> lock(mutex);
+            taskResult = rc;
+            phase = Phase::Done;
+            changed.notify_all();
+        });
+    } catch (const std::system_error& e) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            headless = false;
+        }
+        GUI_X_SetTimeBase(nullptr);
+        if (error) *error = std::string("cannot start the application task: ") + e.what();
+        return 3;
+    }
 
     size_t next = 0; // first event not yet handled
     bool ok = true;
@@ -216,5 +230,7 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
     }
     GUI_X_SetTimeBase(nullptr);
     if (!ok && error) *error = why;
+    // A task that had to stop answers its own code (it said why).
+    if (taskResult != 0) return taskResult;
     return ok ? 0 : 1;
 }

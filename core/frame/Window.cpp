@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace frame {
@@ -147,13 +148,25 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     uint8_t lcd[LCD_XSIZE * LCD_YSIZE] = {};
     GUI_X_SetPublisher(OnPublish);
     taskDone = false;
-    std::thread task([mainTask] {
-        mainTask();
-        taskDone = true;
-        SDL_Event ev{};
-        ev.type = wakeEvent;
-        SDL_PushEvent(&ev);
-    });
+    std::atomic<int> taskResult{0};
+    std::thread task;
+    try {
+        task = std::thread([mainTask, &taskResult] {
+            taskResult = mainTask();
+            taskDone = true;
+            SDL_Event ev{};
+            ev.type = wakeEvent;
+            SDL_PushEvent(&ev);
+        });
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "nx320: cannot start the application task: %s\n", e.what());
+        GUI_X_SetPublisher(nullptr);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 3;
+    }
     std::fprintf(stderr, "nx320: application task started\n");
 
     Uint32 start = SDL_GetTicks();
@@ -303,7 +316,8 @@ int RunWindow(SIM_MAINTASK* mainTask, int scale, const std::string& snapshotPath
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    // A task that had to stop answers its own code (it said why).
+    return taskResult.load();
 }
 
 } // namespace frame
