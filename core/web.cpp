@@ -12,6 +12,7 @@
 #include <emscripten.h>
 #include "core/frame/SIM.h"
 #include "core/frame/web/WebFrame.h"
+#include "logger/FlightRecorder.h"
 #include "store/RecordStore.h"
 
 #include <emscripten.h>
@@ -122,7 +123,24 @@ std::string StateFile() {
     return StatePath();
 }
 
+// The flight being recorded and the recorder's logbook.
+std::vector<std::string> KeptFiles() {
+    const FlightRecorder& recorder = UnitRecorder();
+    if (!recorder.IsOpen()) return {};
+    return {recorder.Folder() + "/logbook", recorder.CurrentFile()};
+}
+
 } // namespace
+
+// The recorded flights, newest first, one file name a line ("9CRX0051.IGC"): what the page
+// offers to download.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nx_flights(void) {
+    static std::string names;
+    names.clear();
+    for (const StoredFlight& f : ListStoredFlights(std::string(kStateFolder) + "/flights"))
+        names += f.file + ".IGC\n";
+    return names.c_str();
+}
 
 // The kind of a file the pilot opened, by its content: "airspace", "waypoints", "igc", "nmea",
 // or "" when it is none of them (the page refuses it).
@@ -133,6 +151,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nx_file_kind(const char* path) {
 int main() {
     // The state file is known before the first start (the frame keeps what a run starts from).
     SetStateFolder(kStateFolder, false);
-    SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile});
+    SIM_RunWeb(SIM_WEB_APP{Start, Pass, Stop, StateFile, KeptFiles});
     return 0;
 }

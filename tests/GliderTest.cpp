@@ -7,6 +7,8 @@
 #include "flight/GliderSource.h"
 #include "flight/Thermals.h"
 #include "nav/Geodesy.h"
+#include "catalogue/Catalogue.h"
+#include "task/TaskEditor.h"
 #include "task/TaskMonitor.h"
 #include "tests/KeyScript.h"
 
@@ -222,6 +224,47 @@ TEST_F(GliderHeadless, StraightFlightCoversTheGroundTheWindGives) {
         EXPECT_EQ(GetFix()->track, 0);
     };
     Run("1 airspeed 120\n");
+}
+
+// A short task flown by hand with the script's commands: a start line 1.5 km north of the
+// start, a turnpoint 6 km north, a finish circle of 1 km around the start. The glider flies
+// north over the line and into the turnpoint's cylinder, turns about at 45 degrees of bank and
+// flies back into the finish circle; the monitor announces all three.
+TEST_F(GliderHeadless, AShortTaskFlownByHandIsStartedTurnedAndFinished) {
+    Fly("0/0");
+    drive.answerMessages = true;
+    checks[1] = [] {
+        const Position o = Glider().RestPosition();
+        const int32_t km = static_cast<int32_t>(36000.0 / 111.195); // a km north, as the grid goes
+        TaskDraft d;
+        d.name = "Hand flown";
+        d.startMaxHeight = 3000;
+        d.finishMinHeight = 0;
+        d.finishMaxHeight = 3000;
+        EditPoint start, turn, finish;
+        start.kind = kPointLine;
+        start.param1 = 200; // a line 2 km long
+        start.position = Position{o.lat + km * 3 / 2, o.lon};
+        turn.kind = kPointTurnpoint;
+        turn.param1 = 50; // a cylinder of 0.5 km
+        turn.param2 = 100;
+        turn.position = Position{o.lat + 6 * km, o.lon};
+        finish.kind = kPointCircle;
+        finish.param1 = 100; // 1 km
+        finish.position = o;
+        d.points = {start, turn, finish};
+        d.pointNames = {"Line north", "Turn north", "Home circle"};
+        const TaskCommit c = SavePilotTask(d, kNoRecord);
+        ASSERT_EQ(c.refusal, TaskRefusal::None);
+        ChooseCurrentTask(c.nameIndex);
+    };
+    checks[6000] = [this] {
+        EXPECT_EQ(drive.messages,
+                  (std::vector<std::string>{kMsgStartOk, kMsgTurnpointOk, kMsgFinishOk}));
+        EXPECT_FALSE(Glider().Model()->landed);
+    };
+    // "TA:" with the mode field; north over the line and into the cylinder, about, and back.
+    Run("2 push\n3 turn a +1\n4 push\n2200 bank 45\n2289 bank 0\n");
 }
 
 TEST_F(GliderHeadless, TheSameScriptGivesTheSameDumpsTwice) {

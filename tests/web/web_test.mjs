@@ -23,6 +23,7 @@
 //   - the page has its title, description, favicon (no request fails), help and landmarks, and
 //     axe-core finds no violation; opened as a file it says how to serve it;
 //   - the screenshot button downloads the LCD as a PNG;
+//   - a flight flown in the page is recorded and "Download flight" gives it as an IGC file;
 //   - no page error through the whole run;
 // and it prints the time to the first pass, the bench rate, the idle cost and the page's size.
 // In Firefox it checks the LCD against the headless frame, the named controls, the focus rule
@@ -810,6 +811,30 @@ async function chromiumRun() {
           'the recording of a flown glider holds its bank and names --fly');
     if (flown) await sameAs(flying, replayRecording(flown, ['--fly']), 'the replayed flight');
     await flying.close();
+
+    // 13b. The recorder: in a profile of its own (its one tab keeps the state), a flown glider is
+    // recorded, listed beside "Download flight" and downloads as an IGC file.
+    const recordedDownloads = path.join(work, 'flight-downloads');
+    fs.mkdirSync(recordedDownloads);
+    const pilot = await browser.createBrowserContext({
+      downloadBehavior: { policy: 'allow', downloadPath: recordedDownloads } });
+    const flyer = await pilot.newPage();
+    await watchErrors(flyer, 'recorder');
+    await flyer.goto(base + '?passes=1');
+    await waitFor(flyer, () => window.nx && window.nx.pass() >= 1, 'the first pass before recording');
+    check(await flyer.$eval('#download', (b) => b.hidden), 'no "Download flight" without a flight');
+    await flyer.click('#fly');
+    await waitFor(flyer, () => !document.getElementById('glider').hidden && window.nx.running(),
+                  'the glider for the recorder');
+    await run(flyer, 300);
+    await waitFor(flyer, () => window.nx.flights().length === 1, 'the recorded flight listed');
+    await flyer.click('#download');
+    const igc = await waitForFile(recordedDownloads, '.IGC');
+    const igcText = igc ? fs.readFileSync(igc, 'latin1') : '';
+    check(igcText.startsWith('AXNX005') && /\nB\d{6}\d{7}[NS]\d{8}[EW]A/.test(igcText),
+          `"Download flight" gives the recorded flight as an IGC file (${path.basename(igc) || 'nothing'})`);
+    await flyer.close();
+    await pilot.close();
 
     // 14. What the page says of itself, and opened as a file.
     const about = await browser.newPage();

@@ -92,6 +92,9 @@ struct FileMark {
     bool operator==(const FileMark&) const = default;
 };
 FileMark stateMark;
+// The unit's further kept files as last handed, and the pass of that.
+std::vector<FileMark> keptMarks;
+int keptPass = 0;
 
 // The LCD as the pass left it (what a headless picture of the pass shows; the kit's published
 // picture may lack what was drawn after its last repaint).
@@ -188,9 +191,22 @@ FileMark MarkOf(const std::string& path) {
 void KeepState(bool force) {
     if (!app.stateFile) return;
     const FileMark now = MarkOf(app.stateFile());
-    if (!force && now == stateMark) return;
+    bool keep = force || now != stateMark;
+    // The further files: a flight grows with every fix, so its changes are handed on only every
+    // so many passes.
+    if (app.keptFiles && (keep || passNumber - keptPass >= kKeptFilesPasses)) {
+        std::vector<FileMark> marks;
+        for (const std::string& file : app.keptFiles()) marks.push_back(MarkOf(file));
+        keep = keep || marks != keptMarks;
+        keptMarks = std::move(marks);
+        keptPass = passNumber;
+    }
+    if (!keep) return;
     stateMark = now;
-    EM_ASM({ Module.nxKeepState(); });
+    EM_ASM({
+        Module.nxKeepState();
+        if (Module.nxKeptFilesChanged) Module.nxKeptFilesChanged();
+    });
 }
 
 void Report(const std::string& text) {

@@ -19,7 +19,12 @@ struct SIM_WEB_APP {
     // The file the unit keeps its state in ("" for none); the frame hands it to the browser's
     // storage whenever it has been written.
     std::string (*stateFile)(void);
+    // Further files the unit writes while it runs (a flight being recorded, its logbook): the
+    // frame hands the folder to the browser's storage when one of them has changed, at most every
+    // kKeptFilesPasses passes (null or an empty list for none).
+    std::vector<std::string> (*keptFiles)(void);
 };
+inline constexpr int kKeptFilesPasses = 50;
 
 // Runs the page's frame; returns at once, the browser calls the frame from then on.
 void SIM_RunWeb(const SIM_WEB_APP& app);

@@ -392,6 +392,7 @@ Module.nxUnitStatus = function (running, status, steered) {
 
 Module.nxFirstPass = function () {
   $('loading').hidden = true;
+  nxListFlights();
   if (window.nxFirstPassMs === undefined) {
     window.nxFirstPassMs = performance.now();
     console.log('nx320: first pass shown ' + Math.round(window.nxFirstPassMs) + ' ms after loading');
@@ -703,6 +704,37 @@ function nxRecord() {
         } });
 }
 
+// ---- Recorded flights ----
+
+// The flights the unit's recorder kept, newest first, offered for download; the list follows
+// whenever the unit has handed its files to the browser's storage.
+function nxListFlights() {
+  if (!nxReady) return;
+  var names = UTF8ToString(Module._nx_flights()).split('\n').filter(Boolean);
+  var select = $('flights');
+  var chosen = select.value;
+  select.textContent = '';
+  names.forEach(function (name) {
+    var option = document.createElement('option');
+    option.value = option.textContent = name;
+    select.appendChild(option);
+  });
+  if (names.indexOf(chosen) >= 0) select.value = chosen;
+  $('flights-label').hidden = select.hidden = $('download').hidden = names.length === 0;
+}
+Module.nxKeptFilesChanged = nxListFlights;
+
+function nxDownloadFlight() {
+  var name = $('flights').value;
+  if (!name) return;
+  try {
+    var bytes = FS.readFile('/state/flights/' + name);
+    nxDownload(new Blob([bytes], { type: 'application/octet-stream' }), name);
+  } catch (e) {
+    nxSay('The flight ' + name + ' cannot be read: ' + (e && e.message || e), 'warn');
+  }
+}
+
 // ---- Setting up ----
 
 function nxSetUp() {
@@ -711,6 +743,8 @@ function nxSetUp() {
   nxSetUpFiles();
   $('shot').addEventListener('click', nxScreenshot);
   $('record').addEventListener('click', nxRecord);
+  $('download').addEventListener('click', nxDownloadFlight);
+  $('flights').addEventListener('focus', nxListFlights);
   $('fly').addEventListener('click', nxToggleFly);
   var help = $('help-button');
   help.addEventListener('click', function () {
@@ -746,6 +780,7 @@ window.nx = Object.assign({
   },
   stagedFiles: function () { return nxStagedFiles(); },
   messages: function () { return nxMessages.slice(); },
+  flights: function () { return Array.from($('flights').options).map(function (o) { return o.value; }); },
   message: function () { return nxMessages.length ? nxMessages[nxMessages.length - 1] : ''; },
   layout: function () { return nxLayoutKind; },
   pressed: function (key) { return Module._nx_shown_pressed(key) === 1; },
