@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/FileKind.h"
 #include "flight/GliderSource.h"
 #include "import/Import.h"
 
@@ -20,6 +21,18 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::absolute(path, ec);
     return ec ? path : p.string();
+}
+
+// A kind of file in the pilot's words.
+const char* FileKindText(FileKind kind) {
+    switch (kind) {
+    case FileKind::Airspace: return "an airspace file";
+    case FileKind::Waypoints: return "a waypoint file";
+    case FileKind::Igc: return "an IGC flight log";
+    case FileKind::Nmea: return "an NMEA recording";
+    case FileKind::None: break;
+    }
+    return "of no known kind";
 }
 
 } // namespace
@@ -41,6 +54,8 @@ int TakeUnitOptions(int& argc, char** argv) {
             target = &gOptions.stateFolder;
         else if (a == "--export-waypoints")
             target = &gOptions.exportWaypoints;
+        else if (a == "--state-from")
+            target = &gOptions.stateFrom;
         if (a == "--wind" || a == "--thermals") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "nx320: %s needs a value\n", argv[i]);
@@ -78,6 +93,22 @@ int TakeUnitOptions(int& argc, char** argv) {
             return 2;
         }
     }
+    // A data file named for one kind that is plainly another (a flight log given as the
+    // waypoints, say) would be read as rubbish: an error at once, as for a bad flight log.
+    struct Named {
+        const char* option;
+        const std::string& file;
+        FileKind kind;
+    };
+    for (const Named& n : {Named{"--waypoints", gOptions.waypoints, FileKind::Waypoints},
+                           Named{"--airspace", gOptions.airspace, FileKind::Airspace}}) {
+        if (n.file.empty()) continue;
+        const FileKind kind = FileKindOf(n.file);
+        if (kind == FileKind::None || kind == n.kind) continue;
+        std::fprintf(stderr, "nx320: %s %s: the file is %s, not %s\n", n.option, n.file.c_str(),
+                     FileKindText(kind), FileKindText(n.kind));
+        return 2;
+    }
     if (!gOptions.exportWaypoints.empty() && gOptions.stateFolder.empty()) {
         std::fprintf(stderr, "nx320: --export-waypoints needs --state DIR\n");
         return 2;
@@ -114,6 +145,8 @@ void PrintUnitUsage() {
         "  --airspace FILE   read the airspace from FILE instead of NX300AS.txt\n"
         "  --state DIR       keep the pilot's points, tasks, pilots and settings in DIR\n"
         "  --fresh           with --state: start fresh; the state is replaced at the next write\n"
+        "  --state-from FILE start from a copy of the kept state FILE (as a recording keeps\n"
+        "                    it); FILE itself is not written\n"
         "  --export-waypoints FILE\n"
         "                    with --state: write the kept points as a CUP file and exit\n");
 }
