@@ -259,9 +259,8 @@ TEST(EditorSoak, LongRun) {
             ? static_cast<unsigned>(std::atol(std::getenv("NX_EDITOR_SOAK_SEED")))
             : 1000u;
     const char* dataText = std::getenv("NX_SOAK_DATA");
-    const std::string data = dataText && *dataText
-                                 ? std::filesystem::absolute(dataText).string()
-                                 : std::string(NX_SOURCE_DIR) + "/data";
+    const std::string data = dataText && *dataText ? std::filesystem::absolute(dataText).string()
+                                                   : std::string(NX_SOURCE_DIR) + "/data";
     RunState totals;
     int runs = 0, failures = 0;
     for (unsigned seed = first; totals.events < target; ++seed) {
