@@ -38,7 +38,9 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
