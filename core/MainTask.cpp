@@ -9,6 +9,7 @@
 #include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
+#include "core/ScriptCommands.h"
 #include "core/UnitOptions.h"
 #include "core/UnitReset.h"
 #include "core/UnitState.h"
@@ -49,6 +50,13 @@ static_assert(int{SIM_CONTROL_BANK} == int{kControlBank} &&
 static_assert(int{SIM_REPLAY_SLOWER} == int{kReplaySlower} &&
               int{SIM_REPLAY_FASTER} == int{kReplayFaster} &&
               int{SIM_REPLAY_PAUSE} == int{kReplayPause});
+
+// The unit's script commands are known to the frame before any script is read (by nx320 or by a
+// test running MainTask headless).
+[[maybe_unused]] const bool kScriptCommandsConnected = [] {
+    ConnectScriptCommands();
+    return true;
+}();
 
 // Texts of the splash screen.
 constexpr const char* kTitle = "NX300";

@@ -41,6 +41,8 @@ int TakeUnitOptions(int& argc, char** argv) {
             target = &gOptions.stateFolder;
         else if (a == "--export-waypoints")
             target = &gOptions.exportWaypoints;
+        else if (a == "--state-from")
+            target = &gOptions.stateFrom;
         if (a == "--wind" || a == "--thermals") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "nx320: %s needs a value\n", argv[i]);
@@ -114,6 +116,8 @@ void PrintUnitUsage() {
         "  --airspace FILE   read the airspace from FILE instead of NX300AS.txt\n"
         "  --state DIR       keep the pilot's points, tasks, pilots and settings in DIR\n"
         "  --fresh           with --state: start fresh; the state is replaced at the next write\n"
+        "  --state-from FILE start from a copy of the kept state FILE (as a recording keeps\n"
+        "                    it); FILE itself is not written\n"
         "  --export-waypoints FILE\n"
         "                    with --state: write the kept points as a CUP file and exit\n");
 }

@@ -11,6 +11,7 @@ struct UnitOptions {
     std::string airspace;        // --airspace FILE: instead of NX300AS.txt
     std::string stateFolder;     // --state DIR: the kept state; empty: nothing is kept
     bool fresh = false;          // --fresh: start fresh, replace the state at the next write
+    std::string stateFrom;       // --state-from FILE: start from a copy of this kept state
     std::string exportWaypoints; // --export-waypoints FILE: write the points as CUP, no window
     bool fly = false;            // --fly: the pilot flies a glider himself
     std::string flyWind;         // --wind DIR/KMH: the wind he flies in ("" calm)

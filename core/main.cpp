@@ -1,6 +1,7 @@
 // The nx320 program: the firmware inside the device frame.
 #include "core/FlightSources.h"
 #include "core/MainTask.h"
+#include "core/RunOptions.h"
 #include "core/UnitOptions.h"
 #include "core/UnitState.h"
 #include "core/frame/SIM.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,8 +34,23 @@ bool OpenCommandLineSource(const SIM_FLIGHT_SOURCE& source, std::string* error) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A recording replayed headless starts the run it recorded: its "option" lines join the
+    // command line.
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+    if (const int rc = AddScriptOptions(argc, argv, storage, pointers); rc >= 0) return rc;
+    // The window's recording keeps the run's options in its header.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--record") == 0)
+            SIM_SetRecordedOptions(RecordedRunOptions(argc, argv, argv[i + 1]));
+    }
     // The unit's own options; the frame reads the rest.
     if (const int rc = TakeUnitOptions(argc, argv); rc >= 0) return rc;
+    if (const int rc = PrepareStartState(); rc >= 0) return rc;
+    // The copy of a start state goes when the program ends, whichever way.
+    struct StartStateCopy {
+        ~StartStateCopy() { RemoveStartState(); }
+    } startStateCopy;
     SetStateFolder(Options().stateFolder, Options().fresh);
 
     // The record store's memory lives from before the application task until its end.

@@ -65,6 +65,9 @@ public:
 
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}
+    // One NMEA sentence handed in (a headless script's `nmea` line); false for a source that
+    // takes none (only an NMEA source opened on "script" does).
+    virtual bool Feed(const std::string& /*sentence*/) { return false; }
     // The speed and pause keys act on this source (the window's hint names them only then).
     virtual bool TakesReplayKeys() const { return false; }
     // A glider control (FlightControl): set to `value`, or moved by `value` steps when `step`.

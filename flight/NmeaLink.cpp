@@ -56,6 +56,7 @@ std::unique_ptr<NmeaLink> NmeaLink::Open(const std::string& spec, std::string* e
     };
     int port = 0;
     if (spec == "-") return std::unique_ptr<NmeaLink>(new NmeaLink(Kind::Stdin, "", "", 0));
+    if (spec == "script") return std::unique_ptr<NmeaLink>(new NmeaLink(Kind::Script, "", "", -1));
     if (spec.rfind("tcp:", 0) == 0) {
         const std::string rest = spec.substr(4);
         const size_t colon = rest.rfind(':');
@@ -95,6 +96,7 @@ std::string NmeaLink::Spec() const {
     case Kind::Stdin: return "-";
     case Kind::Tcp: return "tcp:" + host_ + ":" + port_;
     case Kind::Udp: return "udp:" + port_;
+    case Kind::Script: return "script";
     }
     return "";
 }
@@ -120,7 +122,23 @@ void NmeaLink::Start() {
     }
     partial_.clear();
     haveFix_ = false;
+    if (kind_ == Kind::Script) return; // the sentences are handed in
     thread_ = std::thread([this] { Run(); });
+}
+
+bool NmeaLink::Hand(const std::string& sentence) {
+    if (kind_ != Kind::Script) return false;
+    const std::string line = sentence + "\n";
+    Feed(line.data(), line.size());
+    return true;
+}
+
+std::chrono::steady_clock::time_point NmeaLink::Now() const {
+    return kind_ == Kind::Script ? scriptNow_ : std::chrono::steady_clock::now();
+}
+
+void NmeaLink::Tick(std::chrono::milliseconds ms) {
+    if (kind_ == Kind::Script) scriptNow_ += ms;
 }
 
 void NmeaLink::Stop() {
@@ -208,7 +226,7 @@ bool NmeaLink::Connect() {
 }
 
 void NmeaLink::Feed(const char* data, size_t n) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Now();
     // After a silence the stream may start again at any time (a restarted simulator).
     // (once: the fixes that follow must then keep their order again).
     if (haveFix_ && now - lastFix_ > SilenceAllowed(interval_)) {

@@ -34,7 +34,9 @@ class NmeaLink {
 public:
     // "-" (standard input), "tcp:HOST:PORT" or "udp:PORT". A UDP port is bound here, so that a
     // port in use is an error at start; "udp:0" binds a free port the system chooses (Spec and
-    // Port tell which). Null with a message when the stream cannot be used.
+    // Port tell which). "script": no stream and no thread; the sentences are handed in (Hand), a
+    // headless script's `nmea` lines pass by pass, and the link's time is the unit's, advanced by
+    // Tick. Null with a message when the stream cannot be used.
     static std::unique_ptr<NmeaLink> Open(const std::string& spec, std::string* error);
     ~NmeaLink();
 
@@ -45,6 +47,13 @@ public:
 
     void Start();
     void Stop();
+
+    // A sentence of a "script" link, taken at once on the caller's thread; false for a stream.
+    bool Hand(const std::string& sentence);
+    // The link's clock: the steady clock for a stream; for a "script" link a clock that Tick
+    // moves on, so that a headless run keeps its pictures whatever the machine's speed.
+    std::chrono::steady_clock::time_point Now() const;
+    void Tick(std::chrono::milliseconds ms);
 
     struct Newest {
         uint64_t serial = 0; // counts the fixes taken; 0 before the first
@@ -61,7 +70,7 @@ public:
     static constexpr size_t kMaxQueued = 1000;
 
 private:
-    enum class Kind { Stdin, Tcp, Udp };
+    enum class Kind { Stdin, Tcp, Udp, Script };
     NmeaLink(Kind kind, std::string host, std::string port, int fd);
     void Run();
     void Feed(const char* data, size_t n);
@@ -86,5 +95,6 @@ private:
     std::string partial_;
     std::chrono::steady_clock::time_point lastFix_;
     bool haveFix_ = false;
+    std::chrono::steady_clock::time_point scriptNow_{}; // a "script" link's clock
     std::chrono::milliseconds interval_{0};
 };

@@ -17,7 +17,8 @@ constexpr int64_t kRecentMs = 10000;
 constexpr int64_t kDayMs = 86400000;
 
 bool IsStream(const std::string& source) {
-    return source == "-" || source.rfind("tcp:", 0) == 0 || source.rfind("udp:", 0) == 0;
+    return source == "-" || source == "script" || source.rfind("tcp:", 0) == 0 ||
+           source.rfind("udp:", 0) == 0;
 }
 
 double StdAltitude(const TrackFix& f) {
@@ -138,6 +139,7 @@ void LiveSource::TakeTrack(std::vector<TrackPoint>& out) {
 }
 
 void LiveSource::Pass(FixRecord& fix, int) {
+    link_->Tick(std::chrono::milliseconds(100)); // a pass is 100 ms of the unit's time
     const NmeaLink::Newest newest = link_->Take();
     counts_ = newest.counts;
     fresh_ = false;
@@ -178,7 +180,7 @@ void LiveSource::Pass(FixRecord& fix, int) {
         fix.longitude = values_.position.lon;
         fix.track = values_.track;
     }
-    if (!lost_ && std::chrono::steady_clock::now() - newest.at > LostAfter()) {
+    if (!lost_ && link_->Now() - newest.at > LostAfter()) {
         // The stream fell silent: the fix is lost, the values and the aircraft stay.
         lost_ = true;
         measured_.satellites = 0;

@@ -32,6 +32,7 @@ public:
     void Stop() override;
     std::string Status() const override;
     std::string Summary() const override;
+    bool Feed(const std::string& sentence) override { return link_->Hand(sentence); }
     bool HasTrack() const override { return true; }
     void TakeTrack(std::vector<TrackPoint>& out) override;
     bool FreshFix() const override { return fresh_; }

@@ -202,7 +202,9 @@ void ReadAltitude(std::string_view line, bool lowerLimit, int32_t& limit, uint32
         limit = FlightLevelFeet(line, p + word.size());
         reference = static_cast<uint32_t>(AltitudeReference::STD);
     } else if (lowerLimit && (word == "GND" || word == "SRF" || word == "SFC")) {
+        // The ground itself: 0 ft above the ground, not sea level.
         limit = 0;
+        reference = static_cast<uint32_t>(AltitudeReference::GND);
     } else if (!lowerLimit && (word == "UNL" || word == "UNLIMITED" || word == "UNLTD")) {
         limit = kUnlimited;
     } else {

@@ -222,7 +222,73 @@ void FollowReplacedTask(uint32_t replaced, uint32_t handle, bool zonesKept) {
     DemoTaskFollow(replaced, handle);
 }
 
+// The targets the pilot picked for the areas of a stored area task: per area handle, the target
+// when it is not the area's own reference point (the manager starts every target there).
+struct PickedTargets {
+    bool found = false;
+    std::vector<std::pair<uint32_t, Position>> picked;
+};
+
+PickedTargets ReadPickedTargets(uint32_t task) {
+    PickedTargets out;
+    const uint8_t* base = RecordBase();
+    const uint8_t slot = FindTargets(task);
+    if (!base || slot == kNoTargetSlot) return out;
+    out.found = true;
+    const AreaTargets t = ReadTargets(slot);
+    const Task stored = ReadTask(base, task);
+    if (!ReadableRecord(stored.pointList) ||
+        RecordKind(base, stored.pointList) == kTurnpointListKind)
+        return out;
+    const AreaList areas = ReadAreaList(base, stored.pointList);
+    for (size_t i = 0; i < areas.count() && i < t.targets.size(); ++i) {
+        if (!(t.targets[i] == areas.itemPosition(i)))
+            out.picked.emplace_back(areas.item(i), t.targets[i]);
+    }
+    return out;
+}
+
+// The replaced task's targets go to the new task `handle`: a picked target stays with its area
+// (the same record, or the record it was changed from) while it lies in the area as it is now;
+// every other area starts at its reference point. Answers the areas whose target was dropped.
+std::vector<int> CarryTargets(const PickedTargets& old, uint32_t replaced, uint32_t handle,
+                              const TaskDraft& before, const TaskDraft& after) {
+    std::vector<int> dropped;
+    if (!old.found) return dropped;
+    const uint8_t* base = RecordBase();
+    AreaTargets targets;
+    targets.task = handle;
+    for (size_t i = 1; i + 1 < after.points.size() && i <= targets.targets.size(); ++i) {
+        const EditPoint& was = before.points[i];
+        const uint32_t from = was.state >= 0    ? static_cast<uint32_t>(was.state)
+                              : was.state == -1 ? was.previousHandle
+                                                : kNoRecord;
+        const uint32_t now = static_cast<uint32_t>(after.points[i].state);
+        std::unique_ptr<TaskArea> area = ReadableRecord(now) ? ReadArea(base, now) : nullptr;
+        Position target = area ? area->position : Position{};
+        for (const auto& [areaHandle, picked] : old.picked) {
+            if (areaHandle != from || from == kNoRecord) continue;
+            if (area && AreaHolds(*area, picked))
+                target = picked;
+            else
+                dropped.push_back(static_cast<int>(i));
+        }
+        targets.targets[i - 1] = target;
+    }
+    MoveTargets(replaced, handle);
+    StoreTargets(targets);
+    return dropped;
+}
+
 } // namespace
+
+std::string DroppedTargetsText(const std::vector<int>& areas) {
+    if (areas.empty()) return "";
+    std::string text = areas.size() == 1 ? "Target dropped, not in its area: "
+                                         : "Targets dropped, not in their areas: ";
+    for (size_t i = 0; i < areas.size(); ++i) text += (i ? ", T" : "T") + std::to_string(areas[i]);
+    return text;
+}
 
 EditPoint ZoneEditPoint(const uint8_t* base, uint32_t handle) {
     return ZoneEntry(base, handle);
@@ -290,6 +356,12 @@ std::string ValidateTaskDraft(const TaskDraft& d) {
         bool fits = IsAreaTask(d.kind) ? (k == kPointCircleArea || k == kPointSegmentArea)
                                        : k == kPointTurnpoint;
         if (!fits) text += "Wrong turnpoint type!";
+    }
+    // A segment area is the ring from R1 out to R2: with R2 inside R1 there is no area.
+    for (int i = 1; i + 1 < n; ++i) {
+        const EditPoint& e = d.points[static_cast<size_t>(i)];
+        if (e.kind == kPointSegmentArea && e.param2 < e.param1)
+            text += "Segment R2 smaller than R1!";
     }
     if (d.finishMaxHeight <= d.finishMinHeight) text += "Finish hmin greater than hmax!";
     if (n < 3) text += "No turnpoints/areas are selected!";
@@ -376,13 +448,22 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
               work.autoAngle ? 1 : 0);
     // 3. The task record; the old task is given up only after the new one is in.
     const bool wasActive = replaced != kNoRecord && ActiveRefs().taskHandle == replaced;
+    const PickedTargets picked = replaced != kNoRecord && IsAreaTask(work.kind)
+                                     ? ReadPickedTargets(replaced)
+                                     : PickedTargets{};
     TaskStoreOutcome stored = replacedIndex < 0 ? SaveTask(task) : ReplaceTask(task, replacedIndex);
     if (stored.result != TaskResult::Ok) return refuse(TaskRefusal::NoRoom);
+    const TaskDraft before = draft;
     draft = work;
     draft.name = name;
     out.handle = stored.handle;
     out.nameIndex = stored.nameIndex;
     out.zonesKept = zonesKept;
+    // The targets the pilot picked go with the areas to the new record.
+    if (zonesKept)
+        MoveTargets(replaced, stored.handle);
+    else if (picked.found)
+        out.droppedTargets = CarryTargets(picked, replaced, stored.handle, before, work);
     if (wasActive) FollowReplacedTask(replaced, stored.handle, zonesKept);
     return out;
 }

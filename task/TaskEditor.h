@@ -85,7 +85,13 @@ struct TaskCommit {
     uint32_t handle = kNoRecord; // the stored task
     int nameIndex = -1;          // its entry in the task name list
     bool zonesKept = false;      // it flies exactly the zones of the task it replaced
+    // An area task stored anew keeps the targets the pilot picked in the areas they still lie in;
+    // these are the areas (1 = the first, as "TMan" numbers them) whose picked target was dropped.
+    std::vector<int> droppedTargets = {};
 };
+
+// The message that names the dropped targets ("" for none).
+std::string DroppedTargetsText(const std::vector<int>& areas);
 
 // True when the draft flies other zones than the stored task `handle` (a new or changed point,
 // another order, or another kind of list).

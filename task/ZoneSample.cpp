@@ -94,6 +94,20 @@ uint8_t TurnpointSample(const Position& turnpoint, int32_t innerRadius, int32_t 
     return inside ? kSampleAfter : kSampleBefore;
 }
 
+bool AreaHolds(const TaskArea& area, const Position& p) {
+    if (area.kind() == kPointCircleArea) return Distance(area.position, p) <= area.radius() * 0.01;
+    if (area.kind() != kPointSegmentArea) return false;
+    const double d = Distance(area.centre(), p);
+    if (d < area.innerRadius() * 0.01 || d > area.outerRadius() * 0.01) return false;
+    const int32_t start = ((area.startAngle() % 36000) + 36000) % 36000;
+    const int32_t end = ((area.endAngle() % 36000) + 36000) % 36000;
+    if (start == end) return true;
+    double b = Bearing(p, area.centre()) * kRadianToDegree * 100.0;
+    b = std::fmod(b, 36000.0);
+    if (b < 0.0) b += 36000.0;
+    return start < end ? (start <= b && b <= end) : (b >= start || b <= end);
+}
+
 uint8_t AreaTargetSample(const Position& target, const Position& p) {
     return Distance(target, p) <= 0.5 ? kSampleAfter : kSampleBefore;
 }

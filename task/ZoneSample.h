@@ -52,6 +52,11 @@ uint8_t ArcStartSample(const ArcZone& arc, const Position& p);
 uint8_t TurnpointSample(const Position& turnpoint, int32_t innerRadius, int32_t outerRadius,
                         int32_t direction, const Position& p);
 
+// Whether p lies in an assigned area: a circle area within its radius, a segment area between its
+// two radii and clockwise from its start angle to its end angle (equal angles: all round), every
+// edge included.
+bool AreaHolds(const TaskArea& area, const Position& p);
+
 // 1 when p lies within 0.5 km of the target point chosen in an area, else 0.
 uint8_t AreaTargetSample(const Position& target, const Position& p);
 

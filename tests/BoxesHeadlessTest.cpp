@@ -63,8 +63,9 @@ TEST(BoxesHeadless, BoxesTakeTheKeysAndGiveThemBack) {
                          "2 key 1\n" +                  // OK: waypoint summary
                          "3 push\n" +                   // the knob clicks OK
                          "3 dump " + file("3") + "\n" + // main labels
+                         "6 key 2\n" +                  // unlabelled in the box: nothing
                          "6 dump " + file("6") + "\n" + // "Start OK" shown
-                         "7 key 2\n" +                  // the second key closes it too
+                         "7 key 1\n" +                  // "OK" closes it
                          "7 dump " + file("7") + "\n" + // main labels again
                          "8 dump " + file("8") + "\n" + // the question
                          "9 turn a +1\n" +              // focus on "OK"
@@ -108,3 +109,53 @@ TEST(BoxesHeadless, BoxesTakeTheKeysAndGiveThemBack) {
 }
 
 } // namespace
+
+namespace {
+
+// At most one box is open: a message that arrives while a question is open (the monitor's "Start
+// OK" over the editor's question) waits until the question is answered, and a question asked
+// while a message is shown waits until the message is read. The push always answers the box on
+// the screen.
+void BoxesOneAtATime(int pass) {
+    auto answer = [](int a, uint8_t tag) { answers.emplace_back(a, tag); };
+    if (pass == 5) ShowConfirmBox("Delete task?", answer, 1);
+    if (pass == 6) ShowMessage("Start OK");
+    if (pass == 9) ShowMessage("Turnpoint OK");
+    if (pass == 10) ShowConfirmBox("Save new data to memory?", answer, 2);
+}
+
+} // namespace
+
+TEST(BoxesHeadless, OneBoxAtATime) {
+    std::vector<std::string> seen; // per pass from 6 on: the box that is open
+    int boxesOpen = 0;
+    answers.clear();
+    ASSERT_TRUE(AllocateMemoryBlock());
+    keyscript::Driver drive;
+    drive.answerMessages = false;
+    drive.answerQuestions = false;
+    drive.onPass = [&](int pass) {
+        BoxesOneAtATime(pass);
+        const bool message = MessageBoxWindow() != 0, question = ConfirmBoxWindow() != 0;
+        boxesOpen = std::max(boxesOpen, int(message) + int(question));
+        if (pass >= 7)
+            seen.push_back(message    ? "message " + keyscript::BoxText(MessageBoxWindow())
+                           : question ? "question " + keyscript::BoxText(ConfirmBoxWindow())
+                                      : "none");
+    };
+    // 7: the question is still open; the push answers it ("Cancel" has the focus); 8: "Start OK"
+    // shows; 11: "OK" on it shows "Turnpoint OK"; 12: "OK" again, then the waiting question; 13:
+    // "OK" answers it.
+    // The start-up reports are read first (passes 2 and 3).
+    keyscript::Run(drive, "2 key 1\n3 key 1\n7 push\n11 key 1\n12 key 1\n13 key 1\n15 off\n");
+    EXPECT_EQ(boxesOpen, 1);
+    ASSERT_GE(seen.size(), 8u);
+    EXPECT_EQ(seen[0], "question Delete task?");             // pass 7, before the push
+    EXPECT_EQ(seen[1], "message Start OK");                  // 8
+    EXPECT_EQ(seen[4], "message Start OK");                  // 11: the question of pass 10 waits
+    EXPECT_EQ(seen[5], "message Turnpoint OK");              // 12
+    EXPECT_EQ(seen[6], "question Save new data to memory?"); // 13
+    EXPECT_EQ(seen[7], "none");
+    EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(GetSoftKeyState(), kStateMain);
+}

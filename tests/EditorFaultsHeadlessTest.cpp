@@ -392,9 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RunningCase{"ZonesChangeRefused", false, {1, 0}, true}),
     [](const ::testing::TestParamInfo<RunningCase>& info) { return std::string(info.param.name); });
 
-// "M1/M2" while a point is edited, and back: the page built again rests on a focusable field, and
-// a push there starts no number edit.
-TEST_F(EditorFaults, RebuiltTaskPageFocusesAFocusableField) {
+// "M1/M2" while a point is edited is locked, as "Main" and "Page" are: the unsaved edit stays on
+// the page, with its focus, and the three keys show no label while the lock holds.
+TEST_F(EditorFaults, MenuKeysAreLockedWhileATaskIsEdited) {
     Driver d;
     d.Key(1);
     TaskFocusTo(d, kTpEditData);
@@ -402,18 +402,19 @@ TEST_F(EditorFaults, RebuiltTaskPageFocusesAFocusableField) {
     TaskFocusTo(d, kTpPoints);
     d.Push().Key(2);
     TaskFocusTo(d, kTpR1);
-    d.Do([] { ASSERT_EQ(focusIndex[kTaskGroup], kTpR1); });
-    d.Key(4).Key(4);
     d.Do([] {
-        ASSERT_EQ(focusGroup, kTaskGroup);
-        FieldRecord* r = GetFocusedField();
-        ASSERT_NE(r, nullptr);
-        EXPECT_TRUE(r->focusable);
-        EXPECT_FALSE(TaskPageEditing());
+        ASSERT_EQ(focusIndex[kTaskGroup], kTpR1);
+        EXPECT_EQ(GetSoftKeyLabels(), &kLabelsMenuLocked);
     });
-    d.Push();
-    d.Do([] { EXPECT_NE(editSubState, kSubValue); });
-    d.Key(2);
+    d.Key(4).Key(4).Key(1).Key(2);
+    d.Do([] {
+        EXPECT_EQ(GetSoftKeyState(), kStateMenu);
+        EXPECT_EQ(menuSet, 0);
+        EXPECT_EQ(focusGroup, kTaskGroup);
+        EXPECT_EQ(focusIndex[kTaskGroup], kTpR1);
+        EXPECT_TRUE(TaskPageEditing());
+        EXPECT_EQ(menuLock, 1);
+    });
     keyscript::Run(d);
 }
 

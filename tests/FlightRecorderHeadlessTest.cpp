@@ -223,11 +223,23 @@ TEST_F(RecorderUnit, KillsDuringARecordingAreRepairedAtTheNextStart) {
     int killedWhileRecording = 0;
     for (int round = 0; round < 12; ++round) {
         const pid_t pid = Start(Replay(Script("30000 off\n"), 10), err);
-        // Wait for the recording to begin (its marker), then kill at a moment of its course.
+        // Wait for the recording to begin (its marker, which names the file), then kill at a
+        // moment of its course: when the file holds a part of what the whole flight writes (about
+        // 50 kB), however fast the unit runs.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(flights + "/recording") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        const std::string marker = flights + "/recording";
+        std::string recording;
+        while (recording.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::istringstream(ReadText(marker)) >> recording;
+            if (recording.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const uintmax_t killAt = random() % 40000;
+        std::error_code ec;
+        while (fs::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+            const uintmax_t size = fs::file_size(flights + "/" + recording, ec);
+            if (!ec && size >= killAt) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         kill(pid, SIGKILL);
         Wait(pid);
         if (fs::exists(flights + "/recording")) ++killedWhileRecording;

@@ -52,7 +52,7 @@ TEST_F(ImportAirspaceTest, AltitudeSyntax) {
     };
     const Case cases[] = {
         // the worked examples
-        {"AL GND", 0, 0},
+        {"AL GND", 0, 2}, // the ground: 0 ft above it
         {"AL 2000 ft AGL", 2000, 2},
         {"AL 1500 MSL", 1500, 0},
         {"AL 1000 m MSL", 3280, 0},
@@ -70,8 +70,8 @@ TEST_F(ImportAirspaceTest, AltitudeSyntax) {
         // more of the syntax
         {"AL FL95", 9500, 1},
         {"AL FL95   ", 9500, 1}, // blanks at the end of the line are not part of the word
-        {"AL SFC", 0, 0},
-        {"AL SRF", 0, 0},
+        {"AL SFC", 0, 2},        // the ground: 0 ft above it
+        {"AL SRF", 0, 2},
         {"AL sfc", 1, 0},
         {"AH UNL", -1, 0},
         {"AH UNLIMITED", -1, 0},

@@ -38,7 +38,7 @@ inline const SoftKeyLabels* ExpectedLabels() {
     };
     switch (state) {
     case kStateMain: return active(task ? &kLabelsMainTask : &kLabelsMain);
-    case kStateMenu: return active(&kLabelsMenu);
+    case kStateMenu: return active(menuLock ? &kLabelsMenuLocked : &kLabelsMenu);
     case kStateMap: return &kLabelsMap;
     case kStateZoom: return &kLabelsZoom;
     case kStateMapSelection: return &kLabelsMapSelection;

@@ -416,6 +416,73 @@ TEST_F(Kit, DumpListsWindowsAndTheStringsDrawnIntoThem) {
     EXPECT_EQ(WM_DumpScreen().find("Start"), std::string::npos);
 }
 
+// Control codes have no glyph: the dump writes them as escapes (DEL and the C1 codes too), so
+// that a text holding one does not read as "" or as an invisible character.
+TEST_F(Kit, DumpWritesControlCodesAsEscapes) {
+    WM_HWIN w = WM_CreateWindow(0, 0, 100, 40, WM_CF_SHOW, FillWhite, 0);
+    GUI_Exec();
+    WM_HWIN old = WM_SelectWindow(w);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DispStringAt("a\x7F\x80\x81\x9F\xA0\xE4", 2, 2);
+    WM_SelectWindow(old);
+    EXPECT_NE(WM_DumpScreen().find("\"a\\x7f\\x80\\x81\\x9f\xC2\xA0\xC3\xA4\""), std::string::npos)
+        << WM_DumpScreen();
+}
+
+// A window under another one is marked covered in the dump, and so is a string of it whose ink
+// the window above covers; a string beside the window above is not, nor the window above.
+TEST_F(Kit, DumpMarksWhatAWindowAboveCovers) {
+    WM_HWIN below = WM_CreateWindow(0, 0, 200, 40, WM_CF_SHOW, FillWhite, 0);
+    GUI_Exec();
+    WM_HWIN old = WM_SelectWindow(below);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DispStringAt("Hidden", 2, 2);
+    GUI_DispStringAt("Beside", 120, 2);
+    WM_SelectWindow(old);
+    WM_HWIN above = WM_CreateWindow(0, 0, 100, 40, WM_CF_SHOW, FillWhite, 0);
+    GUI_Exec();
+    const std::string dump = WM_DumpScreen();
+    auto line = [&](const std::string& part) {
+        const size_t at = dump.find(part);
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    EXPECT_EQ(line("WM h=" + std::to_string(below)),
+              "WM h=" + std::to_string(below) + " id=0x0 rect=0,0,199,39 covered");
+    EXPECT_EQ(line("WM h=" + std::to_string(above)),
+              "WM h=" + std::to_string(above) + " id=0x0 rect=0,0,99,39");
+    EXPECT_NE(line("\"Hidden\"").find("\"Hidden\" covered"), std::string::npos) << dump;
+    EXPECT_EQ(line("\"Beside\"").find("covered"), std::string::npos) << dump;
+}
+
+// A string drawn on a memory device past its edge is cut there; copied into a window (a map's
+// canvas onto the map) it keeps the mark, and a string whole on the device that the window cuts
+// (the map panned so that a name runs past its edge) is marked too.
+TEST_F(Kit, StringCutByAMemoryDevicesEdgeStaysMarkedInTheWindow) {
+    WM_HWIN w = WM_CreateWindow(0, 0, 100, 40, WM_CF_SHOW, FillWhite, 0);
+    GUI_MEMDEV_Handle m = GUI_MEMDEV_Create(0, 0, 60, 30);
+    GUI_MEMDEV_Handle was = GUI_MEMDEV_Select(m);
+    GUI_SetBkColor(GUI_WHITE);
+    GUI_Clear();
+    GUI_SetColor(GUI_BLACK);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DispStringAt("Whole", 2, 2);
+    GUI_DispStringAt("Past the edge", 30, 12);
+    GUI_MEMDEV_Select(was);
+    WM_HWIN old = WM_SelectWindow(w);
+    GUI_MEMDEV_CopyToLCDAt(m, 0, 0);
+    WM_SelectWindow(old);
+    const std::string dump = WM_DumpScreen();
+    EXPECT_NE(dump.find("\"Past the edge\" clipped"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("\"Whole\" clipped"), std::string::npos) << dump;
+    WM_InvalidateWindow(w);
+    GUI_Exec();
+    old = WM_SelectWindow(w);
+    GUI_MEMDEV_CopyToLCDAt(m, -5, 0); // "Whole" now starts left of the window
+    WM_SelectWindow(old);
+    EXPECT_NE(WM_DumpScreen().find("\"Whole\" clipped"), std::string::npos) << WM_DumpScreen();
+    GUI_MEMDEV_Delete(m);
+}
+
 const char* shownValue = "";
 void ValueWindow(WM_MESSAGE* m) {
     if (m->MsgId == WM_PAINT) {

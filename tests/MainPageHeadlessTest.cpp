@@ -239,25 +239,72 @@ TEST_F(MainPageHeadless, EmergencyModeListsFieldsByMarginAndTheBoxShowsTheHighli
     EXPECT_EQ(gotoAfter, chosen);
 }
 
-// A soft key while the list is open only ends the knob's list mode; the list stays. Choosing
-// another mode then takes the "Emergency" box away, and the next push on the list closes it.
-TEST_F(MainPageHeadless, ModeChangedWithTheListOpenTakesTheInformationBoxAway) {
+// The mode field is edited: the keys without a label (1, 3, 4 while "Cancel" is the only one)
+// leave the edit running, so the field never reads a mode that is not in force; the push then
+// takes "EM:".
+TEST_F(MainPageHeadless, UnlabelledKeysLeaveTheModeEditRunning) {
     UseSampleData();
-    bool boxWithList = false, boxAfterModeChange = true, listAfterPush = true;
+    int subAfterKeys = -1;
+    std::string modeAfterKeys;
+    int navAfterKeys = -1;
+    drive.onPass = [&](int pass) {
+        if (pass == 10) {
+            subAfterKeys = editSubState;
+            modeAfterKeys = ModeText();
+            navAfterKeys = MainNavMode();
+        }
+    };
+    Run("4 push\n5 turn a +2\n6 key 1\n7 key 3\n8 key 4\n11 push\n13 off\n");
+    EXPECT_EQ(subAfterKeys, kSubNumber);
+    EXPECT_EQ(modeAfterKeys, "EM:");
+    EXPECT_EQ(navAfterKeys, kNavGoto); // not yet taken
+    EXPECT_EQ(MainNavMode(), kNavEmergency);
+    EXPECT_EQ(ModeText(), "EM:");
+}
+
+// Before the first refresh (pass 21) the navigation box's mode lines are empty: the menu opened
+// in the first two seconds stands beside no "P1" ... "P4", its widgets' names.
+TEST_F(MainPageHeadless, NavigationBoxShowsNoWidgetNamesBeforeItsFirstRefresh) {
+    UseSampleData();
+    std::vector<std::string> early;
+    drive.onPass = [&](int pass) {
+        if (pass == 2 || pass == 15) {
+            for (int id : {ID_NAV_P1, ID_NAV_P2, ID_NAV_P3, ID_NAV_P4})
+                early.push_back(NavBoxLine(id));
+        }
+    };
+    Run("12 key 1\n16 key 1\n18 off\n");
+    EXPECT_EQ(early, std::vector<std::string>(8, ""));
+}
+
+// The unlabelled soft keys on the open list do nothing: the list, its "Emergency" box and the
+// knob's list mode stay; "Cancel" then closes both and keeps the target.
+TEST_F(MainPageHeadless, UnlabelledKeysLeaveTheOpenListAsItIs) {
+    UseSampleData();
+    bool boxWithList = false, listAfterKeys = false, boxAfterKeys = false;
+    int subAfterKeys = -1;
+    bool boxAfterCancel = true, listAfterCancel = true;
     drive.onPass = [&](int pass) {
         if (pass == 10) boxWithList = EmergencyInfoOpen();
-        if (pass == 17) boxAfterModeChange = EmergencyInfoOpen();
-        if (pass == 23) listAfterPush = WM_IsVisible(TargetList());
+        if (pass == 14) {
+            listAfterKeys = WM_IsVisible(TargetList());
+            boxAfterKeys = EmergencyInfoOpen();
+            subAfterKeys = editSubState;
+        }
+        if (pass == 16) {
+            boxAfterCancel = EmergencyInfoOpen();
+            listAfterCancel = WM_IsVisible(TargetList());
+        }
     };
-    // "EM:", open the list, key 4, focus back to the mode field, "GT:", focus to the list,
-    // push twice (the first makes the knob scroll it again, the second chooses).
     Run(ChooseMode(4, kNavEmergency) +
-        "8 turn a +1\n9 push\n11 key 4\n12 turn a -3\n13 push\n14 turn a -2\n15 push\n"
-        "18 turn a +3\n20 push\n22 push\n24 off\n");
+        "8 turn a +1\n9 push\n11 key 4\n12 key 1\n13 key 3\n15 key 2\n17 off\n");
     EXPECT_TRUE(boxWithList);
-    EXPECT_FALSE(boxAfterModeChange);
-    EXPECT_FALSE(listAfterPush);
-    EXPECT_EQ(MainNavMode(), kNavGoto);
+    EXPECT_TRUE(listAfterKeys);
+    EXPECT_TRUE(boxAfterKeys);
+    EXPECT_EQ(subAfterKeys, kSubList);
+    EXPECT_FALSE(boxAfterCancel);
+    EXPECT_FALSE(listAfterCancel);
+    EXPECT_EQ(MainNavMode(), kNavEmergency);
 }
 
 // Choosing an airfield as go-to target fills the navigation box's elevation, frequency, runway

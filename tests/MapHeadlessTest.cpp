@@ -44,8 +44,9 @@ std::string Label(int i) {
     return GetSoftKeyLabels()->text[i];
 }
 
-// A square airspace of half side `half` units around p.
-uint32_t Square(uint32_t cls, int32_t lower, Position p, int32_t half, const std::string& name) {
+// A square airspace of half side `half` units around p, its lower limit above `lowerRef`.
+uint32_t Square(uint32_t cls, int32_t lower, Position p, int32_t half, const std::string& name,
+                uint32_t lowerRef = 0) {
     AirspaceGeometry geometry;
     auto polygon = std::make_unique<AirspacePolygon>();
     polygon->AddPoint(p.lat - half, p.lon - half);
@@ -53,7 +54,8 @@ uint32_t Square(uint32_t cls, int32_t lower, Position p, int32_t half, const std
     polygon->AddPoint(p.lat + half, p.lon + half);
     polygon->AddPoint(p.lat - half, p.lon + half);
     geometry.elements.push_back(std::move(polygon));
-    return StoreAirspace(MakeAirspace(geometry, cls, name, lower, 0, 9500, 1), AirspaceDatabase());
+    return StoreAirspace(MakeAirspace(geometry, cls, name, lower, lowerRef, 9500, 1),
+                         AirspaceDatabase());
 }
 
 // "Map", "Zoom" with steps and "Cancel", "Zoom" and a push without a change, "Zoom" with a
@@ -175,6 +177,25 @@ TEST_F(MapHeadless, AirspaceInformationListsSortsAndCycles) {
         "Echo ground|1/3", "Charlie 1000|2/3", "Prohibited 2500|3/3", "Echo ground|1/3",
         "Echo ground|1/3", "Select Airspace|", "Select Airspace|"};
     EXPECT_EQ(shown, expected);
+}
+
+// "ASInfo" names the ground "GND" and a limit above the ground "ft AGL"; one above the sea
+// "ft MSL" (the sample file's "AL GND", "AL 1000 ft AGL" and "AL 0").
+TEST_F(MapHeadless, AirspaceInformationShowsTheGroundAsGnd) {
+    Position centre;
+    std::vector<std::string> lower;
+    drive.onPass = [&](int pass) {
+        if (pass == 2) {
+            centre = MapPointToPosition(GetMapView().projection, 220, 220);
+            const uint32_t gnd = static_cast<uint32_t>(AltitudeReference::GND);
+            Square(10, 0, centre, 900, "Ground", gnd);
+            Square(10, 1000, centre, 600, "Above ground", gnd);
+            Square(10, 2000, centre, 300, "Above sea");
+        }
+        if (pass >= 7 && pass <= 9) lower.push_back(AirspaceInfoText(ID_ASINFO_TEXT3));
+    };
+    Run("3 key 2\n4 key 4\n6 push\n7 push\n8 push\n10 key 2\n12 off\n");
+    EXPECT_EQ(lower, (std::vector<std::string>{"GND", "1000 ft AGL", "2000 ft MSL"}));
 }
 
 // The map with the sample data at four zoom widths, the main page beside it.

@@ -136,6 +136,24 @@ TEST_F(MenuHeadless, PageReopenedShowsTheRecordsValues) {
     Run(script);
 }
 
+// "Cancel" on the radio group gives back the value it had when the push activated it, on the
+// widget and in its record; the next opening of the page shows it.
+TEST_F(MenuHeadless, CancelOnARadioGroupGivesBackTheOldValue) {
+    std::string script =
+        Key(2, 1) + Key(3, 2) + Push(4) + Turn(5, 'a', 1) + Key(6, 2) + Key(7, 1) + Key(8, 1);
+    checks[6] = [] { EXPECT_EQ(RADIO_GetValue(displayRecords[0].handle), 1); };
+    checks[7] = [] {
+        EXPECT_EQ(editSubState, kSubNavigate);
+        EXPECT_EQ(displayRecords[0].value, 0);
+        EXPECT_EQ(RADIO_GetValue(displayRecords[0].handle), 0);
+    };
+    checks[9] = [] {
+        EXPECT_EQ(NowShown(), (Shown{"Menu1", 1}));
+        EXPECT_EQ(RADIO_GetValue(displayRecords[0].handle), 0);
+    };
+    Run(script);
+}
+
 // "Averager" and "QNH" start at 0, below their minimum: the first knob step clamps them into
 // their ranges, and the fields show the clamped values.
 TEST_F(MenuHeadless, FirstKnobStepClampsValuesThatStartBelowTheirRange) {

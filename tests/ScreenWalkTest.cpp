@@ -16,6 +16,7 @@
 #include "task/pages/TaskPage.h"
 #include "tests/Golden.h"
 #include "tests/KeyScript.h"
+#include "ui/Format.h"
 #include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 #include "ui/NavBox.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,66 @@ void Look(const std::string& screen, WM_HWIN only = 0) {
     }
 }
 
+// Labels squeezed on their row: a field, box or list of the page beside the label's text (on
+// the same rows) less than three pixels away, so that the text touches it; each once with its
+// screen.
+std::vector<std::string> crowded;
+
+// The widgets that show their whole rectangle (a box, a field, a list); a text, radio group or
+// check box shows only its text, which may lie well inside its rectangle.
+bool Boxed(WM_HWIN h) {
+    WM_CALLBACK* cb = WM_GetCallback(h);
+    return cb == EDIT_Callback || cb == DROPDOWN_Callback || cb == LISTBOX_Callback ||
+           cb == LISTVIEW_Callback || cb == BUTTON_Callback || cb == SLIDER_Callback ||
+           cb == MULTIEDIT_Callback;
+}
+
+void CollectWidgets(WM_HWIN parent, std::vector<WM_HWIN>& out) {
+    for (WM_HWIN h = WM_GetFirstChild(parent); h; h = WM_GetNextSibling(h)) {
+        if (!WM_IsVisible(h)) continue;
+        if (Boxed(h)) out.push_back(h);
+        CollectWidgets(h, out);
+    }
+}
+
+void LookAtLabelRoom(const std::string& screen, WM_HWIN page) {
+    static std::map<std::string, bool> seen;
+    std::vector<WM_HWIN> widgets;
+    CollectWidgets(page, widgets);
+    for (int i = 0; i < kFocusListSize && focusList[i]; ++i) {
+        const FieldRecord* r = focusList[i];
+        if (!r->labelHandle || !WM_IsVisible(r->labelHandle)) continue;
+        // The label's text as drawn: its box, not the label's whole rectangle.
+        GUI_RECT label{0, 0, -1, -1};
+        for (const WM_DRAWN_TEXT& t : WM_GetDrawnTexts()) {
+            if (t.hWin != r->labelHandle) continue;
+            label =
+                GUI_RECT{static_cast<I16>(t.x), static_cast<I16>(t.y),
+                         static_cast<I16>(t.x + t.width - 1), static_cast<I16>(t.y + t.height - 1)};
+        }
+        if (label.x1 < label.x0) continue;
+        for (WM_HWIN w : widgets) {
+            if (w == r->labelHandle || Inside(w, r->labelHandle) || Inside(r->labelHandle, w))
+                continue;
+            GUI_RECT o;
+            WM_GetWindowRectEx(w, &o);
+            if (o.y1 < label.y0 || o.y0 > label.y1) continue; // another row
+            const int gap = o.x0 > label.x1   ? o.x0 - label.x1 - 1
+                            : label.x0 > o.x1 ? label.x0 - o.x1 - 1
+                                              : -1;
+            if (gap >= 3) continue;
+            char text[40] = "";
+            TEXT_GetText(r->labelHandle, text, sizeof text);
+            char line[200];
+            std::snprintf(line, sizeof line, "label \"%s\" id=0x%X is %d px from id=0x%X",
+                          Utf8(text).c_str(), WM_GetId(r->labelHandle), gap, WM_GetId(w));
+            if (seen[line]) continue;
+            seen[line] = true;
+            crowded.push_back(screen + ": " + line);
+        }
+    }
+}
+
 std::string BoxText(WM_HWIN box) {
     return keyscript::BoxText(box);
 }
@@ -136,9 +198,27 @@ bool IsNumberField(int i) {
            (r->type == kFieldEdit && r->style == 4);
 }
 
+// The axis whose detent moves a number of format kind `kind` the most (the second axis for the
+// coarse step where it has one, the first for kinds such as MC's, WL's and dP's that only the
+// first moves), and how far one detent of it goes; 0 when neither moves it.
+struct NumberAxis {
+    keyscript::Step::Kind turn = keyscript::Step::TurnA;
+    int64_t step = 0;
+};
+NumberAxis AxisOf(int32_t kind) {
+    const int64_t coarse = std::abs(KnobChange(kind, 1, 0)),
+                  fine = std::abs(KnobChange(kind, 0, 1));
+    if (coarse >= fine) return {keyscript::Step::TurnB, coarse};
+    return {keyscript::Step::TurnA, fine};
+}
+
+// The numbers reached on their ends, by field, as "NAME field I at its least/most".
+std::map<std::string, bool> endsReached;
+
 // Every number of the focus group in turn, set through the keys to the bottom and the top of its
-// range (the second axis in steps too large for any range), looked at each time and the edit
-// cancelled, so that what is stored stays.
+// range with the axis that moves it (a pass takes at most 100 detents, the knob's latch holds no
+// more, so a long way takes several passes), looked at each time and the edit cancelled, so that
+// what is stored stays.
 void LookAtExtremes(Driver& d, std::function<std::string()> name) {
     for (int i = 0; i < kFocusListSize; ++i) {
         d.TurnATo([i] { return IsNumberField(i) ? i - focusIndex[focusGroup] : 0; }).Wait(1);
@@ -147,13 +227,40 @@ void LookAtExtremes(Driver& d, std::function<std::string()> name) {
                  keyscript::Press(SIM_KEY_PUSH);
          }).Wait(1);
         for (int end : {-1, 1}) {
-            keyscript::Step turn{keyscript::Step::TurnB};
-            turn.amount = [end] { return editSubState == kSubNumber ? end * 2000 : 0; };
-            d.Add(turn).Wait(2);
+            // One pass at a time until the number stands at its end: each pass turns the axis
+            // that moves it by the detents still needed, 100 at most.
+            d.Until(
+                [end] {
+                    if (editSubState != kSubNumber) return true;
+                    const FieldRecord* r = GetFocusedField();
+                    if (!r) return true;
+                    const NumberAxis a = AxisOf(r->formatKind);
+                    const bool bounded = end < 0 || r->maxValue > r->minValue;
+                    const int32_t target = end < 0 ? r->minValue : r->maxValue;
+                    if (a.step == 0 || (bounded && r->value == target)) return true;
+                    const int64_t way =
+                        bounded ? std::abs(int64_t{target} - r->value) : int64_t{100} * a.step;
+                    const int n =
+                        static_cast<int>(std::min<int64_t>(100, (way + a.step - 1) / a.step));
+                    if (a.turn == keyscript::Step::TurnA)
+                        keyscript::TurnKnob(SIM_KEY_TURN_A_PLUS, SIM_KEY_TURN_A_MINUS, n * end);
+                    else
+                        keyscript::TurnKnob(SIM_KEY_TURN_B_PLUS, SIM_KEY_TURN_B_MINUS, n * end);
+                    return !bounded; // an open top: one turn of 100 detents is its "most"
+                },
+                40);
+            d.Wait(1);
             d.Do([i, end, name] {
                 if (editSubState != kSubNumber) return;
-                Look(name() + " field " + std::to_string(i) +
-                     (end < 0 ? " at its least" : " at its most"));
+                const FieldRecord* r = GetFocusedField();
+                const std::string where = name() + " field " + std::to_string(i) +
+                                          (end < 0 ? " at its least" : " at its most");
+                if (r && (r->value == (end < 0 ? r->minValue : r->maxValue) ||
+                          (end > 0 && r->maxValue <= r->minValue)))
+                    endsReached[where] = true;
+                else
+                    endsReached[where] = false;
+                Look(where);
             });
         }
         d.Do([] {
@@ -237,7 +344,10 @@ void FindDropdowns(WM_HWIN parent, std::vector<WM_HWIN>& drops) {
 
 void LookAtMenuPage(Driver& d) {
     d.Wait(2);
-    d.Do([] { Look(PageName()); });
+    d.Do([] {
+        Look(PageName());
+        LookAtLabelRoom(PageName(), MenuPageWindow());
+    });
     // The drop-downs, named by the page shown when they open.
     d.Do([] {
         std::vector<WM_HWIN> drops;
@@ -281,6 +391,8 @@ protected:
         WriteLongestData(scratch.path());
         std::filesystem::current_path(scratch.path());
         cuts.clear();
+        crowded.clear();
+        endsReached.clear();
         cutsPerScreen.clear();
         screens.clear();
     }
@@ -414,7 +526,8 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
                                          "65535 Waypoints loaded; 65535 faults",
                                          "65535 Airspaces loaded; 65535 faults",
                                          "65535 Tasks loaded; 65535 not loaded",
-                                         "Saved state is of another version: not loaded"};
+                                         "Saved state is of another version: not loaded",
+                                         DroppedTargetsText({1, 2, 3, 4, 5})};
     for (TaskRefusal r : {TaskRefusal::NoName, TaskRefusal::NameTaken, TaskRefusal::NoSlot,
                           TaskRefusal::NoRoom, TaskRefusal::Invalid, TaskRefusal::NotStored})
         messages.push_back(TaskRefusalText(r));
@@ -431,6 +544,8 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
           "Save new data to memory?", "Task is running! Restart?", kCalibrationStep1,
           kCalibrationStep2,
           "First Turnpoint is not a valid 'start'!Last Turnpoint is not a valid 'finish'!"
+          "\nOK: edit again\nCANCEL: cancel",
+          "Segment R2 smaller than R1!Segment R2 smaller than R1!Finish hmin greater than hmax!"
           "\nOK: edit again\nCANCEL: cancel"}) {
         d.Do([text] {
              ShowConfirmBox(
@@ -455,8 +570,20 @@ TEST_F(ScreenWalk, NoTextIsCutOnAnyScreen) {
     std::string list;
     for (const std::string& c : cuts) list += "\n  " + c;
     EXPECT_GE(screens.size(), 30u);
+    // Every number was walked to both ends of its range (the main page's MC, WL, dP and WD with
+    // the first axis, the only one that moves them).
+    std::string notReached;
+    for (const auto& [where, reached] : endsReached)
+        if (!reached) notReached += "\n  " + where;
+    EXPECT_EQ(notReached, "") << "numbers the walk did not bring to their ends:";
+    for (const char* main : {"main field 6 at its most", "main field 7 at its least",
+                             "main field 8 at its most", "main field 9 at its least"})
+        EXPECT_TRUE(endsReached.count(main)) << main;
     EXPECT_EQ(cuts.size(), 0u) << "cut texts per screen:" << perScreen
                                << "\nthe cut texts:" << list;
+    std::string tight;
+    for (const std::string& c : crowded) tight += "\n  " + c;
+    EXPECT_EQ(crowded.size(), 0u) << "labels squeezed on their row:" << tight;
 }
 
 } // namespace

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"1 expect Menu\n", "line 1: 'expect' takes one text in quotes"},
                       BadLine{"1 push\n2 expect \"Menu\n", "line 2: a quoted text is not closed"},
                       BadLine{"1 expect \"a\" \"b\"\n", "line 1: 'expect' takes one text"},
-                      BadLine{"1 key \"1\"\n", "only 'expect' and 'expect-not' take a quoted"},
+                      BadLine{"1 key \"1\"\n", "only 'expect', 'expect-not', 'expect-covered'"},
                       BadLine{"+0 push\n", "line 1: the pass must be a number from 1"},
                       BadLine{"5 push\n+-1 push\n", "line 2: the pass must be"}));
 
@@ -129,7 +129,9 @@ TEST_F(ScriptCheck, EveryWidgetTextOfTheMainPageIsDrawn) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind("TEXT ", 0) != 0) continue;
         const size_t at = lines[i].find(" text=\"");
-        const std::string quoted = lines[i].substr(at + 6);
+        // The quoted text alone (a " covered" mark may follow it).
+        const size_t end = lines[i].rfind('"');
+        const std::string quoted = lines[i].substr(at + 6, end - at - 5);
         if (quoted == "\"\"") continue;
         ++texts;
         bool drawn = false;

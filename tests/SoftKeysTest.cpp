@@ -115,14 +115,22 @@ TEST_F(SoftKeys, PushEndsNumberEditingAndTellsThePage) {
     EXPECT_EQ(pageCommands.back(), kCmdNumberEnded);
 }
 
-TEST_F(SoftKeys, SoftKeyDuringNumberEditOnMainPageOnlyResetsTheSubState) {
+// A key without a label does nothing: the number edit goes on in its inverted look, and ends
+// with the push in the field's plain look.
+TEST_F(SoftKeys, UnlabelledKeysLeaveANumberEditOnTheMainPageRunning) {
     Push();
     ASSERT_EQ(editSubState, 11);
+    OnTurnA(7);
     pageCommands.clear();
-    Key(3);
-    EXPECT_EQ(editSubState, 0);
+    for (int k : {1, 3, 4}) Key(k);
+    EXPECT_EQ(editSubState, 11);
     EXPECT_EQ(softKeyState, kStateMain);
     EXPECT_TRUE(pageCommands.empty());
+    OnTurnA(1);
+    EXPECT_EQ(fields[0].value, 8);
+    Push();
+    EXPECT_EQ(editSubState, 0);
+    EXPECT_EQ(pageCommands.back(), kCmdNumberEnded);
 }
 
 // Dark and light pixels inside a window's rectangle on the screen.
@@ -137,17 +145,17 @@ std::pair<int, int> DarkAndLight(WM_HWIN h) {
     return {dark, light};
 }
 
-// A soft key ends the number edit but leaves the field inverted until the focus moves; when it
-// moves, the value goes back to black on the field's colour instead of staying white on it.
-TEST_F(SoftKeys, NumberStaysReadableAfterASoftKeyEndsItsEditAndTheFocusMoves) {
+// The number edited shows white on black; ended by the push and left by the focus, it reads
+// black on the field's colour again.
+TEST_F(SoftKeys, NumberStaysReadableAfterItsEditEndsAndTheFocusMoves) {
     Push();
     OnTurnA(7);
     ASSERT_EQ(fields[0].value, 7);
-    Key(3);
-    ASSERT_EQ(editSubState, 0);
     auto [darkInverted, lightInverted] = DarkAndLight(fields[0].handle);
     EXPECT_GT(lightInverted, 0); // white digits on black
     EXPECT_GT(darkInverted, lightInverted);
+    Push();
+    ASSERT_EQ(editSubState, 0);
     OnTurnA(1);
     ASSERT_EQ(focusIndex[kMainGroup], 1);
     auto [dark, light] = DarkAndLight(fields[0].handle);
@@ -162,6 +170,73 @@ TEST_F(SoftKeys, UnlabelledKeysDoNothingInMenuWhileANumberIsEdited) {
     EXPECT_EQ(softKeyState, kStateMenu);
     EXPECT_EQ(editSubState, 11);
 }
+
+// A key without a label does nothing, in every state and sub-state: the machine's state stays,
+// no screen's operation runs, the page hears no command. (The menu's hidden key 3 goes to the
+// service sequence only.)
+int hookCalls = 0;
+void CountCall() {
+    ++hookCalls;
+}
+void CountOpenMenu(int, int, int, int, int) {
+    ++hookCalls;
+}
+struct SilentKeyCase {
+    int32_t state, sub;
+    int key;
+};
+class SilentKey : public SoftKeys, public ::testing::WithParamInterface<SilentKeyCase> {};
+
+TEST_P(SilentKey, DoesNothing) {
+    const SilentKeyCase& c = GetParam();
+    hookCalls = 0;
+    softKeyHooks.closeMessage = CountCall;
+    softKeyHooks.closeTaskManager = CountCall;
+    softKeyHooks.closeMenu = CountCall;
+    softKeyHooks.nextMenuSet = CountCall;
+    softKeyHooks.nextMenuPage = CountCall;
+    softKeyHooks.openMenuSet = CountOpenMenu;
+    softKeyHooks.showPanBars = CountCall;
+    softKeyHooks.openTaskManager = CountCall;
+    softKeyHooks.cancelZoomList = CountCall;
+    softKeyHooks.mapCursorAlternate = CountCall;
+    softKeyHooks.mapCursorCancel = CountCall;
+    softKeyHooks.spareMenuKey = [](int) { ++hookCalls; };
+    softKeyState = c.state;
+    editSubState = c.sub;
+    menuLock = c.state == kStateMenu && c.sub == kSubNavigate ? 1 : 0;
+    UpdateSoftKeyLabels();
+    ASSERT_STREQ(GetSoftKeyLabels()->text[c.key - 1], "");
+    const int focus = focusIndex[focusGroup];
+    pageCommands.clear();
+    Key(c.key);
+    EXPECT_EQ(softKeyState, c.state);
+    EXPECT_EQ(editSubState, c.sub);
+    EXPECT_EQ(focusIndex[focusGroup], focus);
+    EXPECT_EQ(hookCalls, 0);
+    EXPECT_TRUE(pageCommands.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SilentKey,
+    ::testing::Values(
+        SilentKeyCase{kStateMain, kSubNavigate, 3}, SilentKeyCase{kStateMain, kSubNumber, 1},
+        SilentKeyCase{kStateMain, kSubNumber, 3}, SilentKeyCase{kStateMain, kSubNumber, 4},
+        SilentKeyCase{kStateMain, kSubList, 1}, SilentKeyCase{kStateMain, kSubList, 3},
+        SilentKeyCase{kStateMain, kSubList, 4}, SilentKeyCase{kStateMain, kSubValue, 4},
+        // The menu while an editor holds the lock: "Main", "Page", "M1/M2" are off.
+        SilentKeyCase{kStateMenu, kSubNavigate, 1}, SilentKeyCase{kStateMenu, kSubNavigate, 2},
+        SilentKeyCase{kStateMenu, kSubNavigate, 3}, SilentKeyCase{kStateMenu, kSubNavigate, 4},
+        SilentKeyCase{kStateMenu, kSubDropdown, 1}, SilentKeyCase{kStateMap, kSubNavigate, 3},
+        SilentKeyCase{kStateZoom, kSubNavigate, 1},
+        SilentKeyCase{kStateMapSelection, kSubNavigate, 3},
+        SilentKeyCase{kStateMessage, kSubNavigate, 2},
+        SilentKeyCase{kStateMessage, kSubNavigate, 4},
+        SilentKeyCase{kStateTaskManager, kSubPopupDropdown, 1}),
+    [](const ::testing::TestParamInfo<SilentKeyCase>& i) {
+        return "state" + std::to_string(i.param.state) + "_sub" + std::to_string(i.param.sub) +
+               "_key" + std::to_string(i.param.key);
+    });
 
 // "Cancel" (key 2) on a number being edited, on the main page and in a menu: the value the edit
 // began with comes back, the edit ends, and the page is told of no new number.
@@ -191,8 +266,7 @@ TEST_F(SoftKeys, CancelRestoresTheNumberAndEndsTheEdit) {
 }
 
 // Soft keys on the main page while a field is active: "Cancel" (key 2) ends a
-// slider or list being set; the other keys leave it alone; in every other
-// active sub-state any key only resets the sub-state.
+// slider or list being set; the keys without a label leave every activity alone.
 struct MainActiveKeyCase {
     int subState;
     int key;
@@ -217,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MainActiveKeyCase{2, 1, 2, 0}, MainActiveKeyCase{2, 3, 2, 0},
                       MainActiveKeyCase{2, 4, 2, 0}, MainActiveKeyCase{7, 1, 7, 0},
                       MainActiveKeyCase{7, 4, 7, 0}, MainActiveKeyCase{3, 2, 0, 1},
-                      MainActiveKeyCase{11, 1, 0, 1}, MainActiveKeyCase{5, 4, 0, 1}),
+                      MainActiveKeyCase{3, 1, 3, 0}, MainActiveKeyCase{3, 4, 3, 0}),
     [](const ::testing::TestParamInfo<MainActiveKeyCase>& i) {
         return "sub" + std::to_string(i.param.subState) + "_key" + std::to_string(i.param.key);
     });
@@ -347,7 +421,9 @@ TEST_F(SoftKeys, MessagesAreShownOneAfterTheOther) {
     EXPECT_EQ(BoxText(), "second");
     Push(); // the knob clicks "OK" through the space key
     EXPECT_EQ(BoxText(), "third");
-    Key(2);
+    Key(2); // no label in the box: nothing
+    EXPECT_EQ(BoxText(), "third");
+    Key(1);
     EXPECT_EQ(MessageBoxWindow(), 0);
     EXPECT_EQ(softKeyState, kStateMain);
     EXPECT_EQ(Label(0), "Menu");
@@ -503,30 +579,34 @@ TEST_F(Keyboard, ShiftTurnsTheDigitsIntoPunctuation) {
     EXPECT_EQ(KeyAt(0, 0), '.');
     EXPECT_EQ(KeyAt(0, 9), '+');
     EXPECT_EQ(KeyAt(3, 4), static_cast<char>(0xC4)); // Ä
-    EXPECT_EQ(KeyAt(3, 9), '`');
-    EXPECT_EQ(KeyAt(3, 10), 'a');
+    EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xB4)); // ´
+    for (int column : {8, 9, 10}) EXPECT_EQ(KeyAt(3, column), 0) << column;
     Go(1, 0);
     TypeKey();
     EXPECT_EQ(TextEditorText(), ",");
     ToggleShift();
     EXPECT_EQ(KeyAt(3, 7), static_cast<char>(0xDF)); // ß
-    EXPECT_EQ(KeyAt(3, 8), static_cast<char>(127));
+    EXPECT_EQ(KeyAt(3, 8), 0);
 }
 
-// The last three cells of the lower-case row 3 hold the codes 127, 128 and 129: they are drawn
-// (as the font's boxes) but type nothing, so no control byte gets into a name; 127 would
-// otherwise delete the character after the cursor.
-TEST_F(Keyboard, ControlCodeCellsTypeNothing) {
+// The last three cells of row 3 are empty in both tables and type nothing: counted on from the
+// letters they would hold the control codes 127, 128 and 129 (drawn as the font's boxes; 127
+// would delete the character after the cursor) and, shifted, a second "_", a "`" and an "a".
+TEST_F(Keyboard, EmptyCellsTypeNothing) {
     WM_HWIN edit = WM_GetFocussedWindow();
-    for (int column : {8, 9, 10}) {
-        SCOPED_TRACE(column);
-        EDIT_SetText(edit, "abc");
-        EDIT_SetCursorAtChar(edit, 1);
-        Go(column, 3);
-        EXPECT_EQ(static_cast<unsigned char>(KeyAt(3, column)), 119 + column);
-        TypeKey();
-        EXPECT_EQ(TextEditorText(), "abc");
-        EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+    for (bool shifted : {false, true}) {
+        if (shifted) ToggleShift();
+        for (int column : {8, 9, 10}) {
+            SCOPED_TRACE(std::to_string(column) + (shifted ? " shifted" : ""));
+            EDIT_SetText(edit, "abc");
+            EDIT_SetCursorAtChar(edit, 1);
+            Go(column, 3);
+            EXPECT_EQ(KeyAt(3, column), 0);
+            TypeKey();
+            EXPECT_EQ(TextEditorText(), "abc");
+            EXPECT_EQ(EDIT_GetCursorCharPos(edit), 1);
+        }
+        if (shifted) ToggleShift();
     }
     // The cells beside them still type their letters.
     EDIT_SetText(edit, "");

@@ -186,10 +186,10 @@ TEST_P(TaskValidation, RefusesWithItsText) {
     d.Do([] {
         EXPECT_TRUE(TaskPageEditing());
         EXPECT_EQ(menuLock, 1);
+        // The edit goes on with "Edit Data" pressed, so that one push saves again.
+        EXPECT_TRUE(BUTTON_IsPressed(taskRecords[kTpEditData].handle));
     });
-    Save(d); // "Edit Data" clicked again: still editing
-    d.Do([] { EXPECT_TRUE(TaskPageEditing()); });
-    d.Push(); // released: the same text again
+    Save(d); // one push: the same text again
     d.Do([&] {
         EXPECT_FALSE(TaskPageEditing());
         EXPECT_EQ(menuLock, 0);
@@ -309,6 +309,39 @@ TEST_F(TaskEditorHeadless, DeletingTheCurrentTaskMovesToTheNext) {
 }
 
 // The edit mode as the pilot sees it: a new task with a start line, a turnpoint being edited.
+// Adding a point hides the list of stored points with its label "add", which had the focus and
+// its two frames around it in the page: the frames go with it. The screen around the label is
+// what a repaint of the whole screen gives.
+TEST_F(TaskEditorHeadless, AddedPointLeavesNoFrameOfTheHiddenList) {
+    Driver d;
+    d.Key(1);
+    NewTask(d);
+    FocusTo(d, kTpPoints);
+    d.Push().Key(3).Push();
+    d.Do([] {
+        ASSERT_EQ(GetFocusedField(), &taskRecords[kTpAddList]);
+        ASSERT_TRUE(WM_IsVisible(taskRecords[kTpAddList].labelHandle));
+    });
+    d.Push().Wait(2); // the point is added; the list and its label are hidden
+    d.Do([] {
+        const WM_HWIN label = taskRecords[kTpAddList].labelHandle;
+        ASSERT_FALSE(WM_IsVisible(label));
+        GUI_RECT r;
+        WM_GetWindowRectEx(label, &r);
+        const std::vector<uint8_t> shown = golden::Screen();
+        GUI_RECT all{0, 0, LCD_XSIZE - 1, LCD_YSIZE - 1};
+        WM_InvalidateArea(&all);
+        GUI_Exec();
+        const std::vector<uint8_t> repainted = golden::Screen();
+        int stray = 0;
+        for (int y = r.y0 - 2; y <= r.y1 + 2; ++y)
+            for (int x = r.x0 - 2; x <= r.x1 + 2; ++x)
+                if (shown[y * LCD_XSIZE + x] != repainted[y * LCD_XSIZE + x]) ++stray;
+        EXPECT_EQ(stray, 0) << "pixels of the frames left around " << golden::Describe(r);
+    });
+    keyscript::Run(d);
+}
+
 TEST_F(TaskEditorHeadless, EditModePicture) {
     Driver d;
     d.Key(1);

@@ -3,6 +3,7 @@
 // commit writes the new records before it gives up the old ones.
 #include "core/DemoData.h"
 #include "core/UnitReset.h"
+#include "nav/Geodesy.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
 #include "task/AreaTargets.h"
@@ -196,6 +197,86 @@ TEST_F(EditorModel, ChangedZonesStartTheActiveTaskAfresh) {
     EXPECT_GT(c.handle, written); // the new records lie behind everything stored before
     EXPECT_EQ(ActiveRefs().taskHandle, c.handle);
     EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
+}
+
+// A segment area is the ring from R1 out to R2: one whose R2 lies inside R1 is refused with its
+// text, once per such area; R2 equal to R1 (the arc itself) passes.
+TEST_F(EditorModel, SegmentWithR2InsideR1IsRefused) {
+    TaskDraft d = ReadTaskDraft(TaskHandleAt(0));
+    ASSERT_EQ(d.points[1].kind, kPointSegmentArea);
+    ASSERT_EQ(d.points[2].kind, kPointSegmentArea);
+    ASSERT_EQ(ValidateTaskDraft(d), "");
+    for (auto [r1, r2] : {std::pair{1000, 0}, std::pair{500, 499}}) {
+        d.points[1].param1 = r1;
+        d.points[1].param2 = r2;
+        d.points[1].state = -1;
+        EXPECT_EQ(ValidateTaskDraft(d), "Segment R2 smaller than R1!") << r1 << " / " << r2;
+        EXPECT_EQ(CommitTaskDraft(d, TaskHandleAt(0)).refusal, TaskRefusal::Invalid);
+    }
+    d.points[2].param2 = 0;
+    EXPECT_EQ(ValidateTaskDraft(d), "Segment R2 smaller than R1!Segment R2 smaller than R1!");
+    d.points[1].param2 = d.points[1].param1;
+    d.points[2].param2 = d.points[2].param1;
+    EXPECT_EQ(ValidateTaskDraft(d), "");
+}
+
+// The area task stored anew with changed zones (not yet started) keeps the target the pilot
+// picked in an area it still lies in, and drops, and names, the one that no longer lies in its
+// area; the other areas start at their reference points.
+TEST_F(EditorModel, ChangedAreasKeepThePickedTargetsThatStillLieInThem) {
+    const uint32_t old = TaskHandleAt(0);
+    TaskDraft d = ReadTaskDraft(old);
+    ASSERT_EQ(d.points.size(), 6u);
+    const Position inNorth = MovedBy(d.points[1].position, 8.0, 0.0f);     // segment north, 5-15 km
+    const Position nearCircle = MovedBy(d.points[4].position, 1.0, 90.0f); // 3 km circle
+    AreaTargets picked;
+    picked.task = old;
+    const uint8_t* base = RecordBase();
+    const AreaList areas = ReadAreaList(base, ReadTask(base, old).pointList);
+    for (size_t i = 0; i < areas.count(); ++i) picked.targets[i] = areas.itemPosition(i);
+    picked.targets[0] = inNorth;
+    picked.targets[3] = nearCircle;
+    StoreTargets(picked);
+    // The circle shrinks to 0.5 km; the first segment grows outward to 20 km.
+    d.points[4].param1 = 50;
+    d.points[4].state = -1;
+    d.points[1].param2 = 2000;
+    d.points[1].state = -1;
+    TaskCommit c = CommitTaskDraft(d, old);
+    ASSERT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_FALSE(c.zonesKept);
+    EXPECT_EQ(c.droppedTargets, std::vector<int>{4});
+    EXPECT_EQ(DroppedTargetsText(c.droppedTargets), "Target dropped, not in its area: T4");
+    const uint8_t slot = FindTargets(c.handle);
+    ASSERT_NE(slot, kNoTargetSlot);
+    const AreaTargets kept = ReadTargets(slot);
+    const AreaList now = ReadAreaList(RecordBase(), ReadTask(RecordBase(), c.handle).pointList);
+    EXPECT_EQ(kept.targets[0], inNorth);
+    EXPECT_EQ(kept.targets[3], now.itemPosition(3));
+    for (size_t i : {size_t{1}, size_t{2}}) EXPECT_EQ(kept.targets[i], now.itemPosition(i));
+    // The active task flies them.
+    EXPECT_EQ(ActiveRefs().taskHandle, c.handle);
+    EXPECT_EQ(ActiveTask().points[1], inNorth);
+    EXPECT_EQ(DroppedTargetsText({2, 4}), "Targets dropped, not in their areas: T2, T4");
+}
+
+// A task that is not the active one keeps its picked targets when it is renamed.
+TEST_F(EditorModel, RenamedAreaTaskThatIsNotActiveKeepsItsTargets) {
+    const uint32_t old = TaskHandleAt(0);
+    AreaTargets t;
+    t.task = old;
+    t.targets.fill(Position{100, 200});
+    StoreTargets(t);
+    ASSERT_EQ(ActivateTask(TaskHandleAt(1)), TaskResult::Ok);
+    TaskDraft d = ReadTaskDraft(old);
+    d.name = "Area task renamed";
+    TaskCommit c = CommitTaskDraft(d, old);
+    ASSERT_EQ(c.refusal, TaskRefusal::None);
+    EXPECT_TRUE(c.zonesKept);
+    const uint8_t slot = FindTargets(c.handle);
+    ASSERT_NE(slot, kNoTargetSlot);
+    EXPECT_EQ(ReadTargets(slot).targets[2], (Position{100, 200}));
+    EXPECT_TRUE(c.droppedTargets.empty());
 }
 
 TEST_F(EditorModel, NewTaskIsStoredAndTheCurrentTaskStays) {

@@ -227,6 +227,32 @@ TEST_F(TaskZoneTest, KeyholeSamples) {
     }
 }
 
+// Whether a point lies in an assigned area, edges included: a circle area of 3 km; a segment
+// between 5 and 15 km from 340 degrees clockwise to 20 degrees (through north); one from 60 to
+// 100 degrees; one all round (equal angles).
+TEST_F(TaskZoneTest, AreaHoldsWhatLiesBetweenItsRadiiAndAngles) {
+    const CircleArea circle("c", kHere.lat, kHere.lon, 300);
+    const SegmentArea north("n", kHere.lat, kHere.lon, 34000, 2000, 500, 1500);
+    const SegmentArea east("e", kHere.lat, kHere.lon, 6000, 10000, 500, 1500);
+    const SegmentArea round("r", kHere.lat, kHere.lon, 9000, 9000, 500, 1500);
+    struct Case {
+        const TaskArea* area;
+        double km;
+        float bearing;
+        bool inside;
+    } cases[] = {
+        {&circle, 2.9, 0.0f, true},   {&circle, 3.1, 200.0f, false}, {&circle, 0.0, 0.0f, true},
+        {&north, 10.0, 0.0f, true},   {&north, 10.0, 345.0f, true},  {&north, 10.0, 15.0f, true},
+        {&north, 10.0, 30.0f, false}, {&north, 10.0, 330.0f, false}, {&north, 4.9, 0.0f, false},
+        {&north, 15.1, 0.0f, false},  {&east, 10.0, 80.0f, true},    {&east, 10.0, 110.0f, false},
+        {&east, 10.0, 50.0f, false},  {&round, 10.0, 200.0f, true},  {&round, 3.0, 200.0f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AreaHolds(*c.area, At(kHere, c.km, c.bearing)), c.inside)
+            << c.area->name << ": " << c.km << " km at " << c.bearing;
+    }
+}
+
 TEST_F(TaskZoneTest, TurnpointBoxReachesR2WhereTheSectorPoints) {
     const TurnpointZone tp("tp", 1786480, 437448, 50, 500, 9000, 0);
     const Position& p = tp.position;

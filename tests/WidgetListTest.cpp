@@ -281,7 +281,7 @@ TEST_F(Lists, DropdownOpensBelowOnTopOfEverythingAndCollapsesBack) {
     ASSERT_NE(list, 0);
     EXPECT_EQ(WM_GetParent(list), WM_HBKWIN);
     EXPECT_EQ(WM_GetWindowOrgY(list), 20 + field);
-    EXPECT_EQ(WM_GetWindowSizeY(list), 4 * 13 + 2); // whole rows of what is left of 80
+    EXPECT_EQ(WM_GetWindowSizeY(list), 3 * 13 + 2); // a row per entry: 80 leaves room for 4
     EXPECT_EQ(WM_HasFocus(d), 1);
     WM_BringToTop(later);
     GUI_Exec();
@@ -297,6 +297,21 @@ TEST_F(Lists, DropdownOpensBelowOnTopOfEverythingAndCollapsesBack) {
     EXPECT_EQ(LCD_GetPixel(WM_GetWindowOrgX(d) + 1, 20 + field + 1), 1); // the later window again
     EXPECT_EQ(WM_DumpScreen().find("DROPDOWN_LIST"), std::string::npos);
     EXPECT_TRUE(DumpHas("expanded=0"));
+}
+
+// The open list holds as many rows as the drop-down has entries, as far as the room its height
+// leaves allows (one row for an empty one): no empty rows, nothing of the field below showing.
+TEST_F(Lists, DropdownListIsAsHighAsItsEntries) {
+    for (auto [entries, rows] :
+         {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 2}, std::pair{4, 4}, std::pair{9, 4}}) {
+        WM_HWIN d = DROPDOWN_CreateEx(20, 20, 100, 80, parent, WM_CF_SHOW, 0, 0x180);
+        for (int i = 0; i < entries; ++i) DROPDOWN_AddString(d, "entry");
+        DROPDOWN_Expand(d);
+        WM_HWIN list = DROPDOWN_GetListbox(d);
+        ASSERT_NE(list, 0);
+        EXPECT_EQ(WM_GetWindowSizeY(list), rows * 13 + 2) << entries << " entries";
+        WM_DeleteWindow(d);
+    }
 }
 
 struct OpenCase {

@@ -84,7 +84,9 @@ const GUI_WIDGET_CREATE_INFO kFlightDialog[] = {
     {TEXT_CreateIndirect, "WL", ID_WL_LABEL, 58, 220, 22, 17, 0, 0, 0},
     {TEXT_CreateIndirect, "30.5", ID_WL_VALUE, 81, 218, 35, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "dP", ID_DP_LABEL, 120, 220, 19, 17, 0, 0, 0},
-    {TEXT_CreateIndirect, "10%", ID_DP_VALUE, 142, 218, 35, 20, 0, 0, 0},
+    // Right-aligned: "%3u%%" leads with blanks, so " 20%" is wider than the field but its ink is
+    // not.
+    {TEXT_CreateIndirect, "10%", ID_DP_VALUE, 142, 218, 35, 20, TEXT_CF_RIGHT, 0, 0},
     {TEXT_CreateIndirect, "WD", ID_WD_LABEL, 180, 220, 22, 17, 0, 0, 0},
     {TEXT_CreateIndirect, "+10", ID_WD_VALUE, 206, 217, 30, 20, 0, 0, 0},
 };

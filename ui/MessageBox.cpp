@@ -4,6 +4,7 @@
 #include "ui/SoftKeys.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -32,12 +33,27 @@ struct ConfirmState {
     uint8_t tag = 0;
 } confirm;
 
+// At most one box is open at a time. Messages that arrive while a box is open (the message box
+// or a question) wait in the queue, in their order, and a question asked while the message box is
+// open waits until the last message is acknowledged.
+constexpr size_t kMaxMessages = 5; // the one shown and four waiting
+
 struct MessageState {
     WM_HWIN dialog = 0;
     std::unique_ptr<SoftKeyContext> saved;
-    uint8_t count = 0;
-    std::string queue[5]; // slots 1..4
+    std::deque<std::string> waiting;
 } message;
+
+struct WaitingQuestion {
+    bool asked = false;
+    std::string text;
+    ConfirmCallback* callback = nullptr;
+    uint8_t tag = 0;
+} waitingQuestion;
+
+size_t MessageCount() {
+    return (message.dialog ? 1 : 0) + message.waiting.size();
+}
 
 // The field that had the focus in a saved context.
 FieldRecord* SavedFocus(const SoftKeyContext& c) {
@@ -202,14 +218,11 @@ void PlugIntoSoftKeys() {
 
 } // namespace
 
-void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag) {
-    // One question at a time: one asked while another waits for its answer (the monitor's
-    // "Restart?" while the task manager's is open) is answered "Cancel" at once, which leaves
-    // everything as it is; a second box would take over the keys and lose the first one's.
-    if (confirm.dialog) {
-        if (callback) callback(0, tag);
-        return;
-    }
+namespace {
+
+void OpenMessageBox(const std::string& text);
+
+void OpenConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag) {
     confirm.dialog = GUI_CreateDialogBox(kConfirmDialog, 4, ConfirmCallbackProc, WM_HBKWIN, 50, 30);
     confirm.saved = std::make_unique<SoftKeyContext>();
     SaveSoftKeyContext(confirm.saved.get());
@@ -223,6 +236,56 @@ void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag
     SetSoftKeyState(kStateConfirm);
 }
 
+// The box that waits its turn, once none is open: the waiting messages first, then a question.
+void OpenWaitingBox() {
+    if (confirm.dialog || message.dialog) return;
+    if (!message.waiting.empty()) {
+        std::string text = std::move(message.waiting.front());
+        message.waiting.pop_front();
+        OpenMessageBox(text);
+        return;
+    }
+    if (waitingQuestion.asked) {
+        WaitingQuestion q = std::move(waitingQuestion);
+        waitingQuestion = WaitingQuestion{};
+        OpenConfirmBox(q.text.c_str(), q.callback, q.tag);
+    }
+}
+
+void OpenMessageBox(const std::string& text) {
+    message.dialog = GUI_CreateDialogBox(kMessageDialog, 3, MessageCallbackProc, WM_HBKWIN, 50, 30);
+    PrepareText(message.dialog);
+    MULTIEDIT_SetBkColor(WM_GetDialogItem(message.dialog, ID_BOX_TEXT), MULTIEDIT_CI_READONLY,
+                         GUI_WHITE);
+    WM_SetFocus(WM_GetDialogItem(message.dialog, ID_BOX_OK));
+    SetBoxText(message.dialog, text.c_str(), false);
+    message.saved = std::make_unique<SoftKeyContext>();
+    SaveSoftKeyContext(message.saved.get());
+    PlugIntoSoftKeys();
+    SetSoftKeyState(kStateMessage);
+}
+
+} // namespace
+
+void ShowConfirmBox(const char* question, ConfirmCallback* callback, uint8_t tag) {
+    // One question at a time: one asked while another is open or waits (the monitor's "Restart?"
+    // while the task manager's is open) is answered "Cancel" at once, which leaves everything as
+    // it is; a second box would take over the keys and lose the first one's.
+    if (confirm.dialog || waitingQuestion.asked) {
+        if (callback) callback(0, tag);
+        return;
+    }
+    // A question asked while the message box is open is asked when the messages are read.
+    if (message.dialog) {
+        waitingQuestion.asked = true;
+        waitingQuestion.text = question ? question : "";
+        waitingQuestion.callback = callback;
+        waitingQuestion.tag = tag;
+        return;
+    }
+    OpenConfirmBox(question, callback, tag);
+}
+
 void CloseConfirmBox(int answer) {
     if (!confirm.dialog || !confirm.saved) return;
     FieldRecord* field = SavedFocus(*confirm.saved);
@@ -234,6 +297,9 @@ void CloseConfirmBox(int answer) {
     ConfirmCallback* cb = confirm.callback;
     confirm.callback = nullptr;
     if (cb) cb(answer, confirm.tag);
+    // Messages that came while the question was open (the answer may have opened a box of its
+    // own; they then wait for it).
+    OpenWaitingBox();
 }
 
 void TurnConfirmBox(int n) {
@@ -243,43 +309,30 @@ void TurnConfirmBox(int n) {
 }
 
 void ShowMessage(const char* text) {
-    if (message.count == 0) {
-        message.dialog =
-            GUI_CreateDialogBox(kMessageDialog, 3, MessageCallbackProc, WM_HBKWIN, 50, 30);
-        PrepareText(message.dialog);
-        MULTIEDIT_SetBkColor(WM_GetDialogItem(message.dialog, ID_BOX_TEXT), MULTIEDIT_CI_READONLY,
-                             GUI_WHITE);
-        WM_SetFocus(WM_GetDialogItem(message.dialog, ID_BOX_OK));
-        SetBoxText(message.dialog, text, false);
-        message.saved = std::make_unique<SoftKeyContext>();
-        SaveSoftKeyContext(message.saved.get());
-        PlugIntoSoftKeys();
-        SetSoftKeyState(kStateMessage);
-        message.count = 1;
-    } else if (message.count <= 4) {
-        message.queue[message.count] = text ? text : "";
-        ++message.count;
+    const std::string t = text ? text : "";
+    if (message.dialog || confirm.dialog) {
+        // A sixth message while five are pending is dropped.
+        if (MessageCount() < kMaxMessages) message.waiting.push_back(t);
+        return;
     }
-    // A sixth message while five are pending is dropped.
+    OpenMessageBox(t);
 }
 
 void CloseMessage() {
-    if (message.count == 0) return;
-    if (message.count < 2) {
-        FieldRecord* field = message.saved ? SavedFocus(*message.saved) : nullptr;
-        GUI_EndDialog(message.dialog, 0);
-        message.dialog = 0;
-        RestoreSoftKeyContext(message.saved.get());
-        if (field && WM_IsWindow(field->handle)) WM_SetFocus(field->handle);
-        message.saved.reset();
-    } else {
-        SetBoxText(message.dialog, message.queue[1].c_str(), false);
-        message.queue[1] = message.queue[2];
-        message.queue[2] = message.queue[3];
-        message.queue[3] = message.queue[4];
-        message.queue[4].clear();
+    if (!message.dialog) return;
+    if (!message.waiting.empty()) {
+        SetBoxText(message.dialog, message.waiting.front().c_str(), false);
+        message.waiting.pop_front();
+        return;
     }
-    --message.count;
+    FieldRecord* field = message.saved ? SavedFocus(*message.saved) : nullptr;
+    GUI_EndDialog(message.dialog, 0);
+    message.dialog = 0;
+    RestoreSoftKeyContext(message.saved.get());
+    if (field && WM_IsWindow(field->handle)) WM_SetFocus(field->handle);
+    message.saved.reset();
+    // A question asked while the messages were shown.
+    OpenWaitingBox();
 }
 
 WM_HWIN ConfirmBoxWindow() {
@@ -289,13 +342,13 @@ WM_HWIN MessageBoxWindow() {
     return message.dialog;
 }
 int PendingMessages() {
-    return message.count;
+    return static_cast<int>(MessageCount());
 }
 
 void ResetMessageBoxes() {
     confirm = ConfirmState{};
     message.dialog = 0;
     message.saved.reset();
-    message.count = 0;
-    for (auto& s : message.queue) s.clear();
+    message.waiting.clear();
+    waitingQuestion = WaitingQuestion{};
 }

@@ -1,7 +1,9 @@
 // The message box (one "OK") and the confirmation box ("OK" and "Cancel"):
 // small modal boxes over whatever screen is shown. Both take over the soft keys
-// and the knob and give them back exactly as they were. Messages that arrive
-// while the message box is open wait in a queue of four.
+// and the knob and give them back exactly as they were. At most one box is open:
+// messages that arrive while a box is open wait in a queue of four and are shown
+// when it closes; a question asked while the message box is open is asked when
+// the last message is acknowledged.
 #pragma once
 
 #include "core/kit/WM.h"
@@ -18,7 +20,8 @@ void TurnConfirmBox(int n);
 void ShowMessage(const char* text);
 void CloseMessage();
 
-// For tests and the screen: the open boxes (0 when closed) and the message count.
+// For tests and the screen: the open boxes (0 when closed) and the message count (the one shown
+// and those waiting).
 WM_HWIN ConfirmBoxWindow();
 WM_HWIN MessageBoxWindow();
 int PendingMessages();

@@ -43,6 +43,10 @@ void Callback(WM_MESSAGE* m) {
         for (int id = ID_NAV_BRG; id <= ID_NAV_GP; ++id) {
             TEXT_SetFont(WM_GetDialogItem(m->hWin, id), &GUI_Font20B_1);
         }
+        // The mode lines stay empty until the first refresh writes them; their widgets' names
+        // ("P1" ... "P4") are no text for the pilot.
+        for (int id : {ID_NAV_P1, ID_NAV_P2, ID_NAV_P3, ID_NAV_P4})
+            TEXT_SetText(WM_GetDialogItem(m->hWin, id), "");
         break;
     default: WM_DefaultProc(m);
     }

@@ -15,6 +15,8 @@ const SoftKeyLabels kLabelsMap = {{"Main", "Zoom", "", "Info", "Pan", "", "Off"}
 const SoftKeyLabels kLabelsZoom = {{"", "Cancel", "", "", "Sel", "Enter", ""}};
 const SoftKeyLabels kLabelsMapSelection = {{"OK", "Cancel", "", "", "Sel", "Enter", ""}};
 const SoftKeyLabels kLabelsMenu = {{"Main", "Page", "", "M1/M2", "Sel", "Edit", "Off"}};
+// While an editor holds the menu lock, "Main", "Page" and "M1/M2" would give up its unsaved edit.
+const SoftKeyLabels kLabelsMenuLocked = {{"", "", "", "", "Sel", "Edit", "Off"}};
 const SoftKeyLabels kLabelsActiveList = {{"", "Cancel", "", "", "Sel", "Enter", ""}};
 const SoftKeyLabels kLabelsActivePopup = {{"", "", "", "", "Sel", "Enter", ""}};
 const SoftKeyLabels kLabelsList5 = {{"Up", "Cancel", "Add", "Del", "Sel", "Enter", ""}};
@@ -45,7 +47,12 @@ const SoftKeyLabels* currentLabels = &kLabelsMain;
 int32_t dropdownSelAtOpen = 0;   // the drop-down's selection when it was opened
 int32_t dropdownValueAtOpen = 0; // and its record's value
 int32_t numberAtStart = 0;       // the number field's value when its edit began
-WM_HWIN focusPage = 0;           // the screen whose fields the focus list holds
+int32_t valueAtStart = 0;        // a radio group's or slider's value when it was activated
+// The label whose focus frames stand in its parent (they lie outside the label's rectangle, so
+// nothing repaints them away when the label is hidden) and the frames' rectangle on the screen.
+WM_HWIN framedLabel = 0;
+GUI_RECT framedRect{0, 0, -1, -1};
+WM_HWIN focusPage = 0; // the screen whose fields the focus list holds
 void (*focusListFault)(const char* what) = nullptr;
 
 constexpr int kLabelY[7] = {1, 40, 85, 135, 175, 190, 225};
@@ -102,10 +109,11 @@ void SetTextColours(WM_HWIN h, GUI_COLOR text, GUI_COLOR bk) {
     TEXT_SetBkColor(h, bk);
 }
 
-// Draws a frame `gap` pixels outside the label's rectangle, in the label's parent.
+// Draws a frame `gap` pixels outside the label's rectangle, in the label's parent. A hidden label
+// gets none: nothing would take it away again.
 void DrawLabelFrame(WM_HWIN label, int gap, GUI_COLOR colour) {
     WM_HWIN parent = WM_GetParent(label);
-    if (!parent) return;
+    if (!parent || !WM_IsVisible(label)) return;
     int x0 = WM_GetWindowOrgX(label) - WM_GetWindowOrgX(parent);
     int y0 = WM_GetWindowOrgY(label) - WM_GetWindowOrgY(parent);
     int x1 = x0 + WM_GetWindowSizeX(label) - 1, y1 = y0 + WM_GetWindowSizeY(label) - 1;
@@ -113,6 +121,14 @@ void DrawLabelFrame(WM_HWIN label, int gap, GUI_COLOR colour) {
     GUI_SetColor(colour);
     GUI_DrawRect(x0 - gap, y0 - gap, x1 + gap, y1 + gap);
     WM_SelectWindow(old);
+}
+
+// A page hid (or deleted) the label that carries the focus frames: what lies beneath the frames
+// is painted again, so that a hidden window leaves no pixels behind.
+void ClearHiddenLabelFrame() {
+    if (!framedLabel || (WM_IsWindow(framedLabel) && WM_IsVisible(framedLabel))) return;
+    framedLabel = 0;
+    WM_InvalidateArea(&framedRect);
 }
 
 int32_t Clamp(int64_t v, const FieldRecord* r) {
@@ -264,7 +280,8 @@ int ActivateTextButton(FieldRecord* r) {
 }
 
 // Radio groups and sliders: the first axis changes the value, held to the record's range.
-int ActivateValue(FieldRecord*) {
+int ActivateValue(FieldRecord* r) {
+    valueAtStart = r->value;
     return kSubValue;
 }
 void ScrollRadio(FieldRecord* r, int, int fine) {
@@ -349,6 +366,17 @@ int Deactivate(FieldRecord* r) {
     if (softKeyState == state && WM_IsWindow(r->handle)) WM_SetFocus(r->handle);
     DrawFieldLabel(r, kLabelFocused);
     return 0;
+}
+
+// "Cancel" on a radio group or slider being set: it gets back the value it had when it was
+// activated (the widget reports the change to its page as any change of its value).
+void CancelValue(FieldRecord* r) {
+    if (r && WM_IsWindow(r->handle)) {
+        r->value = valueAtStart;
+        if (r->type == kFieldRadio) RADIO_SetValue(r->handle, r->value);
+        if (r->type == kFieldSlider) SLIDER_SetValue(r->handle, r->value);
+    }
+    Deactivate(r);
 }
 
 // "Cancel" on a number being edited: the field gets back the value it had when the edit began,
@@ -440,22 +468,16 @@ void MainSoftKey(int key) {
             break;
         default: break;
         }
-    } else if (editSubState == kSubValue || editSubState == kSubDropdown) {
-        // A slider or list being set: only "Cancel" ends it; the unlabelled
-        // keys leave it running.
-        if (key == 2 && editSubState == kSubDropdown) {
-            CancelDropdown(GetFocusedField());
-        } else if (key == 2) {
-            Deactivate(GetFocusedField());
-        }
-    } else if (editSubState == kSubNumber && key == 2) {
+    } else if (key == 2 && editSubState == kSubDropdown) {
+        CancelDropdown(GetFocusedField());
+    } else if (key == 2 && editSubState == kSubValue) {
+        CancelValue(GetFocusedField());
+    } else if (key == 2 && editSubState == kSubNumber) {
         CancelNumber(GetFocusedField());
-    } else if (editSubState == kSubList && key == 2) {
+    } else if (key == 2 && editSubState == kSubList) {
         // The page closes its list and keeps what it had chosen.
         editSubState = kSubNavigate;
         SendPageCommand(kCmdListCancelled);
-    } else {
-        editSubState = kSubNavigate;
     }
 }
 
@@ -471,13 +493,13 @@ void MenuSoftKey(int key) {
         } else if (key == 2 && !menuLock) {
             Call(softKeyHooks.nextMenuPage);
             MarkMenuField();
-        } else if (key == 4) {
+        } else if (key == 4 && !menuLock) {
             Call(softKeyHooks.nextMenuSet);
-        } else if (key == 3 && softKeyHooks.spareMenuKey) {
-            softKeyHooks.spareMenuKey(key);
         }
         break;
     case kSubValue:
+        if (key == 2) CancelValue(r);
+        break;
     case kSubList:
         if (key == 2) Deactivate(r);
         break;
@@ -558,6 +580,12 @@ void FieldTurnB(int n) {
     } else if (editSubState == kSubNumber) {
         EditFocusedNumber(n, 0);
     }
+}
+
+// The menu's unlabelled key 3 while a page navigates: the service set's key sequence.
+void MenuHiddenKey(int key) {
+    if (key == 3 && editSubState == kSubNavigate && !menuLock && softKeyHooks.spareMenuKey)
+        softKeyHooks.spareMenuKey(key);
 }
 
 // --- map, zoom list and map selection -----------------------------------------------------
@@ -671,18 +699,21 @@ void TaskManagerPush() {
 // What the soft keys, the push and the two axes do in each soft-key state. An empty entry does
 // nothing; a state without a row ignores every input.
 
+// A soft key whose label is empty does nothing: it goes to the state's `hiddenKey` entry, which
+// only the menu has (the service set's sequence on its unlabelled key 3).
 struct StateRow {
     int32_t state;
     void (*softKey)(int key);
     void (*push)();
     void (*turnA)(int n);
     void (*turnB)(int n);
+    void (*hiddenKey)(int key) = nullptr;
 };
 
 constexpr StateRow kStates[] = {
     // state             soft key            push             first axis      second axis
     {kStateMain, MainSoftKey, FieldPush, FieldTurnA, FieldTurnB},
-    {kStateMenu, MenuSoftKey, FieldPush, FieldTurnA, FieldTurnB},
+    {kStateMenu, MenuSoftKey, FieldPush, FieldTurnA, FieldTurnB, MenuHiddenKey},
     {kStateMap, MapSoftKey, nullptr, MapTurnA, MapTurnB},
     {kStateZoom, ZoomSoftKey, ZoomPush, ZoomTurnA, nullptr},
     {kStateMapSelection, SelectionSoftKey, SelectionPush, SelectionTurnA, SelectionTurnB},
@@ -705,15 +736,25 @@ void DrawFieldLabel(const FieldRecord* r, int look) {
     if (!r || !r->labelHandle || !WM_IsWindow(r->labelHandle)) return;
     switch (look) {
     case kLabelFocused:
+        ClearHiddenLabelFrame();
         SetTextColours(r->labelHandle, GUI_WHITE, GUI_BLACK);
         DrawLabelFrame(r->labelHandle, 1, GUI_BLACK);
         DrawLabelFrame(r->labelHandle, 2, GUI_BLACK);
+        if (WM_IsVisible(r->labelHandle)) {
+            framedLabel = r->labelHandle;
+            WM_GetWindowRectEx(framedLabel, &framedRect);
+            framedRect.x0 = static_cast<I16>(framedRect.x0 - 2);
+            framedRect.y0 = static_cast<I16>(framedRect.y0 - 2);
+            framedRect.x1 = static_cast<I16>(framedRect.x1 + 2);
+            framedRect.y1 = static_cast<I16>(framedRect.y1 + 2);
+        }
         break;
     case kLabelActive: SetTextColours(r->labelHandle, GUI_BLACK, kGrey); break;
     default:
         SetTextColours(r->labelHandle, GUI_BLACK, r->colour);
         DrawLabelFrame(r->labelHandle, 1, r->colour);
         DrawLabelFrame(r->labelHandle, 2, r->colour);
+        if (framedLabel == r->labelHandle) framedLabel = 0;
         break;
     }
 }
@@ -736,6 +777,8 @@ void ResetSoftKeys() {
     dropdownSelAtOpen = 0;
     dropdownValueAtOpen = 0;
     numberAtStart = 0;
+    valueAtStart = 0;
+    framedLabel = 0;
     focusPage = 0;
     softKeyHooks = SoftKeyHooks{};
 }
@@ -780,7 +823,7 @@ const SoftKeyLabels& LabelsOfState(int32_t state, int32_t sub) {
     const SoftKeyLabels* active = LabelsOfSubState(sub);
     switch (state) {
     case kStateMain: return active ? *active : kLabelsMain;
-    case kStateMenu: return active ? *active : kLabelsMenu;
+    case kStateMenu: return active ? *active : menuLock ? kLabelsMenuLocked : kLabelsMenu;
     case kStateMap: return kLabelsMap;
     case kStateZoom: return kLabelsZoom;
     case kStateMapSelection: return kLabelsMapSelection;
@@ -952,13 +995,21 @@ void AfterInput() {
                         softKeyState == kStateTaskManager;
     FieldRecord* r = GetFocusedField();
     if (fields && editSubState == kSubNavigate && r && !r->focusable) MoveFocus(0, focusGroup);
+    ClearHiddenLabelFrame();
     UpdateSoftKeyLabels();
 }
 } // namespace
 
 void OnSoftKey() {
     const StateRow* row = RowOf(softKeyState);
-    if (row && row->softKey) row->softKey(currentSoftKey);
+    const int key = currentSoftKey;
+    const char* label =
+        key >= 1 && key <= 4 ? LabelsOfState(softKeyState, editSubState).text[key - 1] : nullptr;
+    if (row && label && *label) {
+        if (row->softKey) row->softKey(key);
+    } else if (row && row->hiddenKey) {
+        row->hiddenKey(key);
+    }
     AfterInput();
 }
 

@@ -79,6 +79,7 @@ extern const SoftKeyLabels kLabelsMap;
 extern const SoftKeyLabels kLabelsZoom;
 extern const SoftKeyLabels kLabelsMapSelection;
 extern const SoftKeyLabels kLabelsMenu;
+extern const SoftKeyLabels kLabelsMenuLocked;  // the menu while an editor holds the menu lock
 extern const SoftKeyLabels kLabelsActiveList;  // sub-states 2, 3, 7
 extern const SoftKeyLabels kLabelsActivePopup; // sub-states 4, 8
 extern const SoftKeyLabels kLabelsList5;
@@ -206,7 +207,8 @@ int32_t GetSoftKeyState();
 void EnterSoftKeyState(int32_t state, int32_t sub);
 // The main labels, with "TMan" while the task is flown.
 void RestoreMainLabels();
-// Editors lock the menu's "Main" and "Page" keys while their own dialogs run.
+// Editors lock the menu's "Main", "Page" and "M1/M2" keys while their own dialogs run (their
+// labels are empty then).
 void LockMenu(bool locked);
 
 // A screen's focus list: BeginFocusList empties it and names the screen's window; each

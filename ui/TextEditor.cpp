@@ -38,6 +38,10 @@ void FillTables() {
     const unsigned char upperSpecial[4] = {0xC4, 0xD6, 0xDC, 0xB4}; // Ä Ö Ü ´
     std::memcpy(&lower[3][4], lowerSpecial, 4);
     std::memcpy(&upper[3][4], upperSpecial, 4);
+    // The last three cells of row 3 are left empty and type nothing: counting on from the
+    // letters gives them control codes (127, 128, 129) in lower case and, with shift, a second
+    // "_", a "`" and a lower-case "a".
+    for (int c = 8; c < kColumns; ++c) lower[3][c] = upper[3][c] = 0;
 }
 
 void DrawKeyboard() {
@@ -54,7 +58,8 @@ void DrawKeyboard() {
     GUI_SetFont(&GUI_Font8x16x1x2);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            GUI_DispCharAt(shift ? upper[r][c] : lower[r][c], 20 * c + 4, 30 * r + 32);
+            const unsigned char ch = shift ? upper[r][c] : lower[r][c];
+            if (ch) GUI_DispCharAt(ch, 20 * c + 4, 30 * r + 32);
         }
     }
     GUI_SetFont(&GUI_Font13_1);
@@ -78,9 +83,8 @@ void EditorCallback(WM_MESSAGE* m) {
     WM_DefaultProc(m);
 }
 
-// Whether a character cell types its code: the control codes (below 32 and 127 ... 159, such as
-// the 127, 128 and 129 at the end of the lower-case row 3) type nothing, so that no invisible
-// byte ends up in a stored name or remark.
+// Whether a character cell types its code: an empty cell and the control codes (below 32 and
+// 127 ... 159) type nothing, so that no invisible byte ends up in a stored name or remark.
 bool Typable(unsigned char c) {
     return c >= 32 && (c < 127 || c >= 160);
 }

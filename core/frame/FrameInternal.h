@@ -75,37 +75,69 @@ bool ReadPng(const std::string& path, int& width, int& height, int& channels,
 // The headless script.
 struct ScriptEvent {
     enum Kind {
+        // Input, delivered at the top of its pass.
         Key,
         Push,
         TurnA,
         TurnB,
+        Replay,  // a replay key: value SIM_REPLAY_SLOWER, _FASTER or _PAUSE
+        Command, // one of the application's commands (SIM_SetScriptCommands): value its index
         Bank,
         Airspeed,
         Off,
+        // Output and checks, of the screen at the end of its pass.
         Shot,
         Panel,
         Dump,
         Expect,
-        ExpectNot
+        ExpectNot,
+        ExpectCovered,
     } kind;
     int pass = 0;
-    int value = 0; // soft key 1..4, detents, bank in degrees or air speed in km/h
+    // Soft key 1..4, detents, the replay key, bank in degrees, air speed in km/h, or the
+    // command's index.
+    int value = 0;
+    int number = 0; // Command: its number argument
     std::string file;
-    std::string text; // Expect, ExpectNot: the text as a dump quotes it, without the quotes
+    std::string text; // Expect*: the text as a dump quotes it, without the quotes; Command: its
+                      // text argument
     int line = 0;
     // Input events are delivered at the top of their pass; the others look at its end.
     bool IsInput() const { return kind <= Off; }
 };
-// Parses a script; on a bad line returns false with a message naming the line.
-// Relative output file names are taken relative to `baseDir` when one is given.
+// The most detents one pass takes on one axis: the knob's latch is a signed byte.
+constexpr int kMaxDetentsPerPass = 127;
+// The last pass a script may name.
+constexpr int kMaxScriptPass = 100000000;
+// Parses a script; on a bad line returns false with a message naming the line. Lines that are
+// taken other than they stand (several inputs in one pass, passes out of order) add a warning
+// naming the line to `warnings` when given. Relative output file names are taken relative to
+// `baseDir` when one is given. "option" lines (the run's options, SIM_ReadScriptOptions) are
+// left to the program.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
-                 const std::string& baseDir = "");
+                 const std::string& baseDir = "", std::vector<std::string>* warnings = nullptr);
+// The application's script commands, as set with SIM_SetScriptCommands.
+const SIM_SCRIPT_COMMAND* ScriptCommands(int* count);
 // The screen dump at the end of `pass`: its first line, the application's header lines, the
 // cursor and the windows.
 std::string ScreenDump(int pass);
 // An expect or expect-not event checked against a dump: empty when it holds, else the message
 // naming the script line, with the nearest texts on the screen for a missing one.
 std::string CheckScreen(const ScriptEvent& ev, const std::string& dump, int pass);
+
+// The options a recording's header keeps, as SIM_SetRecordedOptions set them.
+const std::vector<std::pair<std::string, std::string>>& RecordedOptions();
+// A recording's header line for one option: option NAME "VALUE" (" and \ escaped).
+std::string OptionLine(const std::string& name, const std::string& value);
+// The header of a recording: what it is, and a line per option of the run it recorded.
+std::string RecordingHeader(const char* recordedBy);
+
+// What `--hash` prints on standard output: one CRC of the LCD per pass, or one per dump.
+enum class HashMode { None, Passes, Dumps };
+void SetHeadlessHash(HashMode mode);
+
+// Reads a script file; false (the reason printed on standard error) when it is no readable file.
+bool ReadScriptFile(const std::string& path, std::string& text);
 
 // A hardkey going down or up, as a frame hands it to the application at the top of a pass.
 struct HardkeyChange {

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include <zlib.h>
+
 namespace {
 
 std::mutex mutex;
@@ -28,6 +30,11 @@ int passNumber = 0;
 // hand-over between the two threads, which would otherwise cost more than the pass itself.
 int holdAt = 0;
 SIM_PASS_HOOK* passHook = nullptr;
+// The application's script commands of the pass the task is about to run, handed over by the
+// frame thread, and what they answered (under the mutex).
+std::vector<frame::ScriptEvent> pendingCommands;
+std::vector<std::string> commandErrors;
+frame::HashMode hashMode = frame::HashMode::None;
 
 // The virtual clock belongs to the application thread only.
 int virtualTime = 0;
@@ -38,8 +45,19 @@ void VirtualDelay(int ms) {
     virtualTime += ms > 0 ? ms : 0;
 }
 
+// One CRC-32 of the LCD as the panel shows it (a byte a pixel, 1 light and 0 dark), on standard
+// output: "pass P crc32 XXXXXXXX", and the dump's file after it for a dump.
+void PrintHash(int pass, const std::string& dump = "") {
+    uint8_t lcd[LCD_XSIZE * LCD_YSIZE];
+    GUI_X_Snapshot(lcd);
+    const unsigned long crc = crc32(crc32(0L, Z_NULL, 0), lcd, sizeof lcd);
+    std::printf("pass %d crc32 %08lx%s%s\n", pass, crc, dump.empty() ? "" : " dump ", dump.c_str());
+    std::fflush(stdout);
+}
+
 bool TakeOutput(const frame::ScriptEvent& ev, int pass, std::string& error) {
-    if (ev.kind == frame::ScriptEvent::Expect || ev.kind == frame::ScriptEvent::ExpectNot) {
+    if (ev.kind == frame::ScriptEvent::Expect || ev.kind == frame::ScriptEvent::ExpectNot ||
+        ev.kind == frame::ScriptEvent::ExpectCovered) {
         std::string failed = frame::CheckScreen(ev, frame::ScreenDump(pass), pass);
         if (!failed.empty()) error += (error.empty() ? "" : "\n") + failed;
         return failed.empty();
@@ -58,6 +76,7 @@ bool TakeOutput(const frame::ScriptEvent& ev, int pass, std::string& error) {
         std::ofstream out(ev.file, std::ios::binary);
         out << frame::ScreenDump(pass);
         ok = static_cast<bool>(out);
+        if (hashMode == frame::HashMode::Dumps) PrintHash(pass, ev.file);
         break;
     }
     default: break;
@@ -93,6 +112,8 @@ void DeliverInput(const frame::ScriptEvent& ev) {
     case frame::ScriptEvent::TurnB:
         Turn(SIM_KEY_TURN_B_PLUS, SIM_KEY_TURN_B_MINUS, ev.value);
         break;
+    case frame::ScriptEvent::Replay: SIM_LatchReplayKey(ev.value); break;
+    case frame::ScriptEvent::Command: pendingCommands.push_back(ev); break; // under the mutex
     case frame::ScriptEvent::Bank:
     case frame::ScriptEvent::Airspeed:
         SIM_PostControl(SIM_CONTROL{ev.kind == frame::ScriptEvent::Bank ? SIM_CONTROL_BANK
@@ -104,6 +125,27 @@ void DeliverInput(const frame::ScriptEvent& ev) {
         frame::ReleaseHardkey(SIM_KEY_OFF);
         break;
     default: break;
+    }
+}
+
+// The application's commands of this pass, on the application's thread.
+void RunCommands() {
+    std::vector<frame::ScriptEvent> commands;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        commands.swap(pendingCommands);
+    }
+    if (commands.empty()) return;
+    int count = 0;
+    const SIM_SCRIPT_COMMAND* table = frame::ScriptCommands(&count);
+    for (const frame::ScriptEvent& ev : commands) {
+        if (!table || ev.value < 0 || ev.value >= count) continue;
+        const std::string why = table[ev.value].run(ev.text, ev.number);
+        if (why.empty()) continue;
+        std::lock_guard<std::mutex> lock(mutex);
+        commandErrors.push_back("script line " + std::to_string(ev.line) + ": " +
+                                table[ev.value].name + " at pass " + std::to_string(ev.pass) +
+                                ": " + why);
     }
 }
 
@@ -140,7 +182,16 @@ void SIM_BeginPass(void) {
         }
     }
     if (window) frame::DeliverWindowInput(pass);
+    if (!window) {
+        // The screen as the previous pass left it.
+        if (hashMode == frame::HashMode::Passes && pass > 1) PrintHash(pass - 1);
+        RunCommands();
+    }
     if (passHook) passHook(pass);
+}
+
+void frame::SetHeadlessHash(HashMode mode) {
+    hashMode = mode;
 }
 
 int frame::CurrentPass() {
@@ -176,6 +227,8 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
         phase = Phase::Running;
         passNumber = 0;
         holdAt = 0;
+        pendingCommands.clear();
+        commandErrors.clear();
     }
     int taskResult = 0;
     std::thread task;
@@ -221,12 +274,17 @@ int frame::RunHeadless(const std::vector<ScriptEvent>& events, SIM_MAINTASK* mai
     task.join();
     // The screen is as the last pass the task ran left it.
     const int lastPass = passNumber;
+    if (hashMode == frame::HashMode::Passes && lastPass >= 1) PrintHash(lastPass);
     for (; next < events.size(); ++next) {
         if (IsOutput(events[next])) ok = TakeOutput(events[next], lastPass, why) && ok;
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
         headless = false;
+        for (const std::string& e : commandErrors) why += (why.empty() ? "" : "\n") + e;
+        if (!commandErrors.empty()) ok = false;
+        commandErrors.clear();
+        pendingCommands.clear();
     }
     GUI_X_SetTimeBase(nullptr);
     if (!ok && error) *error = why;

@@ -54,6 +54,25 @@ std::string RecordedLines(int pass, const std::vector<HardkeyChange>& keys) {
     return lines;
 }
 
+std::string OptionLine(const std::string& name, const std::string& value) {
+    std::string line = "option " + name;
+    if (value.empty()) return line;
+    line += " \"";
+    for (char c : value) {
+        if (c == '"' || c == '\\') line += '\\';
+        line += c;
+    }
+    return line + "\"";
+}
+
+std::string RecordingHeader(const char* recordedBy) {
+    std::string header = std::string("# key script recorded by ") + recordedBy +
+                         "; replay it with\n# nx320 --headless --script FILE (its \"option\" lines "
+                         "start the run it recorded)\n";
+    for (const auto& [name, value] : RecordedOptions()) header += OptionLine(name, value) + "\n";
+    return header;
+}
+
 std::string RecordedControlLine(int pass, int control, int value) {
     return std::to_string(pass) + (control == SIM_CONTROL_BANK ? " bank " : " airspeed ") +
            std::to_string(value) + "\n";

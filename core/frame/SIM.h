@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Hardkeys 0..128. The frame calls a key's callback on its own thread with the
 // key index and the new state, once when the key goes down (1) and once when
@@ -55,6 +57,43 @@ int SIM_RunHeadless(const std::string& scriptText, SIM_MAINTASK* mainTask, std::
 // pass, after the script's events of that pass have been delivered.
 typedef void SIM_PASS_HOOK(int pass);
 void SIM_SetPassHook(SIM_PASS_HOOK* hook);
+
+// The application's own script commands, beside the frame's: `P NAME` with no argument, a
+// quoted text or a signed number, run at the top of pass P on the application's thread (after
+// the pass's keys reach the latches, before the pass's input dispatch). A command answers "" or
+// why it could not act; the run then ends with exit code 1 and the message names the script
+// line. A command that feeds a flight source names it (`sourceKind`, `sourceValue`, as --nmea
+// SOURCE): nx320 opens that source for a script that uses the command and names none, and
+// refuses a script that names another. Set once, before a script is parsed; the table must
+// outlive every run.
+enum SimScriptArgument { SIM_SCRIPT_NO_ARGUMENT, SIM_SCRIPT_TEXT, SIM_SCRIPT_NUMBER };
+struct SIM_SCRIPT_COMMAND {
+    const char* name;
+    SimScriptArgument argument;
+    int minNumber, maxNumber; // SIM_SCRIPT_NUMBER: its range
+    std::string (*run)(const std::string& text, int number);
+    const char* sourceKind; // null: any source
+    const char* sourceValue;
+};
+void SIM_SetScriptCommands(const SIM_SCRIPT_COMMAND* commands, int count);
+
+// A recording's lines for what the keys and the window did beside the hardkeys: the frame
+// writes its replay keys ("replay slower") and the application its own commands ("bank -20") as
+// script commands of the pass the application is in; nothing happens while no recording runs.
+// Called on the application's thread.
+void SIM_RecordScriptLine(const std::string& command);
+typedef void SIM_RECORDER(const std::string& command);
+void SIM_SetRecorder(SIM_RECORDER* recorder); // the frame that records (null: none)
+
+// The run's options that a recording's header keeps ("option --igc \"/home/me/f.igc\"" lines),
+// so that `nx320 --headless --script RECORDING` starts the same run: the application hands them
+// to the frame before SIM_Main, as name and value (an empty value for a flag).
+void SIM_SetRecordedOptions(const std::vector<std::pair<std::string, std::string>>& options);
+// The options of a script's "option" lines, in their order, as arguments ("--igc", "FILE"). False
+// with a message naming the line when one is bad or names an option outside `allowed`.
+bool SIM_ReadScriptOptions(const std::string& scriptText, const std::vector<std::string>& allowed,
+                           const std::vector<std::string>& flags,
+                           std::vector<std::string>* arguments, std::string* error);
 
 // Lines the application adds at the top of every screen dump (after its first line), each
 // ending in a newline; called on the application's thread.

@@ -10,18 +10,29 @@ namespace {
 
 std::atomic<SIM_DUMP_HEADER*> dumpHeader{nullptr};
 
-// Every text a dump quotes, as it stands between the quotes (escapes kept).
-std::vector<std::string> QuotedTexts(const std::string& dump) {
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < dump.size(); ++i) {
-        if (dump[i] != '"') continue;
-        size_t j = i + 1;
-        while (j < dump.size() && dump[j] != '"' && dump[j] != '\n') j += dump[j] == '\\' ? 2 : 1;
-        if (j >= dump.size() || dump[j] != '"') break;
-        texts.push_back(dump.substr(i + 1, j - i - 1));
-        i = j;
+// Every text a dump quotes, as it stands between the quotes (escapes kept): those of the lines
+// the dump marks covered (a window or a string under another window) apart from the others.
+void QuotedTexts(const std::string& dump, std::vector<std::string>& visible,
+                 std::vector<std::string>& covered) {
+    static const std::string kCovered = " covered";
+    for (size_t start = 0; start < dump.size();) {
+        size_t end = dump.find('\n', start);
+        if (end == std::string::npos) end = dump.size();
+        const std::string line = dump.substr(start, end - start);
+        start = end + 1;
+        const bool hidden =
+            line.size() >= kCovered.size() &&
+            line.compare(line.size() - kCovered.size(), kCovered.size(), kCovered) == 0;
+        std::vector<std::string>& texts = hidden ? covered : visible;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '"') continue;
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            if (j >= line.size()) break;
+            texts.push_back(line.substr(i + 1, j - i - 1));
+            i = j;
+        }
     }
-    return texts;
 }
 
 // The number of single-character edits from a to b (both cut to 200 characters).
@@ -61,14 +72,23 @@ std::string ScreenDump(int pass) {
 }
 
 std::string CheckScreen(const ScriptEvent& ev, const std::string& dump, int pass) {
-    const std::vector<std::string> texts = QuotedTexts(dump);
-    const bool shown = std::find(texts.begin(), texts.end(), ev.text) != texts.end();
-    const bool wanted = ev.kind == ScriptEvent::Expect;
+    std::vector<std::string> texts, covered;
+    QuotedTexts(dump, texts, covered);
+    auto has = [&](const std::vector<std::string>& in) {
+        return std::find(in.begin(), in.end(), ev.text) != in.end();
+    };
+    // expect and expect-not look at what can be seen; expect-covered at what a window hides.
+    const bool covering = ev.kind == ScriptEvent::ExpectCovered;
+    const bool shown = covering ? has(covered) : has(texts);
+    const bool wanted = ev.kind != ScriptEvent::ExpectNot;
     if (shown == wanted) return "";
-    std::string why = "script line " + std::to_string(ev.line) + ": " +
-                      (wanted ? "expect" : "expect-not") + " \"" + ev.text + "\" failed at pass " +
-                      std::to_string(pass);
+    const char* command = covering ? "expect-covered" : wanted ? "expect" : "expect-not";
+    std::string why = "script line " + std::to_string(ev.line) + ": " + command + " \"" + ev.text +
+                      "\" failed at pass " + std::to_string(pass);
     if (!wanted) return why + ": it is on the screen";
+    if (covering)
+        return why + (has(texts) ? ": it is on the screen, not covered" : ": it is not there");
+    if (has(covered)) return why + ": it is covered by a window above it";
     // The nearest texts on the screen, nearest first.
     std::vector<std::pair<size_t, std::string>> near;
     for (const std::string& t : texts) near.emplace_back(Distance(ev.text, t), t);

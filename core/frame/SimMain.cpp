@@ -13,8 +13,8 @@ void Usage() {
     std::printf(
         "usage: nx320 [--data DIR] [--scale N] [--snapshot FILE [--snapshot-after MS]]\n"
         "             [--record FILE] [--igc FILE [--speed N] | --nmea SOURCE]\n"
-        "       nx320 --headless --script FILE [--data DIR] [--igc FILE [--speed N] | --nmea "
-        "FILE]\n"
+        "       nx320 --headless --script FILE [--hash[=dump]] [--data DIR]\n"
+        "             [--igc FILE [--speed N] | --nmea FILE|script]\n"
         "\n"
         "  --data DIR        read the data files from DIR (default: the working directory)\n"
         "  --scale N         window magnification 1..8 (default: what fits the screen)\n"
@@ -22,12 +22,15 @@ void Usage() {
         "                    (default 2000)\n"
         "  --headless        run without a window, in virtual time, driven by --script\n"
         "  --script FILE     key script for the headless run (see README)\n"
+        "  --hash            headless: print a CRC of the LCD for every pass on standard output\n"
+        "  --hash=dump       headless: print it for every dump of the script instead\n"
         "  --record FILE     write the window's keys as a key script that replays the run\n"
         "                    headless; F12 or PrintScreen takes a screenshot\n"
         "  --igc FILE        fly the flight of an IGC flight log instead of the demo flight\n"
         "  --speed N         replay N times faster, 1..100 (default 1)\n"
         "  --nmea SOURCE     fly an NMEA 0183 stream: a FILE (replayed), - (standard input),\n"
-        "                    tcp:HOST:PORT (connect) or udp:PORT (listen)\n");
+        "                    tcp:HOST:PORT (connect), udp:PORT (listen), or script (the\n"
+        "                    headless script's nmea lines)\n");
 }
 
 std::string Absolute(const std::string& path) {
@@ -67,6 +70,28 @@ int FlightSourceOption(const std::string& a, const char* v, SIM_FLIGHT_SOURCE& s
 
 } // namespace
 
+bool frame::ReadScriptFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "nx320: cannot read script %s: a directory, not a file\n",
+                     path.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "nx320: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "nx320: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    text = ss.str();
+    return true;
+}
+
 void SIM_SetSourceCheck(SIM_SOURCE_CHECK* check) {
     sourceCheck = check;
 }
@@ -77,6 +102,7 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
     std::string script, data, snapshot;
     int scale = 0, snapshotAfter = 2000;
     std::string record; // the engineer's tools: --record FILE
+    frame::HashMode hash = frame::HashMode::None;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -100,6 +126,8 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
             return 0;
         } else if (a == "--headless") {
             headless = true;
+        } else if (a == "--hash" || a == "--hash=dump") {
+            hash = a == "--hash" ? frame::HashMode::Passes : frame::HashMode::Dumps;
         } else if (a == "--script") {
             if (!value(script)) return 2;
         } else if (a == "--data") {
@@ -129,6 +157,10 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
         std::fprintf(stderr, "nx320: --script needs --headless\n");
         return 2;
     }
+    if (!headless && hash != frame::HashMode::None) {
+        std::fprintf(stderr, "nx320: --hash needs --headless\n");
+        return 2;
+    }
     std::vector<frame::ScriptEvent> events;
     std::string scriptText;
     if (headless) {
@@ -136,21 +168,35 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
             std::fprintf(stderr, "nx320: --headless needs --script FILE\n");
             return 2;
         }
-        std::ifstream in(script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "nx320: cannot read script %s\n", script.c_str());
-            return 2;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
+        if (!frame::ReadScriptFile(script, scriptText)) return 2;
         std::string error;
+        std::vector<std::string> warnings;
         // Output names are relative to where the program was started, not to
         // the data directory.
-        if (!frame::ParseScript(scriptText, events, error, Absolute("."))) {
+        if (!frame::ParseScript(scriptText, events, error, Absolute("."), &warnings)) {
             std::fprintf(stderr, "nx320: %s: %s\n", script.c_str(), error.c_str());
             return 2;
         }
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "nx320: %s: warning: %s\n", script.c_str(), w.c_str());
+        // A command that feeds a flight source (nmea) opens it when the run names none.
+        int count = 0;
+        const SIM_SCRIPT_COMMAND* commands = frame::ScriptCommands(&count);
+        for (const frame::ScriptEvent& ev : events) {
+            if (ev.kind != frame::ScriptEvent::Command || !commands || ev.value >= count) continue;
+            const SIM_SCRIPT_COMMAND& c = commands[ev.value];
+            if (!c.sourceKind) continue;
+            if (source.kind.empty()) {
+                source.kind = c.sourceKind;
+                source.value = c.sourceValue;
+            } else if (source.kind != c.sourceKind || source.value != c.sourceValue) {
+                std::fprintf(stderr, "nx320: %s: script line %d: '%s' feeds --%s %s, not --%s %s\n",
+                             script.c_str(), ev.line, c.name, c.sourceKind, c.sourceValue,
+                             source.kind.c_str(), source.value.c_str());
+                return 2;
+            }
+        }
+        frame::SetHeadlessHash(hash);
     }
     if (!snapshot.empty()) snapshot = Absolute(snapshot);
     if (!record.empty() && headless) {
@@ -165,8 +211,8 @@ int SIM_Main(int argc, char** argv, SIM_MAINTASK* mainTask) {
     }
     if (!source.kind.empty() && sourceCheck) {
         // A file is named from where the program was started, not from the data directory.
-        bool file = source.value != "-" && source.value.rfind("tcp:", 0) != 0 &&
-                    source.value.rfind("udp:", 0) != 0;
+        bool file = source.value != "-" && source.value != "script" &&
+                    source.value.rfind("tcp:", 0) != 0 && source.value.rfind("udp:", 0) != 0;
         if (file) source.value = Absolute(source.value);
         std::string error;
         if (!sourceCheck(source, &error)) {

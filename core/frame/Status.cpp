@@ -13,6 +13,11 @@ namespace {
 std::atomic<int> replayKey{SIM_REPLAY_NONE};
 std::mutex statusMutex;
 std::string status;
+// The recording's writer and the run's options its header keeps (application's thread).
+SIM_RECORDER* recorder = nullptr;
+const SIM_SCRIPT_COMMAND* appCommands = nullptr;
+int appCommandCount = 0;
+std::vector<std::pair<std::string, std::string>> recordedOptions;
 bool replayKeysAct = false;
 
 std::mutex controlMutex;
@@ -71,8 +76,42 @@ void SIM_LatchReplayKey(int key) {
 }
 
 int SIM_TakeReplayKey(void) {
-    return replayKey.exchange(SIM_REPLAY_NONE);
+    const int key = replayKey.exchange(SIM_REPLAY_NONE);
+    // The key is recorded in the pass the application takes it in, where a script's replay
+    // command delivers it too.
+    if (key == SIM_REPLAY_SLOWER) SIM_RecordScriptLine("replay slower");
+    if (key == SIM_REPLAY_FASTER) SIM_RecordScriptLine("replay faster");
+    if (key == SIM_REPLAY_PAUSE) SIM_RecordScriptLine("replay pause");
+    return key;
 }
+
+void SIM_SetRecorder(SIM_RECORDER* r) {
+    recorder = r;
+}
+
+void SIM_RecordScriptLine(const std::string& command) {
+    if (recorder) recorder(command);
+}
+
+void SIM_SetRecordedOptions(const std::vector<std::pair<std::string, std::string>>& options) {
+    recordedOptions = options;
+}
+
+void SIM_SetScriptCommands(const SIM_SCRIPT_COMMAND* commands, int count) {
+    appCommands = commands;
+    appCommandCount = commands ? count : 0;
+}
+
+namespace frame {
+const std::vector<std::pair<std::string, std::string>>& RecordedOptions() {
+    return recordedOptions;
+}
+
+const SIM_SCRIPT_COMMAND* ScriptCommands(int* count) {
+    if (count) *count = appCommandCount;
+    return appCommands;
+}
+} // namespace frame
 
 void SIM_SetStatus(const std::string& text, bool replayKeys) {
     std::lock_guard<std::mutex> lock(statusMutex);

@@ -97,6 +97,14 @@ std::string TakeTitleMessage() {
     return message;
 }
 
+// A line of the application or of the frame beside the hardkeys (a replay key), in the pass the
+// application is in.
+void RecordCommand(const std::string& command) {
+    if (!recording) return;
+    record << CurrentPass() << " " << command << "\n";
+    record.flush();
+}
+
 // A glider control the application set in the current pass, as the line that sets it again.
 void RecordControl(int control, int value) {
     if (!recording) return;
@@ -107,14 +115,15 @@ void RecordControl(int control, int value) {
 bool SetWindowTools(const std::string& recordPath, const std::string& directory) {
     outputDir = directory.empty() ? "." : directory;
     recording = false;
+    SIM_SetRecorder(nullptr);
     if (recordPath.empty()) return true;
     record.open(recordPath, std::ios::binary | std::ios::trunc);
     if (!record) return false;
     recording = true;
     SIM_SetControlRecorder(RecordControl);
-    record << "# key script recorded by nx320 --record; replay it with\n"
-           << "# nx320 --headless --script FILE and the same --data directory\n";
+    record << RecordingHeader("nx320 --record");
     record.flush();
+    SIM_SetRecorder(RecordCommand);
     return true;
 }
 
@@ -160,6 +169,7 @@ void FinishWindowTools(int lastPass) {
            << lastPass << " off\n";
     record.close();
     recording = false;
+    SIM_SetRecorder(nullptr);
 }
 
 } // namespace frame

@@ -147,10 +147,11 @@ void Open(WM_HWIN h, DropObj& d) {
     if (d.list) return;
     int x = WM_GetWindowOrgX(h), y = WM_GetWindowOrgY(h);
     int w = WM_GetWindowSizeX(h), fieldH = WM_GetWindowSizeY(h);
-    // Whole rows inside the list's frame, at least one.
+    // Whole rows inside the list's frame, at least one, and no more than it has entries.
     int frame = 2 * EffectSize(&WIDGET_Effect_Simple);
     int avail = std::min(d.totalHeight - fieldH, LCD_GetYSize()) - frame;
-    int listH = std::max(avail / d.look.RowHeight(), 1) * d.look.RowHeight() + frame;
+    int rows = std::min(avail / d.look.RowHeight(), static_cast<int>(d.items.size()));
+    int listH = std::max(rows, 1) * d.look.RowHeight() + frame;
     int below = y + fieldH, above = y - listH;
     int ly = d.up ? above : below;
     // Keep the list on the screen: open the other way when it does not fit.

@@ -233,6 +233,9 @@ void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle h); // to the screen area the device
 // Copies the part (sx, sy, w, h) of the device to (x, y) of the selected window.
 void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int hgt, int x, int y);
 int GUI_MEMDEV_GetPixel(GUI_MEMDEV_Handle h, int x, int y); // 1 light, 0 dark, -1 outside
+// 1 when every pixel of the rectangle (device pixels, both corners included) lies on the device
+// and has one shade, else 0.
+int GUI_MEMDEV_IsRectPlain(GUI_MEMDEV_Handle h, int x0, int y0, int x1, int y1);
 
 // The pointer cursor, drawn over the panel without changing the framebuffer.
 const GUI_CURSOR* GUI_CURSOR_Select(const GUI_CURSOR* cursor);

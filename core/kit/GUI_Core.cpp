@@ -2,7 +2,9 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -28,6 +30,9 @@ GUI_MEMDEV_Handle nextMemdev = 1;
 Target target{framebuffer, LCD_XSIZE, LCD_YSIZE, 0, 0};
 std::vector<Rect> clipRects;
 bool clipValid = false;
+// The clip rectangle the last span or bitmap row was written into: the next one mostly lies in
+// it too.
+size_t lastClip = 0;
 
 // Cursor.
 const GUI_CURSOR* cursor = nullptr;
@@ -86,6 +91,7 @@ void ComputeClip() {
         }
     }
     clipValid = true;
+    lastClip = 0;
 }
 
 } // namespace
@@ -141,6 +147,12 @@ int BkColorIndex() {
 
 void PutPixel(int tx, int ty, int index) {
     const std::vector<Rect>& clip = CurrentClip();
+    if (lastClip < clip.size() && clip[lastClip].Contains(tx, ty)) {
+        U8& p = target.pixels[ty * target.width + tx];
+        p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+        if (target.pixels == framebuffer) pictureChanged = true;
+        return;
+    }
     for (const Rect& r : clip) {
         if (r.Contains(tx, ty)) {
             U8& p = target.pixels[ty * target.width + tx];
@@ -151,21 +163,154 @@ void PutPixel(int tx, int ty, int index) {
     }
 }
 
+namespace {
+
+void WriteSpan(int ty, int a, int b, int index) {
+    U8* row = target.pixels + ty * target.width;
+    if (index < 0) {
+        for (int x = a; x <= b; ++x) row[x] ^= 1;
+    } else {
+        std::memset(row + a, index, static_cast<size_t>(b - a + 1));
+    }
+    if (target.pixels == framebuffer) pictureChanged = true;
+}
+
+} // namespace
+
 void FillSpan(int ty, int tx0, int tx1, int index) {
     if (tx1 < tx0) std::swap(tx0, tx1);
     const std::vector<Rect>& clip = CurrentClip();
-    for (const Rect& r : clip) {
+    // Wholly inside one rectangle: the others, which do not overlap it, hold none of it.
+    if (lastClip < clip.size()) {
+        const Rect& r = clip[lastClip];
+        if (ty >= r.y0 && ty <= r.y1 && tx0 >= r.x0 && tx1 <= r.x1) {
+            WriteSpan(ty, tx0, tx1, index);
+            return;
+        }
+    }
+    for (size_t i = 0; i < clip.size(); ++i) {
+        const Rect& r = clip[i];
         if (ty < r.y0 || ty > r.y1) continue;
         int a = std::max(tx0, r.x0), b = std::min(tx1, r.x1);
         if (a > b) continue;
-        U8* row = target.pixels + ty * target.width;
-        if (index < 0) {
-            for (int x = a; x <= b; ++x) row[x] ^= 1;
-        } else {
-            std::memset(row + a, index, static_cast<size_t>(b - a + 1));
-        }
-        if (target.pixels == framebuffer) pictureChanged = true;
+        WriteSpan(ty, a, b, index);
+        lastClip = i;
     }
+}
+
+namespace {
+
+// The set bits of a bitmap byte (most significant bit first) as eight pixel bytes in memory
+// order, 0xFF where a bit is set.
+std::array<std::uint64_t, 256> ExpandBits() {
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        U8 bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = (b & (0x80 >> i)) ? 0xFF : 0;
+        std::memcpy(&table[static_cast<size_t>(b)], bytes, sizeof bytes);
+    }
+    return table;
+}
+const std::array<std::uint64_t, 256> expandedBits = ExpandBits();
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Writes the pixels of the set bits of `bits` (eight a byte) to the eight pixels at `to`.
+inline void PutByte(U8* to, U8 bits, int index) {
+    std::uint64_t pixels;
+    std::memcpy(&pixels, to, sizeof pixels);
+    const std::uint64_t mask = expandedBits[bits];
+    if (index < 0) {
+        pixels ^= mask & kOnes;
+    } else {
+        pixels = (pixels & ~mask) | (mask & (index ? kOnes : 0));
+    }
+    std::memcpy(to, &pixels, sizeof pixels);
+}
+
+} // namespace
+
+void PutBits(int ty, int tx, const U8* bits, int width, int index) {
+    if (width <= 0) return;
+    const std::vector<Rect>& clip = CurrentClip();
+    bool wrote = false;
+    // Wholly inside one rectangle: the others, which do not overlap it, hold none of it.
+    size_t from = 0, to = clip.size();
+    if (lastClip < clip.size()) {
+        const Rect& r = clip[lastClip];
+        if (ty >= r.y0 && ty <= r.y1 && tx >= r.x0 && tx + width - 1 <= r.x1) {
+            from = lastClip;
+            to = lastClip + 1;
+        }
+    }
+    for (size_t i = from; i < to; ++i) {
+        const Rect& r = clip[i];
+        if (ty < r.y0 || ty > r.y1) continue;
+        const int a = std::max(tx, r.x0), b = std::min(tx + width - 1, r.x1);
+        if (a > b) continue;
+        lastClip = i;
+        U8* row = target.pixels + ty * target.width;
+        for (int k = (a - tx) >> 3, last = (b - tx) >> 3; k <= last; ++k) {
+            const int x = tx + 8 * k;
+            // Only the bits of pixels a ... b.
+            const int lo = std::max(a - x, 0), hi = std::min(b - x, 7);
+            const U8 byte = bits[k] & static_cast<U8>((0xFF >> lo) & (0xFF << (7 - hi)));
+            if (!byte) continue;
+            wrote = true;
+            if (x >= 0 && x + 8 <= target.width) {
+                // The eight pixels lie in the row; those of clear bits keep their values.
+                PutByte(row + x, byte, index);
+                continue;
+            }
+            for (int j = lo; j <= hi; ++j) {
+                if (!(byte & (0x80 >> j))) continue;
+                U8& p = row[x + j];
+                p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+            }
+        }
+    }
+    if (wrote && target.pixels == framebuffer) pictureChanged = true;
+}
+
+void PutBitmap(int ty, int tx, const U8* bits, int width, int height, int stride, int repeat,
+               int index) {
+    if (width <= 0 || height <= 0) return;
+    const std::vector<Rect>& clip = CurrentClip();
+    const Rect box{tx, ty, tx + width - 1, ty + height * repeat - 1};
+    bool inside = false;
+    if (tx >= 0 && tx + 8 * stride <= target.width) {
+        for (size_t i = 0; i < clip.size() && !inside; ++i) {
+            const size_t at = (lastClip + i) % clip.size();
+            if (clip[at].Contains(box)) {
+                inside = true;
+                lastClip = at;
+            }
+        }
+    }
+    if (!inside) {
+        for (int row = 0; row < height; ++row)
+            for (int r = 0; r < repeat; ++r)
+                PutBits(ty + row * repeat + r, tx, bits + row * stride, width, index);
+        return;
+    }
+    // Wholly inside one rectangle, every byte's eight pixels in the row.
+    const U8 lastMask = static_cast<U8>(0xFF << (8 * stride - width));
+    bool wrote = false;
+    U8* to = target.pixels + ty * target.width + tx;
+    for (int row = 0; row < height; ++row, bits += stride) {
+        for (int r = 0; r < repeat; ++r, to += target.width) {
+            for (int k = 0; k < stride; ++k) {
+                const U8 byte = k + 1 < stride ? bits[k] : static_cast<U8>(bits[k] & lastMask);
+                if (!byte) continue;
+                PutByte(to + 8 * k, byte, index);
+                wrote = true;
+            }
+        }
+    }
+    if (wrote && target.pixels == framebuffer) pictureChanged = true;
+}
+
+void NoteTargetWritten() {
+    if (target.pixels == framebuffer) pictureChanged = true;
 }
 
 void FillRectTarget(const Rect& r, int index) {
@@ -232,6 +377,9 @@ void LogString(const DrawnString& s) {
 }
 
 bool Covers(const std::vector<Rect>& area, const Rect& r) {
+    for (const Rect& a : area) {
+        if (a.Contains(r)) return true;
+    }
     std::vector<Rect> rest{r}, next;
     for (const Rect& a : area) {
         next.clear();
@@ -257,7 +405,7 @@ void ForgetStringsIn(const std::vector<Rect>& area) {
     // A string is gone when every part of it that can be seen has been drawn
     // over; parts reaching past the window or lying under windows on top of it
     // do not keep it.
-    std::vector<Rect> visible = VisibleRegion(w->handle);
+    const std::vector<Rect>& visible = VisibleRegion(w->handle);
     std::erase_if(w->strings, [&](const DrawnString& d) {
         for (const Rect& v : visible) {
             Rect part = Intersect(d.rect, v);
@@ -287,7 +435,8 @@ std::string QuoteLatin1(const char* s, int len) {
                 out += static_cast<char>(c);
             } else if (c == '\n') {
                 out += "\\n";
-            } else if (c < 0x20) {
+            } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+                // Control codes (C0, DEL and C1) have no glyph of their own: written as escapes.
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\x%02x", c);
                 out += buf;
@@ -559,6 +708,18 @@ int GUI_MEMDEV_GetPixel(GUI_MEMDEV_Handle h, int x, int y) {
     return m->pixels[static_cast<size_t>(y) * m->w + x];
 }
 
+int GUI_MEMDEV_IsRectPlain(GUI_MEMDEV_Handle h, int x0, int y0, int x1, int y1) {
+    MemDev* m = FindMemdev(h);
+    if (!m || x0 < 0 || y0 < 0 || x1 >= m->w || y1 >= m->h || x1 < x0 || y1 < y0) return 0;
+    const U8 shade = m->pixels[static_cast<size_t>(y0) * m->w + x0];
+    for (int y = y0; y <= y1; ++y) {
+        const U8* row = m->pixels.data() + static_cast<size_t>(y) * m->w;
+        for (int x = x0; x <= x1; ++x)
+            if (row[x] != shade) return 0;
+    }
+    return 1;
+}
+
 void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int hgt, int x, int y) {
     MemDev* m = FindMemdev(h);
     if (!m || h == context.memdev) return;
@@ -586,14 +747,18 @@ void GUI_MEMDEV_CopyRectToLCDAt(GUI_MEMDEV_Handle h, int sx, int sy, int w, int 
     }
     if (landed.empty()) return;
     ForgetStringsIn(landed);
-    // A device is a canvas the window shows part of: a string is cut only where it was cut
-    // on the device, not where it runs past the window.
+    // A device is a canvas the window shows part of: a string is cut where it was cut on the
+    // device, and where the part copied or the window ends before its ink does (the pilot sees
+    // it cut there).
     auto move = [&](const Rect& r) {
         return r.Empty() ? r : Rect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
     };
+    const Rect window = Intersect(dest, EffectiveRect(context.selected));
     for (const DrawnString& s : m->strings) {
         DrawnString moved{s.text, move(s.rect), move(s.ink), move(s.client), s.clipped};
-        if (!Intersect(moved.rect, dest).Empty()) LogString(moved);
+        if (Intersect(moved.rect, dest).Empty()) continue;
+        if (!moved.ink.Empty() && Intersect(moved.ink, window) != moved.ink) moved.clipped = true;
+        LogString(moved);
     }
 }
 

@@ -2,12 +2,40 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 using namespace kit;
 
 namespace {
+
+// The columns a round dot of a pen size covers in each of its rows (-1: none), worked out once
+// per size.
+struct DotRows {
+    int first[64], last[64];
+};
+const DotRows& RowsOfDot(int size) {
+    static DotRows rows[65];
+    static bool done[65] = {};
+    DotRows& d = rows[size];
+    if (done[size]) return d;
+    double r = size / 2.0;
+    double c = (size - 1) / 2.0;
+    for (int j = 0; j < size; ++j) {
+        double dy = j - c;
+        d.first[j] = d.last[j] = -1;
+        for (int i = 0; i < size; ++i) {
+            double dx = i - c;
+            if (dx * dx + dy * dy <= r * r + 0.25) {
+                if (d.first[j] < 0) d.first[j] = i;
+                d.last[j] = i;
+            }
+        }
+    }
+    done[size] = true;
+    return d;
+}
 
 // A filled round dot of the pen size centred on a target pixel. Dots wholly
 // off the target are skipped before any coordinate arithmetic.
@@ -19,20 +47,11 @@ void Dot(long long tx, long long ty, int size, int index) {
         PutPixel(x, y, index);
         return;
     }
-    double r = size / 2.0;
-    double c = (size - 1) / 2.0;
+    const DotRows& rows = RowsOfDot(size);
     int off = (size - 1) / 2;
     for (int j = 0; j < size; ++j) {
-        double dy = j - c;
-        int first = -1, last = -1;
-        for (int i = 0; i < size; ++i) {
-            double dx = i - c;
-            if (dx * dx + dy * dy <= r * r + 0.25) {
-                if (first < 0) first = i;
-                last = i;
-            }
-        }
-        if (first >= 0) FillSpan(y - off + j, x - off + first, x - off + last, index);
+        if (rows.first[j] >= 0)
+            FillSpan(y - off + j, x - off + rows.first[j], x - off + rows.last[j], index);
     }
 }
 
@@ -78,6 +97,75 @@ bool CutLine(double x0, double y0, double x1, double y1, double lo, double hi, d
         if (t0 > t1) return false;
     }
     return true;
+}
+
+// The steps from..to of a line's walk (see LineTarget): at step i the pixel is at major
+// coordinate a0 + sa i and minor coordinate b0 + sb q, q and its remainder carried on by
+// twoMinor per step.
+struct LineWalk {
+    bool xMajor;
+    long long a0, b0, sa, sb, twoMajor, twoMinor, from, to, q, remainder;
+};
+
+// The walk of a line one pixel wide: the pixels of the steps the style draws, written straight
+// into the target where they lie inside the clip.
+void ThinLine(LineWalk w, int style, int firstStep, int index) {
+    const Target& t = CurrentTarget();
+    const std::vector<Rect>& clip = CurrentClip();
+    if (clip.empty()) return;
+    // The box of the walked pixels: inside one clip rectangle, no pixel needs a test.
+    const long long qLast = w.q + ((w.to - w.from) * w.twoMinor + w.remainder) / w.twoMajor;
+    const long long aFirst = w.a0 + w.sa * w.from, aLast = w.a0 + w.sa * w.to;
+    const long long bFirst = w.b0 + w.sb * w.q, bLast = w.b0 + w.sb * qLast;
+    const long long ax0 = std::min(aFirst, aLast), ax1 = std::max(aFirst, aLast);
+    const long long bx0 = std::min(bFirst, bLast), bx1 = std::max(bFirst, bLast);
+    Rect box = w.xMajor ? Rect{int(ax0), int(bx0), int(ax1), int(bx1)}
+                        : Rect{int(bx0), int(ax0), int(bx1), int(ax1)};
+    bool inside = false;
+    for (const Rect& r : clip) inside = inside || r.Contains(box);
+    const bool solid = style == GUI_LS_SOLID;
+    if (inside && solid) {
+        // Every pixel is drawn: the walk steps through the target's pixels.
+        const long long major = w.xMajor ? w.sa : w.sa * t.width;
+        const long long minor = w.xMajor ? w.sb * t.width : w.sb;
+        const long long a = w.a0 + w.sa * w.from, b = w.b0 + w.sb * w.q;
+        long long at = w.xMajor ? b * t.width + a : a * t.width + b;
+        long long remainder = w.remainder;
+        for (long long i = w.from; i <= w.to; ++i) {
+            U8& p = t.pixels[at];
+            p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+            at += major;
+            remainder += w.twoMinor;
+            if (remainder >= w.twoMajor) {
+                remainder -= w.twoMajor;
+                at += minor;
+            }
+        }
+        NoteTargetWritten();
+        return;
+    }
+    bool wrote = false;
+    long long q = w.q, remainder = w.remainder;
+    for (long long i = w.from; i <= w.to; ++i) {
+        if (solid || StyleOn(style, Phase(firstStep + i))) {
+            const long long a = w.a0 + w.sa * i, b = w.b0 + w.sb * q;
+            const int x = static_cast<int>(w.xMajor ? a : b),
+                      y = static_cast<int>(w.xMajor ? b : a);
+            bool in = inside;
+            for (size_t k = 0; !in && k < clip.size(); ++k) in = clip[k].Contains(x, y);
+            if (in) {
+                U8& p = t.pixels[y * t.width + x];
+                p = index < 0 ? static_cast<U8>(p ^ 1) : static_cast<U8>(index);
+                wrote = true;
+            }
+        }
+        remainder += w.twoMinor;
+        if (remainder >= w.twoMajor) {
+            remainder -= w.twoMajor;
+            ++q;
+        }
+    }
+    if (wrote) NoteTargetWritten();
 }
 
 // A line in target pixels with the current pen and style. `step` carries the
@@ -144,7 +232,12 @@ void LineTarget(long long x0, long long y0, long long x1, long long y1, int& ste
         to = std::min(to, ceilDiv(twoMajor * (qHi + 1) - dMajor, twoMinor) - 1);
     }
     const int firstStep = step;
-    if (from <= to) {
+    if (from <= to && c.penSize == 1) {
+        const long long numerator = from * twoMinor + dMajor;
+        ThinLine(LineWalk{xMajor, a0, b0, sa, sb, twoMajor, twoMinor, from, to,
+                          numerator / twoMajor, numerator % twoMajor},
+                 c.lineStyle, firstStep, index);
+    } else if (from <= to) {
         const long long numerator = from * twoMinor + dMajor;
         long long q = numerator / twoMajor, remainder = numerator % twoMajor;
         for (long long i = from; i <= to; ++i) {
@@ -298,14 +391,29 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
     maxY = std::min(maxY + oy, t.height - 1LL) - oy;
     // Even-odd scan conversion at pixel centres: concave outlines and holes come out right.
     // The edges are sorted by their first row and kept in an active list while the rows pass
-    // through them, so that each row looks only at the edges that cross it.
+    // through them, so that each row looks only at the edges that cross it. An edge crosses a
+    // row at x = a.x + (row - a.y) (b.x - a.x) / (b.y - a.y), carried from row to row as a whole
+    // number and a remainder, so that the first pixel at or right of a crossing and the last at
+    // or left of the next one are exact.
     struct Edge {
         int lo, hi; // rows lo ... hi - 1 cross the edge
-        GUI_POINT a, b;
+        GUI_POINT a;
+        long long num, den;   // the crossing moves num / den (den > 0) from row to row
+        long long whole, rem; // the crossing of the current row: whole + rem / den, 0 <= rem < den
+        long long stepWhole, stepRem;
+    };
+    struct Crossing {
+        long long whole, rem, den;
+        bool operator<(const Crossing& o) const {
+            return whole != o.whole ? whole < o.whole : rem * o.den < o.rem * den;
+        }
+    };
+    auto floorDiv = [](long long n, long long d) { // d > 0
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
     };
     static thread_local std::vector<Edge> edges;
-    static thread_local std::vector<const Edge*> active;
-    static thread_local std::vector<double> xs;
+    static thread_local std::vector<Edge*> active;
+    static thread_local std::vector<Crossing> xs;
     edges.clear();
     active.clear();
     for (int i = 0; i < count; ++i) {
@@ -314,32 +422,64 @@ void GUI_FillPolygon(const GUI_POINT* p, int count, int x, int y) {
         if (a.y == b.y) continue;
         int lo = std::min<int>(a.y, b.y), hi = std::max<int>(a.y, b.y);
         if (hi <= minY || lo > maxY) continue;
-        edges.push_back(Edge{lo, hi, a, b});
+        const long long dx = b.x - a.x, dy = b.y - a.y;
+        Edge e{lo, hi, a, dy > 0 ? dx : -dx, dy > 0 ? dy : -dy, 0, 0, 0, 0};
+        e.stepWhole = floorDiv(e.num, e.den);
+        e.stepRem = e.num - e.stepWhole * e.den;
+        edges.push_back(e);
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.lo < f.lo; });
     size_t next = 0;
+    int firstEnd = INT_MAX; // the first row past an active edge
     for (long long row = minY; row <= maxY; ++row) {
         // Skip rows that no edge crosses.
         if (active.empty() && next < edges.size() && edges[next].lo > row) row = edges[next].lo;
         if (row > maxY) break;
-        while (next < edges.size() && edges[next].lo <= row) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [row](const Edge* e) { return e->hi <= row; }),
-                     active.end());
+        while (next < edges.size() && edges[next].lo <= row) {
+            Edge& e = edges[next++];
+            const long long n = (row - e.a.y) * e.num;
+            e.whole = floorDiv(n, e.den);
+            e.rem = n - e.whole * e.den;
+            e.whole += e.a.x;
+            active.push_back(&e);
+            firstEnd = std::min(firstEnd, e.hi);
+        }
+        if (firstEnd <= row) {
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [row](const Edge* e) { return e->hi <= row; }),
+                         active.end());
+            firstEnd = INT_MAX;
+            for (const Edge* e : active) firstEnd = std::min(firstEnd, e->hi);
+        }
         if (active.empty()) {
             if (next >= edges.size()) break;
             continue;
         }
         xs.clear();
-        for (const Edge* e : active) {
-            const GUI_POINT& a = e->a;
-            const GUI_POINT& b = e->b;
-            xs.push_back(a.x + double(row - a.y) * (b.x - a.x) / double(b.y - a.y));
+        for (Edge* e : active) {
+            xs.push_back(Crossing{e->whole, e->rem, e->den});
+            // On to the next row.
+            e->whole += e->stepWhole;
+            e->rem += e->stepRem;
+            if (e->rem >= e->den) {
+                e->rem -= e->den;
+                ++e->whole;
+            }
         }
-        std::sort(xs.begin(), xs.end());
+        if (xs.size() > 16) {
+            std::sort(xs.begin(), xs.end());
+        } else {
+            // Most rows cross two edges.
+            for (size_t k = 1; k < xs.size(); ++k) {
+                const Crossing c = xs[k];
+                size_t j = k;
+                for (; j > 0 && c < xs[j - 1]; --j) xs[j] = xs[j - 1];
+                xs[j] = c;
+            }
+        }
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            long long xa = static_cast<long long>(std::ceil(xs[k] - 1e-9));
-            long long xb = static_cast<long long>(std::floor(xs[k + 1] + 1e-9));
+            const long long xa = xs[k].whole + (xs[k].rem > 0 ? 1 : 0);
+            const long long xb = xs[k + 1].whole;
             if (xa <= xb)
                 FillSpan(static_cast<int>(row + oy), ClampCoord(xa + ox), ClampCoord(xb + ox),
                          index);

@@ -2,8 +2,11 @@
 #include "core/kit/KitCore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace kit;
 
@@ -31,32 +34,103 @@ int Mag(U8 m) {
     return m ? m : 1;
 }
 
+// How the glyphs of one line are drawn: pixel indices of the ink and the cell's background
+// (-1 inverts), and whether the background is filled.
+struct GlyphPen {
+    int fg, bg;
+    bool fillBackground;
+};
+
+GlyphPen PenOfContext() {
+    Context& c = Ctx();
+    GlyphPen pen{ColorIndex(), BkColorIndex(), false};
+    if (c.textMode & GUI_TM_REV) std::swap(pen.fg, pen.bg);
+    const bool trans = (c.textMode & GUI_TM_TRANS) != 0;
+    const bool xorMode = (c.textMode & GUI_TM_XOR) != 0;
+    pen.fillBackground = !trans && !xorMode;
+    if (xorMode) pen.fg = -1;
+    return pen;
+}
+
+// The box of a glyph's set bits in its bitmap (empty for a blank glyph).
+struct GlyphInk {
+    int firstCol = 0, lastCol = -1, firstRow = 0, lastRow = -1;
+};
+
+GlyphInk InkOfGlyph(const GUI_FONT* f, const GUI_GLYPH& g) {
+    GlyphInk ink;
+    const int bytesPerRow = (g.bmWidth + 7) / 8;
+    const U8* bits = f->bits + g.offset;
+    for (int row = 0; row < g.bmHeight; ++row) {
+        for (int k = 0; k < bytesPerRow; ++k) {
+            U8 byte = bits[row * bytesPerRow + k];
+            if (g.bmWidth - 8 * k < 8) byte &= static_cast<U8>(0xFF << (8 - (g.bmWidth - 8 * k)));
+            if (!byte) continue;
+            const int first = 8 * k + std::countl_zero(byte);
+            const int last = 8 * k + 7 - std::countr_zero(byte);
+            if (ink.lastRow < 0) {
+                ink = GlyphInk{first, last, row, row};
+            } else {
+                ink.firstCol = std::min(ink.firstCol, first);
+                ink.lastCol = std::max(ink.lastCol, last);
+                ink.lastRow = row;
+            }
+        }
+    }
+    return ink;
+}
+
+// The ink boxes of a font's glyphs, worked out once per font (fonts are constant tables; a font
+// met again at the same place with other tables is worked out anew).
+const std::vector<GlyphInk>& InksOfFont(const GUI_FONT* f) {
+    struct Inks {
+        const GUI_GLYPH* glyphs;
+        const U8* bits;
+        std::vector<GlyphInk> boxes;
+    };
+    static std::map<const GUI_FONT*, Inks> fonts;
+    static const GUI_FONT* lastFont = nullptr;
+    static Inks* last = nullptr;
+    if (f == lastFont && last->glyphs == f->glyphs && last->bits == f->bits) return last->boxes;
+    Inks& inks = fonts[f];
+    if (inks.glyphs != f->glyphs || inks.bits != f->bits || inks.boxes.empty()) {
+        inks = Inks{f->glyphs, f->bits, {}};
+        for (unsigned c = f->first; f->glyphs && c <= f->last; ++c)
+            inks.boxes.push_back(InkOfGlyph(f, f->glyphs[c - f->first]));
+    }
+    lastFont = f;
+    last = &inks;
+    return inks.boxes;
+}
+
 // Draws one glyph with its cell's top-left at target pixel (tx, ty), widens `ink` to the
 // pixels it sets (clipped or not) and returns the advance in pixels.
-int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, Rect& ink) {
+int DrawGlyph(const GUI_FONT* f, unsigned ch, int tx, int ty, const GlyphPen& pen, Rect& ink) {
     const GUI_GLYPH* g = Glyph(f, ch);
     if (!g) return 0;
-    Context& c = Ctx();
     int xm = Mag(f->xMag), ym = Mag(f->yMag);
     int adv = g->advance * xm;
-    int fg = ColorIndex(), bg = BkColorIndex();
-    int mode = c.textMode;
-    if (mode & GUI_TM_REV) std::swap(fg, bg);
-    bool trans = (mode & GUI_TM_TRANS) != 0;
-    bool xorMode = (mode & GUI_TM_XOR) != 0;
-    if (!trans && !xorMode) {
-        for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, bg);
+    if (pen.fillBackground) {
+        for (int y = 0; y < f->height * ym; ++y) FillSpan(ty + y, tx, tx + adv - 1, pen.bg);
     }
-    int bytesPerRow = (g->bmWidth + 7) / 8;
+    const GlyphInk& box = InksOfFont(f)[static_cast<size_t>(g - f->glyphs)];
+    if (box.lastRow < 0) return adv;
+    const int bytesPerRow = (g->bmWidth + 7) / 8;
     const U8* bits = f->bits + g->offset;
-    for (int row = 0; row < g->bmHeight; ++row) {
-        for (int col = 0; col < g->bmWidth; ++col) {
-            if (!(bits[row * bytesPerRow + col / 8] & (0x80 >> (col % 8)))) continue;
-            int px = tx + (g->xOff + col) * xm, py = ty + (g->yOff + row) * ym;
-            ink = Union(ink, Rect{px, py, px + xm - 1, py + ym - 1});
-            for (int my = 0; my < ym; ++my) {
-                FillSpan(py + my, px, px + xm - 1, xorMode ? -1 : fg);
-            }
+    const int px = tx + g->xOff * xm, py = ty + g->yOff * ym;
+    ink = Union(ink, Rect{px + box.firstCol * xm, py + box.firstRow * ym,
+                          px + box.lastCol * xm + xm - 1, py + box.lastRow * ym + ym - 1});
+    if (xm == 1) {
+        PutBitmap(py + box.firstRow * ym, px, bits + box.firstRow * bytesPerRow, g->bmWidth,
+                  box.lastRow - box.firstRow + 1, bytesPerRow, ym, pen.fg);
+        return adv;
+    }
+    for (int row = box.firstRow; row <= box.lastRow; ++row) {
+        const U8* rowBits = bits + row * bytesPerRow;
+        for (int col = box.firstCol; col <= box.lastCol; ++col) {
+            if (!(rowBits[col / 8] & (0x80 >> (col % 8)))) continue;
+            for (int my = 0; my < ym; ++my)
+                FillSpan(py + row * ym + my, px + col * xm, px + col * xm + xm - 1, pen.fg);
         }
     }
     return adv;
@@ -87,8 +161,9 @@ void DrawTextLine(const char* s, int len, int x, int y) {
     int tx = x + t.orgX, ty = y + t.orgY;
     int start = tx;
     Rect ink;
+    const GlyphPen pen = PenOfContext();
     for (int i = 0; i < len; ++i) {
-        tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty, ink);
+        tx += DrawGlyph(f, static_cast<unsigned char>(s[i]), tx, ty, pen, ink);
     }
     if (len > 0) {
         DrawnString d;

@@ -59,6 +59,15 @@ struct Window {
     std::unique_ptr<WidgetObj> widget;
     std::vector<DrawnString> strings;
     bool deleting = false;
+    // What the window manager worked out from the window tree, kept until the tree changes
+    // (TreeChanged): whether the window is shown, its rectangle inside its ancestors, its place
+    // in the painting order and its visible region.
+    mutable unsigned long long treeSeen = 0;
+    mutable bool shown = false;
+    mutable Rect effective;
+    mutable int orderIndex = -1;
+    mutable unsigned long long regionSeen = 0;
+    mutable std::vector<Rect> visible;
 };
 
 Window* Find(WM_HWIN h);
@@ -108,15 +117,26 @@ const std::vector<Rect>& CurrentClip();
 void InvalidateClipCache();
 
 // The visible region of a window on the panel (its rectangle inside its
-// ancestors, minus the opaque windows painted after it), screen coordinates.
-std::vector<Rect> VisibleRegion(WM_HWIN h);
+// ancestors, minus the opaque windows painted after it), screen coordinates. The
+// rectangles do not overlap. The answer is kept until the window tree changes; the
+// reference holds until then.
+const std::vector<Rect>& VisibleRegion(WM_HWIN h);
 // The window's rectangle inside the screen and its ancestors, screen coordinates.
 Rect EffectiveRect(WM_HWIN h);
 
 // Pixel writing through the clip. `index` 1 light, 0 dark; -1 inverts.
 void PutPixel(int tx, int ty, int index); // target pixel coordinates
 void FillSpan(int ty, int tx0, int tx1, int index);
+// Writes the pixels of the set bits of a bitmap row, `width` bits from the most significant bit
+// of `bits[0]` on, to target row `ty` from `tx` on. Bits past `width` are not looked at.
+void PutBits(int ty, int tx, const U8* bits, int width, int index);
+// PutBits for `height` rows of a bitmap `stride` bytes apart, each written to `repeat` target
+// rows one below the other, from target row `ty` on.
+void PutBitmap(int ty, int tx, const U8* bits, int width, int height, int stride, int repeat,
+               int index);
 void FillRectTarget(const Rect& r, int index);
+// Tells the kit that drawing wrote pixels of the current target itself (inside the clip).
+void NoteTargetWritten();
 // Coordinates further than this from the target are all equally outside it;
 // clamping to it keeps sums of coordinates and origins from overflowing.
 constexpr long long kFarAway = 1 << 24;

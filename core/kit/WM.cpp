@@ -21,9 +21,16 @@ WM_HWIN nextHandle = 2;
 WM_HWIN focus = 0;
 std::deque<WM_KEY_INFO> keyQueue;
 
-unsigned treeGeneration = 1;
-unsigned orderGeneration = 0;
+// Every change of the window tree (a window created, deleted, moved, resized, shown, hidden,
+// raised, attached or detached, or its transparency changed) starts a new generation; what was
+// worked out from the tree (the painting order, and each window's shown flag, rectangle inside
+// its ancestors and visible region) holds for one generation.
+unsigned long long treeGeneration = 1;
+unsigned long long orderGeneration = 0;
 std::vector<WM_HWIN> paintOrder;
+// No shown window needs painting: known for this generation, until a window is invalidated.
+bool idle = false;
+unsigned long long idleGeneration = 0;
 
 Rect ScreenRect() {
     return Rect{0, 0, LCD_XSIZE - 1, LCD_YSIZE - 1};
@@ -32,6 +39,7 @@ Rect ScreenRect() {
 void BuildOrder(WM_HWIN h) {
     Window* w = Find(h);
     if (!w) return;
+    w->orderIndex = static_cast<int>(paintOrder.size());
     paintOrder.push_back(h);
     for (WM_HWIN c : w->children) BuildOrder(c);
 }
@@ -45,19 +53,34 @@ const std::vector<WM_HWIN>& PaintOrder() {
     return paintOrder;
 }
 
+// Works out, for this generation of the tree, whether the window is shown (it and every
+// ancestor up to the desktop are visible) and its rectangle inside all its ancestors and the
+// screen.
+void Settle(const Window* w) {
+    if (w->treeSeen == treeGeneration) return;
+    const Window* p = w->handle == WM_HBKWIN ? nullptr : Find(w->parent);
+    if (p) Settle(p);
+    w->shown = (w->status & WM_SF_VISIBLE) && (w->handle == WM_HBKWIN || (p && p->shown));
+    w->effective = Intersect(w->rect, p ? p->effective : ScreenRect());
+    w->treeSeen = treeGeneration;
+}
+
 bool Shown(const Window* w) {
-    for (; w; w = Find(w->parent)) {
-        if (!(w->status & WM_SF_VISIBLE)) return false;
-        if (w->handle == WM_HBKWIN) return true;
-    }
-    return false;
+    Settle(w);
+    return w->shown;
 }
 
 // The window's rectangle inside all its ancestors and the screen.
 Rect Effective(const Window* w) {
-    Rect r = Intersect(w->rect, ScreenRect());
-    for (const Window* p = Find(w->parent); p; p = Find(p->parent)) r = Intersect(r, p->rect);
-    return r;
+    Settle(w);
+    return w->effective;
+}
+
+// Marks the area of the window for repainting (the union of what was marked before and `r`).
+void AddInvalid(Window* w, const Rect& r) {
+    if (r.Empty()) return;
+    w->invalid = Union(w->invalid, r);
+    idle = false;
 }
 
 void ReleaseGraveyard() {
@@ -96,6 +119,15 @@ void Changed() {
     InvalidateClipCache();
 }
 
+// The window's place in the painting order, or the order's end when it has none.
+std::vector<WM_HWIN>::const_iterator PlaceInOrder(const Window* w) {
+    const std::vector<WM_HWIN>& order = PaintOrder();
+    const int i = w->orderIndex;
+    if (i >= 0 && i < static_cast<int>(order.size()) && order[static_cast<size_t>(i)] == w->handle)
+        return order.begin() + i;
+    return std::find(order.begin(), order.end(), w->handle);
+}
+
 void InvalidateScreen(const Rect& r) {
     if (r.Empty()) return;
     GUI_RECT a{static_cast<I16>(r.x0), static_cast<I16>(r.y0), static_cast<I16>(r.x1),
@@ -105,6 +137,7 @@ void InvalidateScreen(const Rect& r) {
 
 void InvalidateSubtree(Window* w) {
     w->invalid = Effective(w);
+    if (!w->invalid.Empty()) idle = false;
     for (WM_HWIN c : w->children) {
         if (Window* cw = Find(c)) InvalidateSubtree(cw);
     }
@@ -155,13 +188,12 @@ void PaintWindow(Window* w) {
         // Transparent windows painted later over this area are drawn over again
         // (the area may be larger than what was invalidated above them).
         const std::vector<WM_HWIN>& order = PaintOrder();
-        auto it = std::find(order.begin(), order.end(), w->handle);
+        auto it = PlaceInOrder(w);
         if (it != order.end()) {
             for (++it; it != order.end(); ++it) {
                 Window* o = Find(*it);
                 if (!o || !(o->status & WM_SF_HASTRANS) || !Shown(o)) continue;
-                Rect x = Intersect(area, Effective(o));
-                if (!x.Empty()) o->invalid = Union(o->invalid, x);
+                AddInvalid(o, Intersect(area, Effective(o)));
             }
         }
         WM_MESSAGE msg{};
@@ -190,6 +222,32 @@ void DeleteTree(WM_HWIN h) {
     if (Ctx().selected == h) Ctx().selected = WM_HBKWIN;
     if (Ctx().paintWin == h) Ctx().paintWin = 0;
     graveyard.push_back(std::move(table[h]));
+    // The window is gone from the tree for whatever the callbacks of the windows deleted after
+    // it draw or ask.
+    Changed();
+}
+
+// Whether some of `r` (screen pixels) lies under an opaque window painted after `w`: one that
+// hides what `w` shows there. With `children` false, w's own descendants (drawn over it as part
+// of what it shows) do not count.
+bool CoveredAbove(const Window* w, const Rect& r, bool children) {
+    if (r.Empty()) return false;
+    const std::vector<WM_HWIN>& order = PaintOrder();
+    auto it = std::find(order.begin(), order.end(), w->handle);
+    if (it == order.end()) return false;
+    for (++it; it != order.end(); ++it) {
+        const Window* o = Find(*it);
+        if (!o || (o->status & WM_SF_HASTRANS) || !Shown(o)) continue;
+        if (Intersect(Effective(o), r).Empty()) continue;
+        if (!children) {
+            bool descendant = false;
+            for (const Window* a = Find(o->parent); a && !descendant; a = Find(a->parent))
+                descendant = a == w;
+            if (descendant) continue;
+        }
+        return true;
+    }
+    return false;
 }
 
 void DumpWindow(Window* w, void* ctx) {
@@ -202,6 +260,10 @@ void DumpWindow(Window* w, void* ctx) {
     if (w->handle == focus) out += " focus";
     if (!w->enabled) out += " disabled";
     if (w->widget) w->widget->Dump(out);
+    const Rect shown = Effective(w);
+    // A window partly or wholly under another one (not its own children) is marked, and so is
+    // each string of it whose ink another window (its children included) covers in part.
+    if (CoveredAbove(w, shown, false)) out += " covered";
     out += '\n';
     for (const DrawnString& s : w->strings) {
         std::snprintf(buf, sizeof buf, "  draw at %d,%d w=%d ", s.rect.x0, s.rect.y0,
@@ -209,6 +271,8 @@ void DumpWindow(Window* w, void* ctx) {
         out += buf;
         out += QuoteLatin1(s.text.c_str());
         if (s.clipped) out += " clipped";
+        if (CoveredAbove(w, Intersect(s.ink.Empty() ? s.rect : s.ink, shown), true))
+            out += " covered";
         out += '\n';
     }
 }
@@ -261,17 +325,21 @@ Rect EffectiveRect(WM_HWIN h) {
     return w ? Effective(w) : Rect{};
 }
 
-std::vector<Rect> VisibleRegion(WM_HWIN h) {
-    std::vector<Rect> region;
+const std::vector<Rect>& VisibleRegion(WM_HWIN h) {
+    static const std::vector<Rect> none;
     Window* w = Find(h);
-    if (!w || !Shown(w)) return region;
+    if (!w || !Shown(w)) return none;
+    if (w->regionSeen == treeGeneration) return w->visible;
+    std::vector<Rect>& region = w->visible;
+    region.clear();
+    w->regionSeen = treeGeneration;
     Rect base = Effective(w);
     if (base.Empty()) return region;
     region.push_back(base);
     const std::vector<WM_HWIN>& order = PaintOrder();
-    auto it = std::find(order.begin(), order.end(), h);
+    auto it = PlaceInOrder(w);
     if (it == order.end()) return region;
-    std::vector<Rect> next;
+    static std::vector<Rect> next;
     for (++it; it != order.end() && !region.empty(); ++it) {
         Window* o = Find(*it);
         if (!o || (o->status & WM_SF_HASTRANS) || !Shown(o)) continue;
@@ -302,10 +370,14 @@ void WMReset() {
 
 bool WMHasWork() {
     if (!keyQueue.empty()) return true;
+    // Nothing was invalidated and the tree is the same since no shown window needed painting.
+    if (idle && idleGeneration == treeGeneration) return false;
     for (WM_HWIN h : PaintOrder()) {
         Window* w = Find(h);
         if (w && !w->invalid.Empty() && Shown(w)) return true;
     }
+    idle = true;
+    idleGeneration = treeGeneration;
     return false;
 }
 
@@ -662,7 +734,7 @@ void WM_InvalidateRect(WM_HWIN h, const GUI_RECT* r) {
         InvalidateScreen(area);
         return;
     }
-    w->invalid = Union(w->invalid, area);
+    AddInvalid(w, area);
     // Transparent descendants are painted over the repainted area again.
     std::vector<Window*> stack;
     for (WM_HWIN c : w->children) stack.push_back(Find(c));
@@ -671,8 +743,7 @@ void WM_InvalidateRect(WM_HWIN h, const GUI_RECT* r) {
         stack.pop_back();
         if (!c) continue;
         if (c->status & WM_SF_HASTRANS) {
-            Rect x = Intersect(area, Effective(c));
-            if (!x.Empty()) c->invalid = Union(c->invalid, x);
+            AddInvalid(c, Intersect(area, Effective(c)));
             for (WM_HWIN g : c->children) stack.push_back(Find(g));
         }
     }
@@ -689,15 +760,14 @@ void WM_InvalidateArea(const GUI_RECT* r) {
     for (WM_HWIN h : PaintOrder()) {
         Window* w = Find(h);
         if (!w || !Shown(w)) continue;
-        Rect x = Intersect(area, Effective(w));
-        if (!x.Empty()) w->invalid = Union(w->invalid, x);
+        AddInvalid(w, Intersect(area, Effective(w)));
     }
 }
 
 void WM_Paint(WM_HWIN h) {
     Window* w = Find(h);
     if (!w) return;
-    w->invalid = Union(w->invalid, Effective(w));
+    AddInvalid(w, Effective(w));
     PaintWindow(w);
     Publish();
 }

@@ -68,10 +68,15 @@ void InfoCallback(WM_MESSAGE* m) {
     WM_DefaultProc(m);
 }
 
-// "%d ft MSL" and its kin; false for a reference outside 0 ... 2.
+// "%d ft MSL", "%d ft STD", "%d ft AGL" above the ground, and the ground itself "GND"; false for a
+// reference outside 0 ... 2.
 bool LimitText(int32_t feet, uint8_t reference, char* out, size_t size) {
-    static constexpr const char* kRefs[3] = {"MSL", "STD", "GND"};
+    static constexpr const char* kRefs[3] = {"MSL", "STD", "AGL"};
     if (reference > 2) return false;
+    if (reference == static_cast<uint8_t>(AltitudeReference::GND) && feet == 0) {
+        std::snprintf(out, size, "GND");
+        return true;
+    }
     std::snprintf(out, size, "%d ft %s", static_cast<int>(feet), kRefs[reference]);
     return true;
 }

@@ -2,7 +2,10 @@
 // layers and the airspace information.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "core/kit/GUI.h"
 
 #include "nav/Geodesy.h"
 #include "nav/Position.h"
@@ -15,6 +18,13 @@ int ZoomKmAt(int index);
 inline constexpr int kCanvasSize = 440;
 inline constexpr int kMapWindowSize = 240;
 inline constexpr int kPanStep = 50;
+
+// The zoom label ("W: 50 km") on the map window: its text at (160, 5) in the 13-pixel face,
+// on a white box of its own one pixel wider all round, which no name on the map covers.
+inline constexpr int kZoomLabelX = 160;
+inline constexpr int kZoomLabelY = 5;
+void FormatZoomLabel(char* out, size_t size, int zoomKm);
+GUI_RECT ZoomLabelBox(const char* text); // window pixels, both corners included
 
 struct MapView {
     MapProjection projection; // centre (degrees), zoom width and the canvas extents

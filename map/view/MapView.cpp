@@ -77,10 +77,15 @@ void PaintMapWindow(WM_MESSAGE* m) {
     if (handles.canvas) {
         GUI_MEMDEV_CopyToLCDAt(handles.canvas, -view.scrollX * kPanStep, -view.scrollY * kPanStep);
     }
+    // The zoom label on a white box of its own, so that nothing drawn beneath it (symbols and
+    // outlines of a dense map) makes it unreadable.
+    const GUI_RECT box = ZoomLabelBox(view.label);
+    GUI_SetColor(GUI_WHITE);
+    GUI_FillRect(box.x0, box.y0, box.x1, box.y1);
+    GUI_SetColor(GUI_BLACK);
     GUI_SetFont(&GUI_Font13_1);
-    // Inverted over what lies beneath, so the label stays readable over a dark fill.
-    GUI_SetTextMode(GUI_TM_XOR);
-    GUI_DispStringAt(view.label, 160, 5);
+    GUI_SetTextMode(GUI_TM_TRANS);
+    GUI_DispStringAt(view.label, kZoomLabelX, kZoomLabelY);
     GUI_SetTextMode(GUI_TM_NORMAL);
 }
 
@@ -181,8 +186,7 @@ void RedrawMap() {
         view.projection.zoomKm = ZoomKmAt(view.zoomIndex);
         ViewExtents(view.projection);
     }
-    std::snprintf(view.label, sizeof view.label, "W: %u km",
-                  static_cast<unsigned>(ZoomKmAt(view.zoomIndex)));
+    FormatZoomLabel(view.label, sizeof view.label, ZoomKmAt(view.zoomIndex));
     Repaint();
 }
 

@@ -35,16 +35,23 @@ RenderStats stats;
 
 // --- names ----------------------------------------------------------------------------------
 // During a render the layers hand their names in instead of drawing them; the names are drawn
-// last, airfields first, then waypoints, then airspaces, each kind nearest to the aircraft
-// first, and a name whose box would overlap one already drawn is left out, so that the names
-// on the map never cover each other. The symbols are drawn whatever happens to their names.
+// last, the task's turnpoints first, then airfields, waypoints and airspaces, each kind nearest
+// to the aircraft first. A name goes where it covers nothing: beside its symbol on the right
+// where the layer puts it, or else on the left, above or below it (an airspace's name below
+// the top edge of its box instead); a place counts only when the name's box, one pixel wider all
+// round, lies wholly on the canvas, holds one shade (no symbol, line, outline or name crosses
+// it), keeps clear of the zoom label and lies wholly inside or wholly outside the part of the
+// canvas the window shows. A name with no such place, and a name whose symbol is off the canvas,
+// is left out; the symbols are drawn whatever happens to their names.
 
-enum LabelKind { kLabelAirfield = 0, kLabelWaypoint = 1, kLabelAirspace = 2 };
+enum LabelKind { kLabelTurnpoint = 0, kLabelAirfield = 1, kLabelWaypoint = 2, kLabelAirspace = 3 };
 
 struct Label {
     int kind;
     long long distance2; // squared pixel distance of the anchor to the aircraft
-    int x, y;            // top-left of the text on the canvas
+    int anchorX, anchorY;
+    int reach; // the gap between the symbol's centre and a name beside it
+    int x, y;  // top-left of the text on the canvas where the layer puts it
     const GUI_FONT* font;
     std::string text;
 };
@@ -53,40 +60,95 @@ std::vector<Label> labels;
 bool collectLabels = false;
 MapPixel aircraftPixel{0, 0};
 
-void PlaceName(int kind, int anchorX, int anchorY, int x, int y, std::string text) {
+void PlaceName(int kind, int anchorX, int anchorY, int reach, int x, int y, std::string text) {
     if (!collectLabels) {
         GUI_DispStringAt(text.c_str(), x, y);
         return;
     }
     const long long dx = anchorX - aircraftPixel.x, dy = anchorY - aircraftPixel.y;
-    labels.push_back(Label{kind, dx * dx + dy * dy, x, y, GUI_GetFont(), std::move(text)});
+    labels.push_back(Label{kind, dx * dx + dy * dy, anchorX, anchorY, reach, x, y, GUI_GetFont(),
+                           std::move(text)});
 }
 
-void DrawNames() {
+struct Box {
+    int x0, y0, x1, y1;
+    bool Overlaps(const Box& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+    bool Inside(const Box& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
+};
+
+// The places a name may take, in order of preference: a point's name on the right where the
+// layer puts it, on the left at that height, then right and left level with the symbol's top and
+// its bottom, then above and below it; an airspace's name where the layer puts it, then below
+// the top edge of its box.
+constexpr int kMaxPlaces = 8;
+int Places(const Label& l, int w, int h, std::array<std::pair<int, int>, kMaxPlaces>& out) {
+    const int ax = l.anchorX, ay = l.anchorY;
+    if (l.kind == kLabelAirspace) {
+        out[0] = {l.x, l.y};
+        out[1] = {l.x, ay + 2};
+        out[2] = {ax + 2, ay + 2};
+        return 3;
+    }
+    const int right = ax + l.reach, left = ax - l.reach - w;
+    out = {{{right, l.y},
+            {left, l.y},
+            {right, ay - h},
+            {left, ay - h},
+            {right, ay + 1},
+            {left, ay + 1},
+            {ax - w / 2, ay - l.reach - h},
+            {ax - w / 2, ay + l.reach + 1}}};
+    return kMaxPlaces;
+}
+
+void DrawNames(const MapView& view, GUI_MEMDEV_Handle canvas) {
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
         return a.kind != b.kind ? a.kind < b.kind : a.distance2 < b.distance2;
     });
-    struct Box {
-        int x0, y0, x1, y1;
-    };
+    const Box shown{kPanStep * view.scrollX, kPanStep * view.scrollY,
+                    kPanStep * view.scrollX + kMapWindowSize - 1,
+                    kPanStep * view.scrollY + kMapWindowSize - 1};
+    char zoomText[16];
+    FormatZoomLabel(zoomText, sizeof zoomText, view.projection.zoomKm);
+    const GUI_RECT z = ZoomLabelBox(zoomText);
+    const Box zoomLabel{shown.x0 + z.x0, shown.y0 + z.y0, shown.x0 + z.x1, shown.y0 + z.y1};
     std::vector<Box> drawn;
     drawn.reserve(labels.size());
+    std::array<std::pair<int, int>, kMaxPlaces> places;
     for (const Label& l : labels) {
-        GUI_SetFont(l.font);
-        const Box b{l.x, l.y, l.x + GUI_GetStringDistX(l.text.c_str()) - 1,
-                    l.y + GUI_GetFontSizeY() - 1};
-        if (b.x1 < b.x0 || b.x1 < 0 || b.y1 < 0 || b.x0 >= kCanvasSize || b.y0 >= kCanvasSize)
-            continue;
-        const bool overlaps = std::any_of(drawn.begin(), drawn.end(), [&](const Box& o) {
-            return b.x0 <= o.x1 && o.x0 <= b.x1 && b.y0 <= o.y1 && o.y0 <= b.y1;
-        });
-        if (overlaps) {
-            ++stats.namesSkipped;
+        if (l.anchorX < 0 || l.anchorY < 0 || l.anchorX >= kCanvasSize ||
+            l.anchorY >= kCanvasSize) {
+            ++stats.namesOffCanvas;
             continue;
         }
-        drawn.push_back(b);
-        GUI_DispStringAt(l.text.c_str(), l.x, l.y);
-        ++stats.namesDrawn;
+        GUI_SetFont(l.font);
+        const int w = GUI_GetStringDistX(l.text.c_str()), h = GUI_GetFontSizeY();
+        if (w <= 0) continue;
+        const int n = Places(l, w, h, places);
+        bool placed = false;
+        for (int i = 0; i < n && !placed; ++i) {
+            const Box b{places[i].first, places[i].second, places[i].first + w - 1,
+                        places[i].second + h - 1};
+            const Box around{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+            if (around.x0 < 0 || around.y0 < 0 || around.x1 >= kCanvasSize ||
+                around.y1 >= kCanvasSize)
+                continue;
+            if (b.Overlaps(shown) && !b.Inside(shown)) continue;
+            if (b.Overlaps(zoomLabel)) continue;
+            if (std::any_of(drawn.begin(), drawn.end(),
+                            [&](const Box& o) { return b.Overlaps(o); }))
+                continue;
+            if (!GUI_MEMDEV_IsRectPlain(canvas, around.x0, around.y0, around.x1, around.y1))
+                continue;
+            drawn.push_back(b);
+            GUI_DispStringAt(l.text.c_str(), b.x0, b.y0);
+            ++stats.namesDrawn;
+            if (i > 0) ++stats.namesMoved;
+            placed = true;
+        }
+        if (!placed) ++stats.namesSkipped;
     }
     labels.clear();
 }
@@ -291,8 +353,9 @@ void PointLayer(const MapView& view, const ViewKeys& keys, bool airfields) {
             GUI_DrawLine(x - half, y, x + half, y);
         }
         if (zoom < 6) {
-            PlaceName(airfields ? kLabelAirfield : kLabelWaypoint, x, y, x + (large ? 11 : 5),
-                      y - 10, ReadWaypointName(base, offset));
+            const int reach = large ? 11 : 5;
+            PlaceName(airfields ? kLabelAirfield : kLabelWaypoint, x, y, reach, x + reach, y - 10,
+                      ReadWaypointName(base, offset));
         }
     });
 }
@@ -455,7 +518,7 @@ void TaskLayer(const MapView& view) {
                                 MovedBy(tp.position, tp.outerRadius * 0.01, deg));
                 }
             }
-            GUI_DispStringAt(tp.name.c_str(), c.x + 11, c.y - 10);
+            PlaceName(kLabelTurnpoint, c.x, c.y, 11, c.x + 11, c.y - 10, tp.name);
         }
     }
     // Start zone, then finish zone.
@@ -530,7 +593,7 @@ void DrawAirspace(const MapView& view, uint32_t offset, uint32_t classCode, bool
     if (!fillPass && view.zoomIndex < kAirspaceNameZoom && head.nameLength > 0) {
         MapPixel corner = ProjectToMap(view.projection, head.bounds.north, head.bounds.west);
         const GUI_FONT* font = GUI_SetFont(&GUI_Font10_1);
-        PlaceName(kLabelAirspace, corner.x, corner.y, corner.x + 15, corner.y - 5,
+        PlaceName(kLabelAirspace, corner.x, corner.y, 15, corner.x + 15, corner.y - 5,
                   ReadAirspaceName(base, offset));
         if (collectLabels) GUI_SetFont(font);
     }
@@ -590,7 +653,7 @@ void RenderMap(MapView& view, GUI_MEMDEV_Handle canvas) {
         }
     }
     collectLabels = false;
-    DrawNames();
+    DrawNames(view, canvas);
 
     GUI_SetPenSize(1);
     GUI_SetLineStyle(GUI_LS_SOLID);

@@ -1,6 +1,7 @@
 // The layers of the moving map, drawn into its canvas at every render in a fixed order: the
 // airspace fills, the airspace outlines, the waypoints, the airfields, the task or the go-to
-// line, and last the names of airfields, waypoints and airspaces, none covering another.
+// line, and last the names of turnpoints, airfields, waypoints and airspaces, each where it covers
+// no symbol, line or other name (or left out).
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,13 @@ inline constexpr int32_t kFillCeilingFt = 6000;
 
 // What the last render did in the airspace layer.
 struct RenderStats {
-    int collected = 0;    // airspaces taken from the view's cells, each once
-    int sorted = 0;       // of these, the ones whose class the mask lets through
-    int filled = 0;       // polygons and circles filled
-    int outlined = 0;     // outlines drawn
-    int namesDrawn = 0;   // point and airspace names drawn
-    int namesSkipped = 0; // names left out because they would cover one drawn before
+    int collected = 0;      // airspaces taken from the view's cells, each once
+    int sorted = 0;         // of these, the ones whose class the mask lets through
+    int filled = 0;         // polygons and circles filled
+    int outlined = 0;       // outlines drawn
+    int namesDrawn = 0;     // turnpoint, point and airspace names drawn
+    int namesMoved = 0;     // of these, the ones drawn on another side than the layer's own
+    int namesSkipped = 0;   // names left out: no place where they cover nothing
+    int namesOffCanvas = 0; // names left out because their symbol lies off the canvas
 };
 const RenderStats& LastRenderStats();

@@ -65,14 +65,14 @@ const GUI_WIDGET_CREATE_INFO kTaskDialog[] = {
     {LISTBOX_CreateIndirect, "addTP", ID_ADD_LIST, 129, 43, 219, 140, 0, 0, 0},
     {TEXT_CreateIndirect, "Tpt.Type", 0x148, 265, 29, 40, 15, 0, 0, 0},
     {DROPDOWN_CreateIndirect, "TptType", ID_POINT_TYPE, 265, 43, 84, 100, 1, 0, 0},
-    {TEXT_CreateIndirect, "R1", 0x149, 265, 68, 20, 13, 0, 0, 0},
+    {TEXT_CreateIndirect, "R1", 0x149, 267, 68, 17, 13, 0, 0, 0},
     {EDIT_CreateIndirect, "R1", 0x104, 284, 68, 65, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "R2", 0x230, 265, 91, 20, 13, 0, 0, 0},
+    {TEXT_CreateIndirect, "R2", 0x230, 267, 91, 17, 13, 0, 0, 0},
     {EDIT_CreateIndirect, "R2", 0x105, 284, 91, 65, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "Dir", 0x231, 265, 114, 25, 13, 0, 0, 0},
+    {TEXT_CreateIndirect, "Dir", 0x231, 267, 114, 22, 13, 0, 0, 0},
     {EDIT_CreateIndirect, "dir", 0x106, 289, 114, 60, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "1/2A", 0x232, 265, 137, 25, 13, 0, 0, 0},
-    {EDIT_CreateIndirect, "hA", 0x107, 289, 137, 60, 20, 1, 0, 0},
+    {TEXT_CreateIndirect, "1/2A", 0x232, 267, 137, 25, 13, 0, 0, 0},
+    {EDIT_CreateIndirect, "hA", 0x107, 293, 137, 56, 20, 1, 0, 0},
     {BUTTON_CreateIndirect, "OK", ID_OK, 271, 170, 30, 20, 0, 0, 0},
     {TEXT_CreateIndirect, "Pos", 0x167, 5, 148, 120, 13, 0, 0, 0},
     {TEXT_CreateIndirect, "Elev", 0x168, 5, 160, 80, 15, 0, 0, 0},
@@ -536,6 +536,7 @@ bool CommitEdit(uint32_t replaced) {
         st.taskChanged = true;
     }
     ShowCurrentTask();
+    if (!c.droppedTargets.empty()) ShowMessage(DroppedTargetsText(c.droppedTargets).c_str());
     return true;
 }
 
@@ -592,7 +593,8 @@ void AnswerSaveEdited(int answer, uint8_t) {
 void AnswerValidation(int answer, uint8_t) {
     if (!PageAlive(st.page)) return;
     if (answer == 1) {
-        BUTTON_SetPressed(H(kTpEditData), 0);
+        // The edit goes on: "Edit Data" stays pressed, so that its next push saves.
+        BUTTON_SetPressed(H(kTpEditData), 1);
         MoveFocus(1, kTaskGroup);
         return;
     }

@@ -42,8 +42,9 @@ const GUI_WIDGET_CREATE_INFO kPageDialog[] = {
     {TEXT_CreateIndirect, "Pos: Lat", 0x162, 105, 68, 43, 15, 0, 0, 0},
     {EDIT_CreateIndirect, "Lat", 0x100, 150, 68, 53, 20, 0, 0, 0},
     {EDIT_CreateIndirect, "LaM", 0x101, 190, 68, 48, 20, 1, 0, 0},
-    {TEXT_CreateIndirect, "Lon", 0x163, 240, 68, 18, 15, 0, 0, 0},
-    {EDIT_CreateIndirect, "Lot", 0x102, 257, 68, 56, 20, 0, 0, 0},
+    {TEXT_CreateIndirect, "Lon", 0x163, 241, 68, 18, 15, 0, 0, 0},
+    // Three pixels on each side of "Lon", so that it touches neither field beside it.
+    {EDIT_CreateIndirect, "Lot", 0x102, 261, 68, 52, 20, 0, 0, 0},
     {EDIT_CreateIndirect, "LoM", 0x103, 300, 68, 48, 20, 1, 0, 0},
 };
 
@@ -72,7 +73,7 @@ const GUI_WIDGET_CREATE_INFO kAirfieldFrame[] = {
     {TEXT_CreateIndirect, "Runway", 0x165, 240, 28, 40, 15, 0, 0, 0},
     {EDIT_CreateIndirect, "dir", 0x104, 290, 28, 55, 20, 1, 0, 0},
     {TEXT_CreateIndirect, "Frq", 0x166, 240, 53, 25, 15, 0, 0, 0},
-    {EDIT_CreateIndirect, "frq", 0x105, 257, 53, 88, 20, 1, 0, 0},
+    {EDIT_CreateIndirect, "frq", 0x105, 258, 53, 87, 20, 1, 0, 0},
 };
 
 constexpr int kPageIds[kWptPageRecordCount][2] = {
