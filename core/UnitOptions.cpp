@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/FileKind.h"
 #include "flight/GliderSource.h"
 #include "import/Import.h"
 
@@ -20,6 +21,18 @@ std::string Absolute(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::absolute(path, ec);
     return ec ? path : p.string();
+}
+
+// A kind of file in the pilot's words.
+const char* FileKindText(FileKind kind) {
+    switch (kind) {
+    case FileKind::Airspace: return "an airspace file";
+    case FileKind::Waypoints: return "a waypoint file";
+    case FileKind::Igc: return "an IGC flight log";
+    case FileKind::Nmea: return "an NMEA recording";
+    case FileKind::None: break;
+    }
+    return "of no known kind";
 }
 
 } // namespace
@@ -79,6 +92,22 @@ int TakeUnitOptions(int& argc, char** argv) {
             std::fprintf(stderr, "nx320: %s\n", error.c_str());
             return 2;
         }
+    }
+    // A data file named for one kind that is plainly another (a flight log given as the
+    // waypoints, say) would be read as rubbish: an error at once, as for a bad flight log.
+    struct Named {
+        const char* option;
+        const std::string& file;
+        FileKind kind;
+    };
+    for (const Named& n : {Named{"--waypoints", gOptions.waypoints, FileKind::Waypoints},
+                           Named{"--airspace", gOptions.airspace, FileKind::Airspace}}) {
+        if (n.file.empty()) continue;
+        const FileKind kind = FileKindOf(n.file);
+        if (kind == FileKind::None || kind == n.kind) continue;
+        std::fprintf(stderr, "nx320: %s %s: the file is %s, not %s\n", n.option, n.file.c_str(),
+                     FileKindText(kind), FileKindText(n.kind));
+        return 2;
     }
     if (!gOptions.exportWaypoints.empty() && gOptions.stateFolder.empty()) {
         std::fprintf(stderr, "nx320: --export-waypoints needs --state DIR\n");

@@ -10,7 +10,8 @@
 //     byte-for-byte as it was before the question.
 //
 // The long run: NX_EDITOR_SOAK_EVENTS=<n> makes EditorSoak.LongRun go on through seeds until at
-// least n events were pressed (tools/editor-soak.sh runs it in the sanitizer build).
+// least n events were pressed, in the data folder NX_SOAK_DATA (default data/; tools/editor-soak.sh
+// runs it in the sanitizer build).
 #include "config/Menu.h"
 #include "core/MainTask.h"
 #include "core/frame/FrameInternal.h"
@@ -198,8 +199,10 @@ void Hook(int pass) {
     RandomEvent();
 }
 
-// Runs one case; answers the first broken invariant ("" when none) and adds to the totals.
-std::string RunOnce(const EditorRun& c, RunState& totals) {
+// Runs one case in the data folder `data`; answers the first broken invariant ("" when none) and
+// adds to the totals.
+std::string RunOnce(const EditorRun& c, RunState& totals,
+                    const std::string& data = std::string(NX_SOURCE_DIR) + "/data") {
     RunState state;
     state.rng.seed(c.seed);
     state.home = c.home;
@@ -207,7 +210,7 @@ std::string RunOnce(const EditorRun& c, RunState& totals) {
     run = &state;
     if (!AllocateMemoryBlock()) return "no memory block";
     const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    std::filesystem::current_path(data);
     SIM_SetPassHook(Hook);
     std::string error;
     int rc = SIM_RunHeadless(std::to_string(c.passes + 50) + " off\n", MainTask, &error);
@@ -255,11 +258,15 @@ TEST(EditorSoak, LongRun) {
         std::getenv("NX_EDITOR_SOAK_SEED")
             ? static_cast<unsigned>(std::atol(std::getenv("NX_EDITOR_SOAK_SEED")))
             : 1000u;
+    const char* dataText = std::getenv("NX_SOAK_DATA");
+    const std::string data = dataText && *dataText
+                                 ? std::filesystem::absolute(dataText).string()
+                                 : std::string(NX_SOURCE_DIR) + "/data";
     RunState totals;
     int runs = 0, failures = 0;
     for (unsigned seed = first; totals.events < target; ++seed) {
         const Home home = static_cast<Home>(seed % 3);
-        std::string broken = RunOnce(EditorRun{seed, home, 5000}, totals);
+        std::string broken = RunOnce(EditorRun{seed, home, 5000}, totals, data);
         ++runs;
         // One line per run, so that a long run shows how far it got.
         std::printf("editor soak run %d: seed %u on %s, %ld events so far%s%s\n", runs, seed,
@@ -271,8 +278,9 @@ TEST(EditorSoak, LongRun) {
             ADD_FAILURE() << "seed " << seed << " on " << HomeName(home) << ": " << broken;
         }
     }
-    std::printf("editor soak: %d runs, %ld events, %ld questions, %ld answered Cancel, %d broken\n",
-                runs, totals.events, totals.questions, totals.cancels, failures);
+    std::printf("editor soak: %d runs, %ld events in %s, %ld questions, %ld answered Cancel, %d "
+                "broken\n",
+                runs, totals.events, data.c_str(), totals.questions, totals.cancels, failures);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <random>
@@ -120,10 +122,12 @@ void CheckInvariants(int pass) {
     brokenPass = pass;
 }
 
-TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
-    std::mt19937 rng(GetParam().seed);
-    const bool mainPage = GetParam().mainPage;
-    const Start start = GetParam().start;
+// The key script of a case: its opening (the menus, the service set or the task manager) and
+// then a random event on most passes; answers the script and counts its events.
+std::string RandomScript(const RandomCase& c, long& events) {
+    std::mt19937 rng(c.seed);
+    const bool mainPage = c.mainPage;
+    const Start start = c.start;
     const bool service = start == Start::Service;
     std::string script;
     int first = 1;
@@ -148,7 +152,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
         }
         first = p + 1;
     }
-    for (int pass = first; pass <= GetParam().passes; ++pass) {
+    for (int pass = first; pass <= c.passes; ++pass) {
         switch (rng() % 6) {
         case 0:
             script += std::to_string(pass) + " key " +
@@ -175,34 +179,51 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     for (size_t pos = 0; pos < script.size();) {
         size_t end = script.find('\n', pos);
         std::string line = script.substr(pos, end - pos);
-        if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) clean += line + "\n";
+        if (line.size() < 2 || line.compare(line.size() - 2, 2, " 0") != 0) {
+            clean += line + "\n";
+            ++events;
+        }
         pos = end + 1;
     }
-    clean += std::to_string(GetParam().passes + 1) + " off\n";
-    ASSERT_TRUE(AllocateMemoryBlock());
+    return clean + std::to_string(c.passes + 1) + " off\n";
+}
+
+// Runs one case in the data folder `data` ("" for none); answers the first broken invariant
+// ("" when none held broken) with its pass, and adds the case's events to `events`.
+std::string RunRandomKeys(const RandomCase& c, const std::string& data, long& events) {
+    const std::string script = RandomScript(c, events);
+    if (!AllocateMemoryBlock()) return "no memory block";
     nxtest::TestDir dir;
-    if (GetParam().recorder) {
+    if (c.recorder) {
         RecordAFlight(dir.File("state"));
         SetStateFolder(dir.File("state"), false);
     }
     const std::filesystem::path home = std::filesystem::current_path();
-    if (GetParam().data) std::filesystem::current_path(std::string(NX_SOURCE_DIR) + "/data");
+    if (!data.empty()) std::filesystem::current_path(data);
     broken.clear();
     menuPasses = 0;
     menuGroups.clear();
     lastMenuGroup = -1;
     managerPasses = 0;
     mapPasses = 0;
-    closeReports = start != Start::Main;
+    closeReports = c.start != Start::Main;
     keyscript::Driver drive; // the boxes are the keys' own
     drive.onPass = CheckInvariants;
     drive.answerMessages = false;
     drive.answerQuestions = false;
-    keyscript::Run(drive, clean);
+    keyscript::Run(drive, script);
     std::filesystem::current_path(home);
     SetStateFolder("", false);
     SetFlightSource(nullptr);
-    EXPECT_EQ(broken, "") << "at pass " << brokenPass;
+    return broken.empty() ? "" : broken + " (pass " + std::to_string(brokenPass) + ")";
+}
+
+TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
+    const RandomCase& c = GetParam();
+    const bool mainPage = c.mainPage;
+    const Start start = c.start;
+    long events = 0;
+    EXPECT_EQ(RunRandomKeys(c, c.data ? std::string(NX_SOURCE_DIR) + "/data" : "", events), "");
     // A task-manager run is judged by its passes in the manager.
     if (!mainPage && start != Start::TaskManager) {
         EXPECT_GT(menuPasses, 0) << "the keys never reached the menus";
@@ -212,7 +233,7 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     }
     std::string groups;
     for (int g : menuGroups) groups += " " + std::to_string(g);
-    if (service) {
+    if (start == Start::Service) {
         EXPECT_EQ(lastMenuGroup, 10) << "the keys left the Service page";
     }
     if (start == Start::Menus) {
@@ -223,6 +244,44 @@ TEST_P(RandomKeys, FirmwareSurvivesAnyKeySequence) {
     if (start == Start::TaskManager) {
         EXPECT_GT(managerPasses, 0) << "the keys never reached the task manager";
     }
+}
+
+// The long run: seeds one after the other, turn about from the main page, the menus, the service
+// set and the task manager, in the data folder NX_SOAK_DATA (default data/), until at least
+// NX_KEYS_SOAK_EVENTS key events were pressed (tools/keys-soak.sh runs it in the sanitizer
+// build). NX_KEYS_SOAK_SEED is the first seed.
+TEST(RandomKeysSoak, LongRun) {
+    const char* wanted = std::getenv("NX_KEYS_SOAK_EVENTS");
+    if (!wanted) GTEST_SKIP() << "set NX_KEYS_SOAK_EVENTS to run it";
+    const long target = std::atol(wanted);
+    const char* seedText = std::getenv("NX_KEYS_SOAK_SEED");
+    const unsigned first = seedText ? static_cast<unsigned>(std::atol(seedText)) : 1000u;
+    const char* dataText = std::getenv("NX_SOAK_DATA");
+    const std::string data = dataText && *dataText
+                                 ? std::filesystem::absolute(dataText).string()
+                                 : std::string(NX_SOURCE_DIR) + "/data";
+    long events = 0;
+    int runs = 0, failures = 0;
+    for (unsigned seed = first; events < target; ++seed) {
+        const Start start = static_cast<Start>(seed % 4);
+        const RandomCase c{seed, false, true, 5000, start};
+        const std::string found = RunRandomKeys(c, data, events);
+        ++runs;
+        // One line per run, so that a long run shows how far it got.
+        std::printf("keys soak run %d: seed %u from %s, %ld events so far%s%s\n", runs, seed,
+                    start == Start::Menus         ? "the menus"
+                    : start == Start::Service     ? "the service set"
+                    : start == Start::TaskManager ? "the task manager"
+                                                  : "the main page",
+                    events, found.empty() ? "" : ", broken: ", found.c_str());
+        std::fflush(stdout);
+        if (!found.empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << ": " << found;
+        }
+    }
+    std::printf("keys soak: %d runs, %ld events in %s, %d broken\n", runs, events, data.c_str(),
+                failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(

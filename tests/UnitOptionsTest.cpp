@@ -73,6 +73,37 @@ TEST_F(UnitOptionsTest, BadUseIsRefused) {
     }
 }
 
+// A data file of another kind than its option names is refused at once; a file of no known kind
+// (or a missing one) is left to the start, which says what it made of it.
+TEST_F(UnitOptionsTest, ADataFileOfAnotherKindIsRefused) {
+    const std::string nmea = dir.Write(
+        "log.wht", "$GPRMC,134749.60,A,4857.88170,N,00705.83929,E,35.9,270.6,281224,,,D*61\n"
+                   "$GPRMC,134750.60,A,4857.88193,N,00705.82413,E,36.0,270.2,281224,,,D*6F\n");
+    const std::string airspace = dir.Write("zones.cup", "AC D\nAN TEST\nAL GND\nAH 3000ft MSL\n"
+                                                        "DP 49:00:00 N 012:00:00 E\n"
+                                                        "DP 49:10:00 N 012:00:00 E\n"
+                                                        "DP 49:10:00 N 012:10:00 E\n");
+    const std::string cup =
+        dir.Write("points.txt", "name,code,country,lat,lon,elev,style\n"
+                                "\"Hill\",HILL,DE,4955.000N,01150.000E,500m,1\n");
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+    };
+    const Case cases[] = {
+        {{"--waypoints", nmea}, 2},
+        {{"--waypoints", airspace}, 2},
+        {{"--airspace", cup}, 2},
+        {{"--waypoints", cup, "--airspace", airspace}, -1},
+        {{"--waypoints", dir.File("missing.cup")}, -1},
+    };
+    for (const Case& c : cases) {
+        Options() = UnitOptions{};
+        std::vector<std::string> rest;
+        EXPECT_EQ(Take(c.args, rest), c.result) << c.args[0] << " " << c.args[1];
+    }
+}
+
 TEST_F(UnitOptionsTest, WaypointFileOfTheStart) {
     const fs::path home = fs::current_path();
     fs::current_path(dir.path());
