@@ -36,9 +36,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
