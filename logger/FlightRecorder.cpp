@@ -21,6 +21,22 @@ constexpr const char* kLogbookFile = "logbook";
 // Names the file being written while a flight is recorded; gone when it was closed cleanly.
 constexpr const char* kOpenMarker = "recording";
 
+// The flight file of each logbook entry ("" for an entry the recorder did not write), in the
+// logbook's order: a flight repaired at start that has its entry already is not entered again.
+std::vector<std::string> logbookFiles;
+
+// The logbook's entries and their files agree in number (the logbook may have been emptied or
+// filled by others since).
+void AlignLogbookFiles() {
+    logbookFiles.resize(Logbook().size());
+}
+
+void LogFlight(const LogbookEntry& entry, const std::string& file) {
+    AlignLogbookFiles();
+    AppendLogbookEntry(entry);
+    logbookFiles.push_back(file);
+}
+
 int64_t SampleTime(const RecorderSample& s) {
     return DayStartMs(s.date) + std::clamp<int64_t>(s.msOfDay, 0, 86'399'999);
 }
@@ -256,12 +272,15 @@ void FlightRecorder::End(const Timed& last) {
     if (!file_) return;
     std::fclose(file_);
     file_ = nullptr;
+    // The logbook entry before the marker goes: a kill between the two leaves a flight the next
+    // start finds open, whose entry it then finds there already.
+    LogFlight(LogbookEntry{LogbookDate(flightDate_),
+                           Hhmm(static_cast<int>((takeoff_.t - flightDay_) / 1000 % 86400)),
+                           Hhmm(static_cast<int>((last.t - flightDay_) / 1000 % 86400))},
+              fs::path(currentPath_).filename().string());
+    SaveLogbook(folder_);
     std::error_code ec;
     fs::remove(fs::path(folder_) / kOpenMarker, ec);
-    AppendLogbookEntry(LogbookEntry{
-        LogbookDate(flightDate_), Hhmm(static_cast<int>((takeoff_.t - flightDay_) / 1000 % 86400)),
-        Hhmm(static_cast<int>((last.t - flightDay_) / 1000 % 86400))});
-    SaveLogbook(folder_);
     const std::string name = fs::path(currentPath_).stem().string();
     currentPath_.clear();
     slowSince_.reset();
@@ -295,10 +314,10 @@ void FlightRecorder::Fail(const std::string& why) {
         std::error_code ec;
         if (goodBytes_ == 0) fs::remove(currentPath_, ec); // nothing of the flight was written
         if (goodBytes_ > 0) {
-            AppendLogbookEntry(
-                LogbookEntry{LogbookDate(flightDate_),
-                             Hhmm(static_cast<int>((takeoff_.t - flightDay_) / 1000 % 86400)),
-                             Hhmm(static_cast<int>((last_.t - flightDay_) / 1000 % 86400))});
+            LogFlight(LogbookEntry{LogbookDate(flightDate_),
+                                   Hhmm(static_cast<int>((takeoff_.t - flightDay_) / 1000 % 86400)),
+                                   Hhmm(static_cast<int>((last_.t - flightDay_) / 1000 % 86400))},
+                      fs::path(currentPath_).filename().string());
             SaveLogbook(folder_);
         }
         fs::remove(fs::path(folder_) / kOpenMarker, ec);
@@ -434,8 +453,18 @@ std::vector<std::string> RepairFlights(const std::string& folder) {
                     last = t;
                 }
             }
-            if (wasOpen && first >= 0 && date.year != 0) {
-                AppendLogbookEntry(LogbookEntry{LogbookDate(date), Hhmm(first), Hhmm(last)});
+            if (wasOpen && first < 0) {
+                // Killed before its first fix: only the header was written, nothing flown.
+                std::error_code removed;
+                fs::remove(p, removed);
+                continue;
+            }
+            AlignLogbookFiles();
+            const std::string file = p.filename().string();
+            const bool logged =
+                std::find(logbookFiles.begin(), logbookFiles.end(), file) != logbookFiles.end();
+            if (wasOpen && date.year != 0 && !logged) {
+                LogFlight(LogbookEntry{LogbookDate(date), Hhmm(first), Hhmm(last)}, file);
                 SaveLogbook(folder);
             }
             said.push_back("Flight " + p.stem().string() + " was cut short: repaired");
@@ -449,24 +478,34 @@ bool LoadLogbook(const std::string& folder) {
     std::ifstream in(fs::path(folder) / kLogbookFile);
     if (!in) return false;
     ClearLogbook();
+    logbookFiles.clear();
     std::string line;
+    // "date start end [file]" a line: the logbook entry's three numbers and its flight file.
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         long date = -1, start = -1, end = -1;
         if (!(fields >> date >> start >> end)) continue;
         if (date < 0 || date > 991231 || start < 0 || start > 2359 || end < 0 || end > 2359)
             continue;
-        AppendLogbookEntry(LogbookEntry{static_cast<uint32_t>(date), static_cast<uint16_t>(start),
-                                        static_cast<uint16_t>(end)});
+        std::string file;
+        fields >> file;
+        LogFlight(LogbookEntry{static_cast<uint32_t>(date), static_cast<uint16_t>(start),
+                               static_cast<uint16_t>(end)},
+                  file);
     }
     return true;
 }
 
 bool SaveLogbook(const std::string& folder) {
+    AlignLogbookFiles();
     std::string text;
-    for (const LogbookEntry& e : Logbook())
-        text += std::to_string(e.date) + " " + std::to_string(e.startTime) + " " +
-                std::to_string(e.endTime) + "\n";
+    const std::vector<LogbookEntry>& book = Logbook();
+    for (size_t i = 0; i < book.size(); ++i) {
+        text += std::to_string(book[i].date) + " " + std::to_string(book[i].startTime) + " " +
+                std::to_string(book[i].endTime);
+        if (!logbookFiles[i].empty()) text += " " + logbookFiles[i];
+        text += "\n";
+    }
     return WriteWhole(fs::path(folder) / kLogbookFile, text);
 }
 

@@ -257,9 +257,8 @@ TEST(RandomKeysSoak, LongRun) {
     const char* seedText = std::getenv("NX_KEYS_SOAK_SEED");
     const unsigned first = seedText ? static_cast<unsigned>(std::atol(seedText)) : 1000u;
     const char* dataText = std::getenv("NX_SOAK_DATA");
-    const std::string data = dataText && *dataText
-                                 ? std::filesystem::absolute(dataText).string()
-                                 : std::string(NX_SOURCE_DIR) + "/data";
+    const std::string data = dataText && *dataText ? std::filesystem::absolute(dataText).string()
+                                                   : std::string(NX_SOURCE_DIR) + "/data";
     long events = 0;
     int runs = 0, failures = 0;
     for (unsigned seed = first; events < target; ++seed) {

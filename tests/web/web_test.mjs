@@ -116,10 +116,12 @@ function headless(lines, passes, extra = []) {
   return runHeadless(script, extra, shots);
 }
 // A downloaded recording replayed in a folder of its own (its pictures are written beside it).
-function replayRecording(script, extra) {
+// With it the files it names (the start state, the pilot's files), found beside it.
+function replayRecording(script, extra, beside = []) {
   const dir = fs.mkdtempSync(path.join(work, 'replay-'));
   const copy = path.join(dir, path.basename(script));
   fs.copyFileSync(script, copy);
+  for (const f of beside) fs.copyFileSync(f, path.join(dir, path.basename(f)));
   runHeadless(copy, extra);
   return copy.replace(/\.keys$/, '-end.png');
 }
@@ -457,9 +459,9 @@ async function chromiumRun() {
     await page.click('#messages li:last-child button');
     const keptState = await waitForFile(downloads, '.state');
     if (keptScript && keptState) {
-      const stateDir = fs.mkdtempSync(path.join(work, 'state-'));
-      fs.copyFileSync(keptState, path.join(stateDir, 'nx320.state'));
-      const end = replayRecording(keptScript, ['--state', stateDir]);
+      check(fs.readFileSync(keptScript, 'utf8').includes(`option --state-from "${path.basename(keptState)}"`),
+            'the recording names the start state beside it');
+      const end = replayRecording(keptScript, [], [keptState]);
       check(fs.existsSync(end), `the recording from the kept state replays headless (${path.basename(keptScript)})`);
       if (fs.existsSync(end)) await sameAs(page, end, 'the replayed recording from the kept state');
     } else {
@@ -539,6 +541,28 @@ async function chromiumRun() {
     check((await page.$eval('#replay-status', (s) => s.textContent)).includes('paused') &&
           (await page.$eval('#replay-pause', (b) => b.textContent)) === 'Go on',
           '"Pause" pauses the replay');
+    // The replay's recording holds its replay keys and names the pilot's files and the start
+    // state; with them beside it, it replays to the same screen.
+    // (A folder of its own: names of one second are the same.)
+    const replayDownloads = path.join(work, 'replay-downloads');
+    await downloadsTo(page, replayDownloads);
+    await page.click('#record');
+    const replayScript = await waitForFile(replayDownloads, '.keys');
+    await waitFor(page, () => !!document.querySelector('#messages li:last-child button'), 'the start state offered');
+    await page.click('#messages li:last-child button');
+    const replayState = await waitForFile(replayDownloads, '.state');
+    await downloadsTo(page, downloads);
+    const replayText = replayScript ? fs.readFileSync(replayScript, 'utf8') : '';
+    check(replayText.includes(' replay faster\n') && replayText.includes(' replay pause\n') &&
+          replayText.includes('option --igc "flight4.igc"') &&
+          replayText.includes('option --waypoints "other.cup"'),
+          'the recording of a replay holds its replay keys and names the pilot\'s files' +
+          (replayText.includes(' replay pause\n') ? '' : `:\n${replayText}`));
+    if (replayScript && replayState) {
+      await sameAs(page, replayRecording(replayScript, [],
+                                         [replayState, files.logs[3], files.cup2, files.air]),
+                   'the replayed recording of a replay');
+    }
 
     // A file is told by its content: a picture (and an empty file) is refused by name and the
     // unit keeps its files; a recorded NMEA stream, whatever its name, is replayed like a flight
@@ -807,9 +831,15 @@ async function chromiumRun() {
     await flying.click('#record');
     const flown = await waitForFile(flyDownloads, '.keys');
     const flownText = flown ? fs.readFileSync(flown, 'utf8') : '';
-    check(/ bank 30\n/.test(flownText) && flownText.includes('--fly'),
+    check(/ bank 30\n/.test(flownText) && flownText.includes('option --fly'),
           'the recording of a flown glider holds its bank and names --fly');
-    if (flown) await sameAs(flying, replayRecording(flown, ['--fly']), 'the replayed flight');
+    const flownBeside = [];
+    if (flownText.includes('option --state-from')) {
+      await waitFor(flying, () => !!document.querySelector('#messages li:last-child button'), 'the start state offered');
+      await flying.click('#messages li:last-child button');
+      flownBeside.push(await waitForFile(flyDownloads, '.state'));
+    }
+    if (flown) await sameAs(flying, replayRecording(flown, [], flownBeside), 'the replayed flight');
     await flying.close();
 
     // 13b. The recorder: in a profile of its own (its one tab keeps the state), a flown glider is

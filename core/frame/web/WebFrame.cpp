@@ -245,14 +245,30 @@ void RecordControl(int control, int value) {
     recording += frame::RecordedControlLine(passNumber, control, value);
 }
 
-void BeginRecording() {
-    recording = "# key script recorded by the nx320 web page (\"Record\"); replay it with\n"
-                "# nx320 --headless --script FILE --data DIR, DIR the unit's data folder (data/)";
-    for (const std::string& o : currentOptions) recording += " " + ShownOption(o);
-    recording += "\n";
-    if (startedFromState)
-        recording += "# the run started from the state the page keeps: add --state DIR, DIR a\n"
-                     "# folder holding it as nx320.state (the page offers it beside the script)\n";
+// A line of the application or of the frame beside the hardkeys (a replay key), in the pass the
+// unit is in.
+void RecordCommand(const std::string& command) {
+    recording += std::to_string(passNumber) + " " + command + "\n";
+}
+
+// The header of the run's recording: its options as "option" lines, the pilot's files by their
+// names and the state it started from as the file `stateName` the page offers beside it.
+std::string RecordingHeader(const std::string& stateName) {
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (size_t i = 0; i < currentOptions.size(); ++i) {
+        const std::string& name = currentOptions[i];
+        if (name == "--fly") {
+            kept.emplace_back(name, "");
+        } else if (name != "--fresh" && i + 1 < currentOptions.size()) {
+            kept.emplace_back(name, ShownOption(currentOptions[++i]));
+        }
+    }
+    if (startedFromState) kept.emplace_back("--state-from", stateName);
+    SIM_SetRecordedOptions(kept);
+    return frame::RecordingHeader("the nx320 web page (\"Record\")") +
+           "# with --data DIR, DIR the project's data/ (the page's sample data), in the folder "
+           "that\n"
+           "# holds the files the option lines name\n";
 }
 
 bool StartUnit(const std::vector<std::string>& options) {
@@ -272,7 +288,8 @@ bool StartUnit(const std::vector<std::string>& options) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         startState = bytes.str();
-        startedFromState = in.good() && !startState.empty();
+        startedFromState = in.good() && !startState.empty() &&
+                           std::find(options.begin(), options.end(), "--fresh") == options.end();
     }
     std::string error;
     if (!app.start(options, &error)) {
@@ -282,7 +299,7 @@ bool StartUnit(const std::vector<std::string>& options) {
     }
     running = true;
     currentOptions = options;
-    BeginRecording();
+    recording.clear();
     firstPassShown = false;
     nextPassAt = emscripten_get_now();
     KeepState(true);
@@ -395,6 +412,7 @@ void SIM_RunWeb(const SIM_WEB_APP& webApp) {
     if (mode == Mode::Hold) passesToRun = count;
     if (mode == Mode::Bench) benchTotal = count;
     SIM_SetControlRecorder(RecordControl);
+    SIM_SetRecorder(RecordCommand);
     const std::string panel = PanelJson();
     EM_ASM({ Module.nxPanel(JSON.parse(UTF8ToString($0))); }, panel.c_str());
     Draw();
@@ -588,13 +606,14 @@ EMSCRIPTEN_KEEPALIVE const char* nx_dump(void) {
 }
 
 // The keys of the current run (or of the last, when the unit is off) as a key script that ends
-// at the pass the page shows, with a dump and a picture of it named after `stem`; valid until
-// the next call.
+// at the pass the page shows, with a dump and a picture of it named after `stem` ("-end" added);
+// its header names the state the run started from as `stem`.state. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* nx_record(const char* stem) {
     static std::string script;
-    const std::string s = stem && *stem ? stem : "nx320-end";
+    const std::string s = stem && *stem ? stem : "nx320";
     const std::string p = std::to_string(std::max(1, passNumber));
-    script = recording + p + " dump " + s + ".txt\n" + p + " shot " + s + ".png\n" + p + " off\n";
+    script = RecordingHeader(s + ".state") + recording + p + " dump " + s + "-end.txt\n" + p +
+             " shot " + s + "-end.png\n" + p + " off\n";
     return script.c_str();
 }
 

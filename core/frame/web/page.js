@@ -662,7 +662,8 @@ function nxDownload(blob, name) {
   document.body.appendChild(a);
   a.click();
   a.remove();
-  setTimeout(function () { URL.revokeObjectURL(a.href); }, 1000);
+  // The browser reads the file after the click, later on a busy machine: it stays a minute.
+  setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
 }
 
 function nxScreenshot() {
@@ -684,11 +685,11 @@ function nxScreenshot() {
 }
 
 // "Record": the run's keys as a key script; a run that started from the kept state offers that
-// state too, which a replay needs.
+// state too, which its replay reads beside the script.
 function nxRecord() {
   if (!nxReady) return;
   var stem = nxStamp();
-  var script = UTF8ToString(Module.ccall('nx_record', 'number', ['string'], [stem + '-end']));
+  var script = UTF8ToString(Module.ccall('nx_record', 'number', ['string'], [stem]));
   nxDownload(new Blob([script], { type: 'text/plain' }), stem + '.keys');
   var size = Module._nx_start_state_size();
   if (!size) {
@@ -698,7 +699,7 @@ function nxRecord() {
   }
   var state = HEAPU8.slice(Module._nx_start_state(), Module._nx_start_state() + size);
   nxSay('The keys of this run are in ' + stem + '.keys. The run started from the kept state: ' +
-        'replay it with --state DIR, DIR a folder holding that state as nx320.state.', '',
+        'its replay reads it as ' + stem + '.state beside the script.', '',
         { text: 'Download the start state', run: function () {
           nxDownload(new Blob([state], { type: 'application/octet-stream' }), stem + '.state');
         } });
