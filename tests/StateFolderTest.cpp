@@ -20,6 +20,9 @@
 
 #include "catalogue/Bytes.h"
 #include "catalogue/Changes.h"
+#include "task/TaskZone.h"
+#include "task/TaskEditor.h"
+#include "catalogue/Catalogue.h"
 #include "core/MainTask.h"
 #include "core/StateFile.h"
 #include "core/UnitReset.h"
@@ -254,6 +257,39 @@ TEST_F(StateFolder, OwnItemsThatDoNotFitAreToldOnTheScreen) {
                std::string::npos;
     });
     EXPECT_TRUE(told) << ::testing::PrintToString(gBoxes);
+}
+
+// A kept task that is no task the editor would store (a damaged or crafted state's: a turnpoint
+// of 20 000 km) is left out, and the pilot is told on the screen, not only on standard error.
+TEST_F(StateFolder, AKeptTaskLeftOutIsToldOnTheScreen) {
+    const std::string folder = dir.Sub("state");
+    ASSERT_TRUE(ResetUnit());
+    TaskDraft d;
+    d.name = "Wide";
+    d.startMaxHeight = 1500;
+    d.finishMaxHeight = 2000;
+    const int32_t kinds[] = {kPointCircle, kPointTurnpoint, kPointCircle};
+    for (int i = 0; i < 3; ++i) {
+        EditPoint e;
+        e.kind = kinds[i];
+        e.position = Position{1790000 + 6000 * (i % 2), 430000};
+        e.param1 = e.param2 = i == 1 ? 4321 : 300;
+        d.points.push_back(e);
+        d.pointNames.push_back("Wide " + std::to_string(i));
+    }
+    ASSERT_EQ(SavePilotTask(d, kNoRecord).refusal, TaskRefusal::None);
+    std::vector<uint8_t> payload = EncodeState();
+    // The turnpoint's radii, 43.21 km, become 20 000 km.
+    const uint8_t radius[4] = {0xE1, 0x10, 0, 0};
+    const uint8_t world[4] = {0x80, 0x84, 0x1E, 0};
+    for (auto at = payload.begin();
+         (at = std::search(at, payload.end(), radius, radius + 4)) != payload.end();)
+        at = std::copy(world, world + 4, at);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(folder, payload, error)) << error;
+    const std::string err = Run(folder, "30 off\n");
+    EXPECT_TRUE(Shown("Kept task \"Wide\" left out: Zone wider than 100 km!"))
+        << ::testing::PrintToString(gBoxes) << err;
 }
 
 // Two units started on one folder and killed at random moments while they write, 100 rounds:
