@@ -512,6 +512,15 @@ LaidChanges LayChanges(const KeptChanges& changes) {
         SetFirstPoint(offset, true);
     }
     RebuildPointLists();
+    // Where one of his points has a file point's name, the file's is listed with a mark.
+    for (const NameEntry& e : PointNames().entries) {
+        if (o.ownPoints.count(e.value) != 0) continue;
+        const std::string name = ReadWaypointName(RecordBase(), e.value);
+        if (name == e.name) continue;
+        const auto mine = PointNames().names.find(name);
+        if (mine != PointNames().names.end() && o.ownPoints.count(mine->second) != 0)
+            laid.marked.emplace_back(name, e.name);
+    }
 
     // Tasks.
     BuildTaskNameList();
@@ -569,6 +578,8 @@ LaidChanges LayChanges(const KeptChanges& changes) {
             leaveOut(body.name, TaskRefusalText(commit.refusal));
             continue;
         }
+        if (marked != kNoRecord)
+            laid.marked.emplace_back(markedFrom, TaskName(RecordBase(), marked));
         o.ownTasks[commit.handle] = c.base;
         if (c.hasTargets && c.targets.size() == kTargetsPerTask) {
             AreaTargets t;

@@ -88,6 +88,9 @@ int ChangesSlots(const KeptChanges& changes);
 struct LaidChanges {
     int notPlaced = 0;                // the pilot's items that did not fit (kept in the state)
     std::vector<std::string> leftOut; // each kept task that is no task: "\"name\" left out: why"
+    // A file's point or task that met one of his under its name, listed with a mark: its name and
+    // the name it is listed under.
+    std::vector<std::pair<std::string, std::string>> marked;
 };
 // Lays the changes over what the data files gave (the reserve is released first). A kept task
 // that is no task the editor would store (a crafted or damaged state's) is left out, on standard

@@ -302,11 +302,21 @@ void TellNotPlaced(const LaidChanges& laid) {
     if (laid.notPlaced > 0)
         Tell(std::to_string(laid.notPlaced) +
              " of your points and tasks could not be loaded: memory full");
-    if (laid.leftOut.empty() || gQuiet) return;
-    ShowMessage((laid.leftOut.size() == 1
-                     ? "Kept task " + laid.leftOut.front()
-                     : std::to_string(laid.leftOut.size()) + " kept tasks left out: not valid")
-                    .c_str());
+    if (gQuiet) return;
+    if (!laid.leftOut.empty())
+        ShowMessage((laid.leftOut.size() == 1
+                         ? "Kept task " + laid.leftOut.front()
+                         : std::to_string(laid.leftOut.size()) + " kept tasks left out: not valid")
+                        .c_str());
+    // Both stay reachable: his keeps the name, the file's is listed with a mark.
+    if (!laid.marked.empty())
+        ShowMessage((laid.marked.size() == 1
+                         ? "The file's \"" + laid.marked.front().first + "\" is listed as \"" +
+                               laid.marked.front().second + "\": yours keeps the name"
+                         : std::to_string(laid.marked.size()) +
+                               " points and tasks of the files are listed with a mark: yours "
+                               "keep their names")
+                        .c_str());
 }
 
 // Nothing is kept this run; the pilot is told why (and standard error where).

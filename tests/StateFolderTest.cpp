@@ -32,6 +32,8 @@
 #include "core/kit/DIALOG.h"
 #include "logger/pages/LoggerPage.h"
 #include "store/RecordStore.h"
+#include "waypoints/Waypoint.h"
+#include "store/NameList.h"
 #include "tests/KeyScript.h"
 #include "tests/TestDir.h"
 #include "ui/MessageBox.h"
@@ -257,6 +259,40 @@ TEST_F(StateFolder, OwnItemsThatDoNotFitAreToldOnTheScreen) {
                std::string::npos;
     });
     EXPECT_TRUE(told) << ::testing::PrintToString(gBoxes);
+}
+
+// The pilot's own point has the name of a point the data file brings (made while the file did not
+// hold it): both stay reachable, his under the name, the file's with a mark, and he is told.
+TEST_F(StateFolder, APointOfHisNameInTheFileIsListedWithAMarkAndToldOnTheScreen) {
+    const std::string folder = dir.Sub("state");
+    bytes::Writer w;
+    w.U32(0); // no settings
+    w.Text("");
+    w.Text("");
+    w.U32(0); // no pilots
+    w.I32(0);
+    w.U32(1); // one point of his: "Weiden", somewhere else than the file's
+    w.U8(0);
+    WriteKeptPoint(w, Airfield(Waypoint(Position{1790000, 430000}, 0, 0, "Weiden", ""), 0, 0, 0, 0),
+                   false);
+    for (int i = 0; i < 3; ++i) w.U32(0);
+    w.Text("");
+    w.U8(255);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(folder, w.out, error)) << error;
+    static bool checked = false;
+    checked = false;
+    gCheck = [](int pass) {
+        if (pass != 20) return;
+        checked = true;
+        EXPECT_EQ(ReadWaypointPosition(RecordBase(), PointNames().names.at("Weiden")),
+                  (Position{1790000, 430000}));
+        EXPECT_EQ(PointNames().names.count("Weiden~2"), 1u);
+    };
+    Run(folder, "30 off\n");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Shown("The file's \"Weiden\" is listed as \"Weiden~2\": yours keeps the name"))
+        << ::testing::PrintToString(gBoxes);
 }
 
 // A kept task that is no task the editor would store (a damaged or crafted state's: a turnpoint
