@@ -35,7 +35,8 @@ enum class NoticeKind {
     TaskStored,    // a new task: `to`
     TaskReplaced,  // task `from` is now task `to`
     TaskDeleted,   // task `from` is gone
-    CurrentTask,   // the current task index changed (the active task follows it)
+    CurrentTask,   // the task flown switched from task `from` to task `to` (kNoRecord: none):
+                   // another one chosen, the current one deleted, or its zones changed
 };
 
 struct CatalogueNotice {
@@ -78,10 +79,13 @@ bool IsPilotPoint(uint32_t offset);
 
 // The pilot's new task (`replaced` kNoRecord) or his change of the stored task `replaced`; the
 // commit rule of task/TaskEditor.h, after the name rule. On success the task is the pilot's own
-// and the notice goes out.
+// and the notice goes out; when the task flown got other zones, also the notice that the task
+// flown switched (it is flown afresh). A new task does not become the current one by itself.
 TaskCommit SavePilotTask(TaskDraft& draft, uint32_t replaced);
 // The pilot deletes the task of entry `index` of the task name list; the current task index
-// follows (task/TaskStore.h) and the notice goes out. False for an index outside the list.
+// follows (task/TaskStore.h) and the notice goes out. When it was the current task, the entry
+// that took its place is chosen (ChooseCurrentTask), or none when no task is left. False for an
+// index outside the list.
 bool DeletePilotTask(int index);
 
 // A data file's task (a CUP task, a flight log's declared task): by the same rules as the
@@ -89,11 +93,46 @@ bool DeletePilotTask(int index);
 // refused, and that the slots held back for the kept state are not used.
 TaskCommit AddFileTask(TaskDraft draft);
 
-// Chooses the current task (an entry of the task name list) and activates it; the notice goes
-// out. An index outside the list clears the active task.
-void ChooseCurrentTask(int index);
+// Chooses the current task (an entry of the task name list) and flies it (the active task, which
+// the monitor judges); the notice goes out, also when it is the task flown already (it is flown
+// from its start again). An index outside the list clears the active task. Answers whether a task
+// is flown.
+bool ChooseCurrentTask(int index);
 
 bool IsPilotTask(uint32_t handle);
+
+// --- a data set -------------------------------------------------------------------------------
+
+// A set of records handed over whole (the unit's sample data): points, and the records of tasks
+// in which one zone, turnpoint, area or list serves several of the set's tasks, as the set names
+// them. The records are stored in the set's order, then its tasks.
+struct DataSetRecord {
+    enum class Kind : uint8_t { Waypoint, Airfield, TaskPoint, List };
+    Kind kind = Kind::Waypoint;
+    Airfield point;            // Waypoint, Airfield
+    EditPoint zone;            // TaskPoint: a start or finish zone, a turnpoint or an area
+    std::string name;          // TaskPoint: its name
+    std::vector<size_t> items; // List: the set's turnpoints or areas, in flying order
+};
+struct DataSetTask {
+    TaskDraft fields;                       // name, kind, limits and "Auto Angle"
+    size_t start = 0, list = 0, finish = 0; // the set's records
+};
+struct DataSet {
+    std::vector<DataSetRecord> records;
+    std::vector<DataSetTask> tasks;
+};
+struct DataSetCommit {
+    TaskRefusal refusal = TaskRefusal::None;
+    std::vector<uint32_t> handles; // per record, in the set's order
+    std::vector<int> taskSlots;    // per task
+};
+// Stores the set as a data file's points and tasks, by the one commit rule: every task checked
+// (its records read as a draft and validated, its name by the name rule, a taken name listed with
+// a mark), the task slots and the bytes of every record against the room left (the reserve for
+// the kept state not counted), and only then everything written. A refusal writes nothing: a
+// set whose records do not make its tasks is Invalid, NoSlot and NoRoom as for a task.
+DataSetCommit AddFileDataSet(const DataSet& set);
 
 // --- room held back for the kept state --------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "config/MenuPage.h"
 #include "core/kit/GUI.h"
+#include "ui/SoftKeys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +92,9 @@ std::string PositionLine(int32_t latitude, int32_t longitude) {
 }
 
 void ShowFixOnInfoPage(int32_t latitude, int32_t longitude) {
-    if (!info.gps) return;
+    // Built with the other pages of its set, the page shows the aircraft only while it is the
+    // page shown.
+    if (!info.gps || focusGroup != kInfoPageGroup) return;
     TEXT_SetText(info.gps, PositionLine(latitude, longitude).c_str());
 }
 

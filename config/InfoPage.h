@@ -10,7 +10,8 @@ inline constexpr int kInfoPageGroup = 9;
 
 // "GPS: dd:mm:ss N, ddd:mm:ss E" for a position in 1/36000 degree; south and west are negative.
 std::string PositionLine(int32_t latitude, int32_t longitude);
-// Writes the position line into the page while the page exists.
+// The aircraft's position: written into the page's position line while the page is the menu page
+// shown (the pass loop hands every position of the flown aircraft over).
 void ShowFixOnInfoPage(int32_t latitude, int32_t longitude);
 // The two identification lines, display unit and vario unit.
 std::string DisplayUnitLine();

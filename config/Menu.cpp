@@ -6,6 +6,7 @@
 #include "core/kit/GUI.h"
 #include "logger/pages/LoggerPage.h"
 #include "task/pages/TaskPage.h"
+#include "ui/MainPage.h"
 #include "ui/MapHooks.h"
 #include "ui/SoftKeys.h"
 #include "waypoints/pages/WptPage.h"
@@ -30,16 +31,14 @@ const std::array<MenuSetDef, kMenuSetCount>& Sets() {
     static const std::array<MenuSetDef, kMenuSetCount> sets = {{
         {"Menu1",
          0,
-         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus,
-           TaskPageMenuClosed},
+         {{"Task", TaskPageDialog(), TaskPageRows(), TaskPageCallback, RegisterTaskPageFocus},
           DisplayPage(),
           MapPage(),
           Nx310Page()}},
         {"Menu2",
          4,
          {PilotPage(),
-          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus,
-           WptPageMenuClosed},
+          {"Wpt", WptPageDialog(), WptPageRows(), WptPageCallback, RegisterWptPageFocus},
           {"Logger", LoggerDialog(), LoggerDialogRows(), LoggerPageCallback, RegisterLoggerFocus},
           Config1Page(),
           Config2Page(),
@@ -166,10 +165,9 @@ void (*gMenusClosed)() = nullptr;
 } // namespace
 
 void CloseMenu() {
-    // What the pages changed reaches the flight pages (the map, the target lists, the demo flight).
-    for (const MenuSetDef& set : Sets())
-        for (const MenuPageDef& page : set.pages)
-            if (page.menuClosed) page.menuClosed();
+    // What waited for the pilot to be back follows what the pages changed (the task flown: its
+    // targets, the map, the demo flight); the points were followed when they changed.
+    ReturnFromMenus();
     if (settingsFlags.mapRedraw) {
         map_hook::RedrawMap();
         settingsFlags.mapRedraw = 0;

@@ -1,5 +1,6 @@
-// One page of a menu frame: its tab text, its dialog table and callback, the records it offers to
-// the focus, and what it does when the pilot leaves the menus.
+// One page of a menu frame: its tab text, its dialog table and callback, and the records it offers
+// to the focus. What a page changes is announced by the catalogue (points, tasks) or read from
+// the settings records; the menu frame calls no page when the pilot leaves the menus.
 #pragma once
 
 #include "core/kit/DIALOG.h"
@@ -10,9 +11,6 @@ struct MenuPageDef {
     int rows;
     WM_CALLBACK* callback;
     void (*registerFocus)(); // writes the page's records into the focus list
-    // Called for every page of every set when the menus close, so that what a page changed (a
-    // task, the stored points) reaches the flight pages; null when the page has nothing to pass on.
-    void (*menuClosed)() = nullptr;
 };
 
 // The pages that are built so far, and the empty page that stands for a page still to come.

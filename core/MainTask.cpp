@@ -6,6 +6,7 @@
 #include "core/DemoData.h"
 #include "core/DemoSource.h"
 #include "core/FlightLog.h"
+#include "catalogue/Catalogue.h"
 #include "core/FlightSources.h"
 #include "core/state/FlightState.h"
 #include "core/KeyInput.h"
@@ -92,10 +93,7 @@ void FlyDeclaredTask() {
     const auto& names = TaskNames().entries;
     for (size_t i = 0; !declared.empty() && i < names.size(); ++i) {
         if (names[i].name != declared) continue;
-        const uint32_t handle = TaskHandleAt(static_cast<int>(i));
-        if (handle == kNoRecord || ActivateTask(handle) != TaskResult::Ok) break;
-        SetCurrentTaskIndex(static_cast<int>(i));
-        SetSelectionWord(kNavTask, 0);
+        if (ChooseCurrentTask(static_cast<int>(i))) SetSelectionWord(kNavTask, 0);
         break;
     }
     if (pilotRecords[kAutoTask].value != 0 && !names.empty()) {
@@ -182,6 +180,7 @@ bool StartUp() {
     // when there is one; a hand-flown glider starts over the home field the settings name).
     SetComputerSettings(SettingsForComputer());
     bool followTask = CurrentFlightSource().Start(*GetFix());
+    FlyingCurrentTask();
     SIM_SetControlsShown(CurrentFlightSource().Steered());
     // 14.
     InvalidateVario();
@@ -300,7 +299,7 @@ void RunPass(PassCounters& c, int delayMs) {
             if (PanBarsHidden()) {
                 FollowAircraft(fix->latitude, fix->longitude, fix->track);
             }
-            if (focusGroup == kInfoPageGroup) ShowFixOnInfoPage(fix->latitude, fix->longitude);
+            ShowFixOnInfoPage(fix->latitude, fix->longitude);
         } else if (PanBarsHidden()) {
             const Position rest = source.RestPosition();
             FollowAircraft(rest.lat, rest.lon, 0);

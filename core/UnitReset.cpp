@@ -120,8 +120,12 @@ void Connect() {
     // airspace information.
     SetMapSettingsSource(MapSettingsOfProfile);
     SetMapInfoAction(BeginAirspaceInfo);
-    // The targets and the target list follow every change of the points.
+    // The points' and tasks' changes are announced: the targets and the target list follow every
+    // change of the points, the task page's list of points to add too; the task flown, the demo
+    // flight and the map follow a switch of the current task when the pilot leaves the menus.
     ListenToCatalogue(FollowPointChange);
+    ListenToCatalogue(FollowPointsOnTaskPage);
+    ListenToCatalogue(FollowTaskChange);
     // The kept state is written whenever the pilot leaves the menus.
     SetMenusClosedAction([] { SaveKeptState(); });
 }

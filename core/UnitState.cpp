@@ -20,6 +20,7 @@
 #include "task/TaskData.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
+#include "ui/MainPage.h"
 #include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
@@ -446,16 +447,11 @@ bool LoadKeptState() {
 void ResumeKeptState() {
     if (!gPending.loaded) return;
     const auto& names = TaskNames().entries;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].name != gPending.currentTask) continue;
-        SetCurrentTaskIndex(static_cast<int>(i));
-        const uint32_t h = TaskHandleAt(static_cast<int>(i));
-        if (h != kNoRecord) ActivateTask(h);
-    }
-    if (gPending.gotoKey) {
-        const uint32_t offset = FindPointByKey(*gPending.gotoKey);
-        if (offset != kNoRecord) SetGotoTarget(offset);
-    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].name == gPending.currentTask) ChooseCurrentTask(static_cast<int>(i));
+    // The kept target is chosen as any target is: its row remembered and shown, so that the
+    // screen names what the unit steers to.
+    if (gPending.gotoKey) FollowGotoTarget(FindPointByKey(*gPending.gotoKey));
     gPending = Pending();
     // What was laid over is what the next write would write: not written again unchanged.
     if (KeepingState()) gLastWritten = EncodeState();

@@ -165,16 +165,31 @@ uint32_t PutPoint(const EditPoint& e, const std::string& name, PageBuffer* measu
     }
 }
 
+std::unique_ptr<PointList> NewList(bool areas) {
+    if (areas) return std::make_unique<AreaList>(StoreMemoryBase());
+    return std::make_unique<TurnpointList>(StoreMemoryBase());
+}
+
 // The point list of the draft's handles, of the kind the task needs.
 std::unique_ptr<PointList> BuildList(const TaskDraft& d) {
-    std::unique_ptr<PointList> list;
-    if (IsAreaTask(d.kind))
-        list = std::make_unique<AreaList>(StoreMemoryBase());
-    else
-        list = std::make_unique<TurnpointList>(StoreMemoryBase());
+    std::unique_ptr<PointList> list = NewList(IsAreaTask(d.kind));
     for (size_t i = 1; i + 1 < d.points.size(); ++i)
         list->append(static_cast<uint32_t>(d.points[i].state));
     return list;
+}
+
+// The task record of the draft's fields with the given zones and list.
+Task TaskOf(const TaskDraft& d, const std::string& name, uint32_t start, uint32_t finish,
+            uint32_t list) {
+    return Task(d.kind, StoreMemoryBase(), start, finish, list, name, d.timeLimit, d.startMaxHeight,
+                d.finishMinHeight, d.finishMaxHeight, d.autoAngle ? 1 : 0);
+}
+
+// The bytes a record takes in the page buffer; kNoRecord when it does not fit.
+template <class Record> uint32_t Measured(const Record& record) {
+    auto measure = std::make_unique<PageBuffer>();
+    record.Write(*measure);
+    return measure->overflowed ? kNoRecord : measure->fill;
 }
 
 uint32_t RecordRoom() {
@@ -196,9 +211,7 @@ uint32_t BytesNeeded(const TaskDraft& d, const std::string& name) {
     BuildList(d)->Write(*measure);
     bytes += measure->fill;
     DiscardPageBuffer(*measure);
-    Task probe(d.kind, StoreMemoryBase(), kNoRecord, kNoRecord, kNoRecord, name, d.timeLimit,
-               d.startMaxHeight, d.finishMinHeight, d.finishMaxHeight, d.autoAngle ? 1 : 0);
-    probe.Write(*measure);
+    TaskOf(d, name, kNoRecord, kNoRecord, kNoRecord).Write(*measure);
     bytes += measure->fill;
     if (measure->overflowed || bytes >= kNoRecord) return kNoRecord;
     return static_cast<uint32_t>(bytes);
@@ -281,6 +294,31 @@ std::vector<int> CarryTargets(const PickedTargets& old, uint32_t replaced, uint3
 }
 
 } // namespace
+
+uint32_t TaskPointBytes(const EditPoint& point, const std::string& name) {
+    auto measure = std::make_unique<PageBuffer>();
+    return PutPoint(point, name, measure.get());
+}
+
+uint32_t StoreTaskPoint(const EditPoint& point, const std::string& name) {
+    return PutPoint(point, name, nullptr);
+}
+
+uint32_t PointListBytes(bool areas, size_t count) {
+    std::unique_ptr<PointList> list = NewList(areas);
+    for (size_t i = 0; i < count; ++i) list->append(0);
+    return Measured(*list);
+}
+
+uint32_t StoreTaskPointList(bool areas, const std::vector<uint32_t>& items) {
+    std::unique_ptr<PointList> list = NewList(areas);
+    for (uint32_t item : items) list->append(item);
+    return StorePointList(*list);
+}
+
+uint32_t TaskRecordBytes(const TaskDraft& fields) {
+    return Measured(TaskOf(fields, fields.name, kNoRecord, kNoRecord, kNoRecord));
+}
 
 std::string DroppedTargetsText(const std::vector<int>& areas) {
     if (areas.empty()) return "";
@@ -442,10 +480,8 @@ TaskCommit CommitTaskDraft(TaskDraft& draft, uint32_t replaced) {
     std::unique_ptr<PointList> list = BuildList(work);
     const uint32_t listHandle = StorePointList(*list);
     if (listHandle == kNoRecord) return refuse(TaskRefusal::NoRoom);
-    Task task(work.kind, StoreMemoryBase(), static_cast<uint32_t>(work.points.front().state),
-              static_cast<uint32_t>(work.points.back().state), listHandle, name, work.timeLimit,
-              work.startMaxHeight, work.finishMinHeight, work.finishMaxHeight,
-              work.autoAngle ? 1 : 0);
+    const Task task = TaskOf(work, name, static_cast<uint32_t>(work.points.front().state),
+                             static_cast<uint32_t>(work.points.back().state), listHandle);
     // 3. The task record; the old task is given up only after the new one is in.
     const bool wasActive = replaced != kNoRecord && ActiveRefs().taskHandle == replaced;
     const PickedTargets picked = replaced != kNoRecord && IsAreaTask(work.kind)

@@ -97,6 +97,17 @@ std::string DroppedTargetsText(const std::vector<int>& areas);
 // another order, or another kind of list).
 bool DraftChangesZones(const TaskDraft& draft, uint32_t handle);
 
+// Single records of a task, for a writer that lets one record serve several tasks (the
+// catalogue's data sets): the bytes a record takes as stored (kNoRecord when it cannot be written
+// at all) and its store (its handle, kNoRecord when refused). A point is written as it is given:
+// no direction is set for it. A list holds stored turnpoints, or areas when `areas`.
+uint32_t TaskPointBytes(const EditPoint& point, const std::string& name);
+uint32_t StoreTaskPoint(const EditPoint& point, const std::string& name);
+uint32_t PointListBytes(bool areas, size_t count);
+uint32_t StoreTaskPointList(bool areas, const std::vector<uint32_t>& items);
+// The task record of the draft's fields (its name as given).
+uint32_t TaskRecordBytes(const TaskDraft& fields);
+
 // The mechanism below the catalogue (catalogue/Catalogue.h), which applies the name rule and is
 // the only caller. Stores the draft as a new task (`replaced` kNoRecord) or in place of the stored
 // task `replaced`, by the commit rule above. When the replaced task is the active one it stays

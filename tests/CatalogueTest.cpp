@@ -227,6 +227,28 @@ TEST_F(Catalogue, EveryRefusalLeavesTheStoreAsItWas) {
              return StoreCupTask(t) == CupTaskResult::NoName &&
                     LastCupTaskRefusal() == TaskRefusal::NoName;
          }},
+        {"the sample data in a full store",
+         [&] {
+             full();
+             return AddFileDataSet(DemoDataDraft()).refusal == TaskRefusal::NoRoom;
+         }},
+        {"the sample data where the free slots are held for the kept state",
+         [] {
+             ReserveRoom(0, FreeTaskSlotCount() - 3);
+             return AddFileDataSet(DemoDataDraft()).refusal == TaskRefusal::NoSlot;
+         }},
+        {"a data set whose list names a record stored after it",
+         [] {
+             DataSet set = DemoDataDraft();
+             std::swap(set.records[0], set.records.back());
+             return AddFileDataSet(set).refusal == TaskRefusal::Invalid;
+         }},
+        {"a data set whose task is no task",
+         [] {
+             DataSet set = DemoDataDraft();
+             set.tasks.back().list = set.tasks.back().start;
+             return AddFileDataSet(set).refusal == TaskRefusal::Invalid;
+         }},
         {"a declared task in a full store",
          [&] {
              full();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "core/UnitReset.h"
 #include "core/DemoData.h"
 #include "store/GridIndex.h"
@@ -206,6 +207,105 @@ TEST_F(DemoDataTest, NamesAreDistinct) {
     add(TurnpointName(base, set_.turnpoints[0]));
     for (const NameEntry& e : TaskNames().entries) add(e.name);
     EXPECT_EQ(names.size(), count);
+}
+
+// The sample objects built with the record constructors and stored one by one in the order the
+// unit's sample data gives (areas, zones, waypoints, turnpoints, lists, tasks): the bytes the set
+// handed to the catalogue must leave in the store.
+struct DirectImage {
+    std::vector<uint8_t> block;
+    uint32_t recordWrite = 0;
+    std::array<uint32_t, kSlotCount> slots{};
+    std::vector<std::set<uint32_t>> grids;
+};
+
+DirectImage TakeImage() {
+    DirectImage s;
+    s.block.assign(StoreMemory().address, StoreMemory().address + kMemoryBlockSize);
+    s.recordWrite = RecordArea().writeOffset;
+    s.slots = TaskTable().slots;
+    for (const Database* db : {&WaypointDatabase(), &ZoneDatabase(), &TurnpointDatabase(),
+                               &AreaDatabase(), &PointListDatabase()}) {
+        std::set<uint32_t> offsets;
+        for (const auto& cell : db->cells)
+            if (cell && IsRealCell(*cell)) offsets.insert(cell->offsets.begin(), cell->offsets.end());
+        s.grids.push_back(offsets);
+    }
+    std::set<uint32_t> tasks;
+    for (const auto& cell : TaskTable().cells)
+        if (cell && IsRealCell(*cell)) tasks.insert(cell->offsets.begin(), cell->offsets.end());
+    s.grids.push_back(tasks);
+    return s;
+}
+
+void StoreSampleObjectsDirectly() {
+    const uint32_t areas[] = {
+        StoreTaskArea(SegmentArea("Segment north", 1779859, 425250, 34000, 2000, 500, 1500)),
+        StoreTaskArea(SegmentArea("Segment south-east", 1779859, 425259, 11000, 14000, 2000, 2500)),
+        StoreTaskArea(SegmentArea("Segment east", 1779859, 435245, 6000, 10000, 3500, 5500)),
+        StoreTaskArea(CircleArea("Circle 3 km", 1789850, 445250, 300))};
+    const uint32_t zones[] = {
+        StoreZone(LineZone(1788480, 436248, 405, 20000, 500, "S/F line 5 km")),
+        StoreZone(LineZone(1779859, 425250, 430, 20000, 700, "Finish line 7 km")),
+        StoreZone(ArcZone(1788480, 436248, 405, 1000, 18000, 2000, "Start arc 10 km")),
+        StoreZone(CircleZone(1788480, 436241, 405, 300, "Start circle 3 km")),
+        StoreZone(LineZone(1784000, 436348, 430, 18000, 200, "Finish line 2 km"))};
+    const Waypoint w2(Position{1783480, 431140}, 420, 2, "Hirschau", "Monte Kaolino");
+    const Waypoint w3(49, 52.067, 12, 19.0, 491, 4, "Tirschenreuth", "Ponds");
+    AddWaypoint(Waypoint(Position{1786480, 436348}, 400, 1, "Etzenricht", "ETZ"));
+    AddWaypoint(w2);
+    AddWaypoint(w3);
+    const uint32_t t[] = {
+        StoreTurnpoint(TurnpointZone("Keyhole East", 1786480, 437448, 50, 500, 9000, 0)),
+        StoreTurnpoint(TurnpointZone(w2.name, w2.position.lat, w2.position.lon, 50, 50, 0, 0)),
+        StoreTurnpoint(TurnpointZone(w3.name, w3.position.lat, w3.position.lon, 50, 50, 0, 0))};
+    AreaList l1(StoreMemoryBase());
+    for (uint32_t a : areas) l1.append(a);
+    TurnpointList l2(StoreMemoryBase());
+    l2.append(t[0]);
+    TurnpointList l3(StoreMemoryBase());
+    for (uint32_t h : t) l3.append(h);
+    const uint32_t lists[] = {StorePointList(l1), StorePointList(l2), StorePointList(l3)};
+    struct Plan {
+        int32_t kind;
+        uint32_t start, finish, list;
+        const char* name;
+    } plans[] = {{kTaskSaa, zones[0], zones[0], lists[0], "Area task"},
+                 {kTaskRacing, zones[0], zones[1], lists[1], "Race line 1 TP"},
+                 {kTaskRacing, zones[2], zones[4], lists[1], "Race arc 1 TP"},
+                 {kTaskScc, zones[0], zones[0], lists[2], "SCC 3 TPs"}};
+    for (const Plan& p : plans)
+        StoreTask(Task(p.kind, StoreMemoryBase(), p.start, p.finish, p.list, p.name, 200, 1000, 100,
+                       200, 1));
+}
+
+TEST(DemoDataBytes, TheCatalogueStoresTheSameBytesAsTheRecordsStoredOneByOne) {
+    ASSERT_TRUE(ResetUnit());
+    StoreSampleObjectsDirectly();
+    const DirectImage direct = TakeImage();
+    ASSERT_TRUE(ResetUnit());
+    ASSERT_TRUE(BuildDemoData().complete);
+    const DirectImage handed = TakeImage();
+    EXPECT_EQ(handed.recordWrite, direct.recordWrite);
+    EXPECT_TRUE(handed.block == direct.block) << "the memory block differs";
+    EXPECT_EQ(handed.slots, direct.slots);
+    EXPECT_EQ(handed.grids, direct.grids);
+}
+
+TEST(DemoDataBytes, NothingIsStoredWhenTheSetDoesNotFit) {
+    ASSERT_TRUE(ResetUnit());
+    // Room for all but the last byte.
+    ASSERT_TRUE(BuildDemoData().complete);
+    const uint32_t needed = RecordArea().writeOffset;
+    ASSERT_TRUE(ResetUnit());
+    ReserveRoom(AreaRoom(RecordArea()) - needed + 1, 0);
+    const DemoDataSet set = BuildDemoData();
+    EXPECT_FALSE(set.complete);
+    EXPECT_EQ(RecordArea().writeOffset, 0u);
+    EXPECT_EQ(set.zones[0], kNoRecord);
+    EXPECT_EQ(set.taskSlots[0], -1);
+    ReleaseReserve();
+    EXPECT_TRUE(BuildDemoData().complete);
 }
 
 TEST_F(DemoDataTest, StartUpTargetTableIsRepairedAgainstTheTasks) {

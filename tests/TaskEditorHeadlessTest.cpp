@@ -135,12 +135,12 @@ TEST_F(TaskEditorHeadless, NewRaceIsSavedChosenAndFlown) {
     d.Do([] {
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(TaskIndex("01")));
         EXPECT_EQ(ActiveTask().pointCount, 3);
-        EXPECT_TRUE(TaskChanged());
+        EXPECT_TRUE(CurrentTaskSwitched());
     });
     // Back to the main page, and fly the task.
     d.Key(1);
     d.Do([] {
-        EXPECT_FALSE(TaskChanged());
+        EXPECT_FALSE(CurrentTaskSwitched());
         EXPECT_EQ(GetDemoFlight().demoHandle, TaskHandleAt(TaskIndex("01")));
     });
     d.Push().TurnA(1).Push();
@@ -239,7 +239,7 @@ TEST_F(TaskEditorHeadless, ReplacingATaskKeepsItsName) {
         // Its zones are the same, so it goes on where it was: nothing restarts the demo flight.
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(0));
         EXPECT_EQ(ActiveTask().startMaxHeight, oldHeight + 100);
-        EXPECT_FALSE(TaskChanged());
+        EXPECT_FALSE(CurrentTaskSwitched());
     });
     keyscript::Run(d);
     EXPECT_EQ(d.questions, std::vector<std::string>{"Save edited data to memory?"});
@@ -283,7 +283,7 @@ TEST_F(TaskEditorHeadless, DeletingTheCurrentTaskMovesToTheNext) {
         EXPECT_EQ(TaskNameTexts()[0], before[1]);
         EXPECT_EQ(CurrentTaskIndex(), 0);
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(0));
-        EXPECT_TRUE(TaskChanged());
+        EXPECT_TRUE(CurrentTaskSwitched());
     });
     for (int i = 1; i < 4; ++i) d.Push().Key(4);
     d.Do([] {

@@ -16,6 +16,7 @@
 #include "tests/KeyScript.h"
 #include "tests/Golden.h"
 #include "ui/Format.h"
+#include "ui/MainPage.h"
 #include "ui/SoftKeys.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +235,7 @@ TEST_F(TaskManagerHeadless, ChoosingAnotherTaskWhileOneRunsAsksFirst) {
         EXPECT_EQ(CurrentTaskIndex(), 1);
         EXPECT_EQ(ActiveRefs().taskHandle, TaskHandleAt(1));
         EXPECT_EQ(ActiveTask().startTime, kTimeNotSet);
-        EXPECT_TRUE(TaskChanged());
+        EXPECT_TRUE(CurrentTaskSwitched());
     });
     keyscript::Run(d);
     EXPECT_EQ(d.questions, (std::vector<std::string>{"A task is running! Clear task?",

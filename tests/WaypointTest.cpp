@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "core/UnitReset.h"
 #include "store/GridIndex.h"
 #include "store/NameList.h"
@@ -14,10 +15,7 @@ namespace {
 
 class WaypointTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ResetUnit());
-        SetPointsChanged(false);
-    }
+    void SetUp() override { ASSERT_TRUE(ResetUnit()); }
 
     static std::vector<uint8_t> RecordBytes(uint32_t offset, uint32_t size) {
         return std::vector<uint8_t>(RecordBase() + offset, RecordBase() + offset + size);
@@ -161,8 +159,10 @@ TEST_F(WaypointTest, DeleteRemovesCellEntriesAndFreesTheRecord) {
     uint32_t keep = AddWaypoint(Waypoint(Position{1800000, 300000}, 0, 0, "Keep", ""));
     uint32_t gone = AddWaypoint(Waypoint(Position{1800000, 300000}, 0, 0, "Gone", "rm"));
     RebuildPointLists();
-    EXPECT_TRUE(DeleteWaypoint(gone));
-    EXPECT_TRUE(PointsChanged());
+    // The pilot deletes it through the catalogue, which announces it.
+    const uint32_t notices = CatalogueNoticeCount();
+    EXPECT_TRUE(DeletePilotPoint(PointType::Waypoint, gone));
+    EXPECT_EQ(CatalogueNoticeCount(), notices + 1);
     EXPECT_EQ(FindCell(WaypointDatabase(), 50, 8).offsets, std::vector<uint32_t>{keep});
     EXPECT_EQ(Names(WaypointNames()), std::vector<std::string>{"Keep"});
     EXPECT_EQ(Names(PointNames()), std::vector<std::string>{"Keep"});
@@ -170,11 +170,14 @@ TEST_F(WaypointTest, DeleteRemovesCellEntriesAndFreesTheRecord) {
     EXPECT_EQ(RecordArea().freed[0].offset, gone);
     EXPECT_EQ(RecordArea().freed[0].size, 4u + 2u + 18u);
 
-    SetPointsChanged(false);
     EXPECT_FALSE(DeleteWaypoint(gone)); // no longer in the grid
     EXPECT_FALSE(DeleteAirfield(keep)); // not an airfield
     EXPECT_FALSE(DeleteWaypoint(0x1FFFF));
-    EXPECT_FALSE(PointsChanged());
+    // A refused deletion is not announced.
+    EXPECT_FALSE(DeletePilotPoint(PointType::Waypoint, gone));
+    EXPECT_FALSE(DeletePilotPoint(PointType::Airfield, keep));
+    EXPECT_FALSE(DeletePilotPoint(PointType::Waypoint, 0x1FFFF));
+    EXPECT_EQ(CatalogueNoticeCount(), notices + 1);
     EXPECT_EQ(RecordArea().freed.size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // waypoint created, renamed, moved and deleted shows up in (and leaves) the name lists, the grid
 // the map draws from and the go-to list of the main page; the empty lists; a store too full for
 // one more point.
+#include "catalogue/Catalogue.h"
 #include "config/Menu.h"
 #include "core/MainTask.h"
 #include "core/kit/DIALOG.h"
@@ -129,9 +130,11 @@ TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
     d.answers = {1, 0, 1, 1, 0};
     size_t waypoints = 0, points = 0;
     uint32_t first = kNoRecord, renamed = kNoRecord;
+    uint32_t notices = 0;
     d.Do([&] {
         waypoints = WaypointNames().entries.size();
         points = PointNames().entries.size();
+        notices = CatalogueNoticeCount();
     });
     OpenWpt(d, true);
     ChooseWaypoints(d);
@@ -160,7 +163,8 @@ TEST_F(WptEditorHeadless, WaypointCreatedRenamedMovedAndDeleted) {
         EXPECT_EQ(w.position, (Position{50 * 36000 + 600, 11 * 36000}));
         EXPECT_EQ(w.elevation, 500);
         EXPECT_EQ(menuLock, 0);
-        EXPECT_TRUE(PointsChanged());
+        // The new point was announced (the targets, the map and the task page's list follow).
+        EXPECT_GT(CatalogueNoticeCount(), notices);
     });
     // Back on the main page the go-to list holds it.
     d.Key(1);

@@ -7,6 +7,7 @@
 #include "nav/Geodesy.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
+#include "task/DemoFlight.h"
 #include "task/TaskMonitor.h"
 #include "task/TaskStore.h"
 #include "task/TaskZone.h"
@@ -193,6 +194,9 @@ struct PageState {
     WM_HWIN targetList = 0;
     int32_t navMode = kNavGoto;
     int32_t selectedRow = 0;
+    // The task flown switched while the pilot was in the menus: the task's targets, the map and
+    // the demo flight follow it when he is back.
+    bool taskSwitched = false;
 };
 PageState page;
 
@@ -902,13 +906,13 @@ void FillTargetList(int32_t mode) {
     ShowRowAsTarget(LISTBOX_GetSel(list));
 }
 
-void FollowPointChange(const CatalogueNotice& n) {
-    if (n.kind != NoticeKind::PointsListed && n.kind != NoticeKind::PointStored &&
-        n.kind != NoticeKind::PointReplaced && n.kind != NoticeKind::PointDeleted)
-        return;
+namespace {
+
+// The one rule for the go-to and emergency targets: `target` stays the target while it is a
+// stored point (in "EM:" a listed field); else the point (or field) in the remembered row is, or
+// none when none is left. The remembered row follows the target.
+void ChooseTargets(uint32_t target) {
     GotoTarget& g = GetGotoTarget();
-    uint32_t target = g.targetHandle;
-    if (n.kind == NoticeKind::PointReplaced && target == n.from) target = n.to;
     if (target != kNoRecord && FindValue(PointNames(), target) < 0) target = kNoRecord;
     if (page.navMode == kNavEmergency) {
         BuildEmergencyList();
@@ -938,11 +942,54 @@ void FollowPointChange(const CatalogueNotice& n) {
             ClearGotoTarget();
         }
     }
-    // A new listing (a data file read, the kept state laid over it) comes before the screen
-    // shows the points: the start fills the list and draws the map itself.
-    if (n.kind == NoticeKind::PointsListed) return;
+}
+
+// The target list shows the targets chosen (in "TA:" it lists the task, which the points do not
+// change).
+void ShowChosenTargets() {
     if (page.navMode == kNavGoto || page.navMode == kNavEmergency) FillTargetList(page.navMode);
+}
+
+} // namespace
+
+void FollowPointChange(const CatalogueNotice& n) {
+    if (n.kind != NoticeKind::PointsListed && n.kind != NoticeKind::PointStored &&
+        n.kind != NoticeKind::PointReplaced && n.kind != NoticeKind::PointDeleted)
+        return;
+    uint32_t target = GetGotoTarget().targetHandle;
+    if (n.kind == NoticeKind::PointReplaced && target == n.from) target = n.to;
+    ChooseTargets(target);
+    ShowChosenTargets();
     map_hook::RedrawMap();
+}
+
+void FollowGotoTarget(uint32_t handle) {
+    if (handle == kNoRecord || FindValue(PointNames(), handle) < 0) return;
+    ChooseTargets(handle);
+    ShowChosenTargets();
+}
+
+void FollowTaskChange(const CatalogueNotice& n) {
+    if (n.kind == NoticeKind::CurrentTask) page.taskSwitched = true;
+}
+
+bool CurrentTaskSwitched() {
+    return page.taskSwitched;
+}
+
+void ReturnFromMenus() {
+    if (!page.taskSwitched) return;
+    page.taskSwitched = false;
+    if (page.navMode == kNavTask) {
+        FillTargetList(kNavTask);
+        SetSelectionWord(kNavModeTask, 0);
+    }
+    DemoTaskStart();
+    map_hook::RedrawMap();
+}
+
+void FlyingCurrentTask() {
+    page.taskSwitched = false;
 }
 
 void SelectTarget(int32_t row, int32_t mode) {

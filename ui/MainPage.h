@@ -120,8 +120,24 @@ struct CatalogueNotice;
 // target in its new record; a target that is no longer stored gives way to the point (or, in
 // "EM:", the reachable field) now in its row, or to no target when none is left. The target list
 // is filled again, so that what the screen names is what the unit steers to, and the map is
-// redrawn. The unit connects it to the catalogue's notices.
+// redrawn; so after a new listing too (a data file read, the kept state laid over the files, a
+// flight log's declared points). The unit connects it to the catalogue's notices.
 void FollowPointChange(const CatalogueNotice& notice);
+// The go-to target becomes the stored point `handle` by the same rule (its row is remembered and
+// the list shows it): the kept target at start. Nothing happens for a point that is not stored.
+void FollowGotoTarget(uint32_t handle);
+// The task flown switched (the catalogue's notice: another task chosen, the current one deleted,
+// its zones changed): when the pilot leaves the menus (ReturnFromMenus), the task's target list
+// starts on its first point, the demo aircraft is placed before its start and the map is
+// redrawn. The unit connects it to the catalogue's notices.
+void FollowTaskChange(const CatalogueNotice& notice);
+// True while such a switch waits for the pilot to leave the menus.
+bool CurrentTaskSwitched();
+// The pilot left the menus: what waited for it follows the task flown.
+void ReturnFromMenus();
+// The start flies the current task from its start itself: a switch made while the unit started
+// waits for nothing.
+void FlyingCurrentTask();
 void SelectTarget(int32_t row, int32_t mode);
 // The task moved on to target `index`: the list shows it and, in task mode, it becomes the
 // navigation target. In the other modes the list holds other targets and is left alone.

@@ -77,6 +77,5 @@ PointCommit CommitPoint(PointType type, const Airfield& point, uint32_t replaced
     out.offset = offset;
     out.index = InsertName(names, offset).index;
     InsertName(PointNames(), offset);
-    SetPointsChanged(true);
     return out;
 }

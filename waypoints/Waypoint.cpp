@@ -16,8 +16,6 @@
 
 namespace {
 
-bool gPointsChanged = false;
-
 Database gWaypoints;
 Database gAirfields;
 NameList gWaypointNames{kWaypointNamesKind, {}, {}};
@@ -105,7 +103,6 @@ bool DeletePoint(Database& db, NameList& ownNames, uint32_t offset, PointType ty
     gListedNames.erase(offset);
     gFirstPoints.erase(offset);
     Free(RecordArea(), offset, size);
-    gPointsChanged = true;
     return true;
 }
 
@@ -275,13 +272,6 @@ bool IsFirstPoint(uint32_t offset) {
 std::string ListedPointName(uint32_t offset) {
     const uint8_t* base = RecordBase();
     return base ? ListedName(base, offset) : std::string();
-}
-
-bool PointsChanged() {
-    return gPointsChanged;
-}
-void SetPointsChanged(bool changed) {
-    gPointsChanged = changed;
 }
 
 PointHeader ReadPointHeader(const uint8_t* base, uint32_t offset) {

@@ -142,11 +142,6 @@ bool IsFirstPoint(uint32_t offset);
 // The name a point is listed under: its marked name, or its record's name.
 std::string ListedPointName(uint32_t offset);
 
-// The points-changed flag: raised when the editor adds or deletes a point; the task editor
-// refills its point list when it finds it raised, and lowers it.
-bool PointsChanged();
-void SetPointsChanged(bool changed);
-
 // Record readers: the store base and the record offset, never checked. The common readers serve
 // both types.
 Position ReadWaypointPosition(const uint8_t* base, uint32_t offset);

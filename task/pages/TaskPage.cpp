@@ -5,7 +5,6 @@
 #include "store/GridIndex.h"
 #include "store/NameList.h"
 #include "store/RecordStore.h"
-#include "task/DemoFlight.h"
 #include "task/TaskData.h"
 #include "catalogue/Catalogue.h"
 #include "task/TaskEditor.h"
@@ -14,8 +13,6 @@
 #include "task/TaskZone.h"
 #include "task/ZoneSample.h"
 #include "ui/Format.h"
-#include "ui/MainPage.h"
-#include "ui/MapHooks.h"
 #include "ui/MessageBox.h"
 #include "ui/PageFields.h"
 #include "ui/TextEditor.h"
@@ -143,8 +140,8 @@ struct PageState {
     bool hasTasks = false;       // the "Task" drop-down is not empty
     bool editing = false;        // edit mode (between "Edit Data" clicked and the save)
     bool pointEditing = false;
-    bool taskChanged = false;
     bool refresh = false;
+    bool pointsChanged = false;        // the stored points changed since "addTP" was filled
     uint32_t deleteHandle = kNoRecord; // the task highlighted when "Del" was pressed
     char name[kTaskNameMax + 1] = "";  // the name being created or changed
     std::vector<EditPoint> points;
@@ -387,9 +384,9 @@ void StartEditMode() {
         if (i >= kTpType && i <= kTpPoints) SetFocusable(Rec(i), true);
         if (i == kTpTask || (i >= kTpAddList && i <= kTpOk)) SetFocusable(Rec(i), false);
     }
-    if (PointsChanged() || st.refresh || LISTBOX_GetNumItems(H(kTpAddList)) == 0) {
+    if (st.pointsChanged || st.refresh || LISTBOX_GetNumItems(H(kTpAddList)) == 0) {
         FillAddList();
-        SetPointsChanged(false);
+        st.pointsChanged = false;
         st.refresh = false;
     }
 }
@@ -524,17 +521,11 @@ bool CommitEdit(uint32_t replaced) {
         ShowCurrentTask();
         return false;
     }
-    if (replaced == kNoRecord) {
-        // A new task becomes the current one when no task is running; a running task is only
-        // given up by choosing another task, which asks first.
-        if (ActiveTask().startTime == kTimeNotSet || ActiveRefs().taskHandle == kNoRecord) {
-            SetCurrentTaskIndex(c.nameIndex);
-            ActivateTask(c.handle);
-            st.taskChanged = true;
-        }
-    } else if (!c.zonesKept && ActiveRefs().taskHandle == c.handle) {
-        st.taskChanged = true;
-    }
+    // A new task becomes the current one when no task is running; a running task is only given up
+    // by choosing another task, which asks first.
+    if (replaced == kNoRecord &&
+        (ActiveTask().startTime == kTimeNotSet || ActiveRefs().taskHandle == kNoRecord))
+        ChooseCurrentTask(c.nameIndex);
     ShowCurrentTask();
     if (!c.droppedTargets.empty()) ShowMessage(DroppedTargetsText(c.droppedTargets).c_str());
     return true;
@@ -629,22 +620,25 @@ void Save() {
 
 // --- choosing, naming and deleting tasks ----------------------------------------------------
 
-void Activate() {
+// Shows the current task with its editing list.
+void ShowChosenTask() {
     int index = CurrentTaskIndex();
     BuildEditList(index);
     ShowTask(index);
     ShowPoint(0);
-    uint32_t h = TaskHandleAt(index);
-    if (h != kNoRecord) ActivateTask(h);
-    st.taskChanged = true;
+}
+
+// The task of the chosen entry is flown from now on.
+void Activate(int index) {
+    ChooseCurrentTask(index);
+    ShowChosenTask();
 }
 
 void AnswerClearTask(int answer, uint8_t) {
     if (!PageAlive(st.page)) return;
     int sel = DROPDOWN_GetSel(H(kTpTask));
     if (answer == 1 && sel >= 0) {
-        SetCurrentTaskIndex(sel);
-        Activate();
+        Activate(sel);
     } else {
         // The running task stays chosen.
         ShowCurrentTask();
@@ -655,8 +649,7 @@ void SelectTask() {
     int sel = DROPDOWN_GetSel(H(kTpTask));
     if (st.hasTasks && st.editingExisting && sel >= 0 && sel < TaskCount()) {
         if (ActiveTask().startTime == kTimeNotSet) {
-            SetCurrentTaskIndex(sel);
-            Activate();
+            Activate(sel);
         } else {
             ShowConfirmBox("A task is running! Clear task?", AnswerClearTask, 0);
         }
@@ -703,14 +696,12 @@ void AnswerDeleteRunningTask(int answer, uint8_t) {
     DeleteChosenTask(index);
 }
 
+// The catalogue flies the entry that took the current task's place, or none when no task is left.
 void DeleteChosenTask(int index) {
     bool wasCurrent = index == CurrentTaskIndex();
     DeletePilotTask(index);
     FillTaskDropdown();
     if (!st.hasTasks) {
-        // No task is left to fly.
-        ResetActiveTask();
-        st.taskChanged = true;
         BeginNewTask();
         return;
     }
@@ -719,7 +710,7 @@ void DeleteChosenTask(int index) {
         return;
     }
     DROPDOWN_SetSel(H(kTpTask), CurrentTaskIndex());
-    Activate();
+    ShowChosenTask();
 }
 
 void AnswerDeletePoint(int answer, uint8_t) {
@@ -926,23 +917,10 @@ void SetTaskDefaultsSource(TaskDefaults (*source)()) {
     st.defaults = source;
 }
 
-bool TaskChanged() {
-    return st.taskChanged;
-}
-
-void SetTaskChanged(bool changed) {
-    st.taskChanged = changed;
-}
-
-void TaskPageMenuClosed() {
-    if (!st.taskChanged) return;
-    st.taskChanged = false;
-    if (MainNavMode() == kNavTask) {
-        FillTargetList(kNavTask);
-        SetSelectionWord(kNavModeTask, 0);
-    }
-    DemoTaskStart();
-    map_hook::RedrawMap();
+void FollowPointsOnTaskPage(const CatalogueNotice& notice) {
+    if (notice.kind == NoticeKind::PointsListed || notice.kind == NoticeKind::PointStored ||
+        notice.kind == NoticeKind::PointReplaced || notice.kind == NoticeKind::PointDeleted)
+        st.pointsChanged = true;
 }
 
 void RaiseTaskPageRefresh() {

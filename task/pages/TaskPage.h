@@ -62,13 +62,10 @@ struct TaskDefaults {
 };
 void SetTaskDefaultsSource(TaskDefaults (*source)());
 
-// The task-changed flag: raised when the pilot chose another task, changed the zones of the
-// current task or deleted it; leaving the menus then restarts the demo flight on it.
-bool TaskChanged();
-void SetTaskChanged(bool changed);
-// Leaving the menus: when the task changed, the map, the task's target list and the demo flight
-// start on the current task.
-void TaskPageMenuClosed();
+// The list of stored points to add from ("addTP") follows the catalogue's notices of the points:
+// after a change it is filled anew when the page next edits a task. The unit connects it.
+struct CatalogueNotice;
+void FollowPointsOnTaskPage(const CatalogueNotice& notice);
 // The refresh flag: raised when the first menu set opens; the next edit mode fills the list of
 // stored points anew.
 void RaiseTaskPageRefresh();

@@ -127,8 +127,6 @@ struct EditorState {
     bool edited = false;                 // a point was added or deleted
     bool dataEditing = false;            // between "Edit Data" clicked and released
     uint32_t shown = kNoRecord;          // the stored point the fields show; none when cleared
-    // Points stored anew (renamed or changed) since the menus opened: old record, new record.
-    std::vector<std::pair<uint32_t, uint32_t>> moved;
     WM_HWIN page = 0;
     WM_HWIN frame = 0;
 };
@@ -450,7 +448,6 @@ void CommitFields(uint32_t replaced) {
         return;
     }
     ed.edited = true;
-    if (replaced != kNoRecord) ed.moved.emplace_back(replaced, c.offset);
     ListNames(ed.kind, std::max(c.index, 0));
 }
 
@@ -680,12 +677,6 @@ void RegisterWptPageFocus() {
     FieldRecord* records = FrameRecords(
         wptPageRecords[kWpType].value == 1 ? EditorKind::Waypoint : EditorKind::Airfield, count);
     RegisterFocusList(kWptPageRecordCount, records, count);
-}
-
-void WptPageMenuClosed() {
-    // The targets, the lists and the map followed every change when it was made (the
-    // catalogue's notices); nothing is left to do when the menus close.
-    ed.moved.clear();
 }
 
 bool TakeWaypointsEdited() {

@@ -27,9 +27,6 @@ int WptPageRows();
 void WptPageCallback(WM_MESSAGE* m);
 void RegisterWptPageFocus();
 
-// Leaving the menus after points were added, changed or deleted: the map is redrawn and the
-// go-to list refilled; the go-to target, its row and its text name the same point.
-void WptPageMenuClosed();
 // Raised when the page added or deleted a point; cleared by the reader (or by leaving the menus).
 bool TakeWaypointsEdited();
 
