@@ -12,8 +12,18 @@ bool InWorld(int latKey, int lonKey) {
 }
 
 // The index of a key pair in the world, for the cells' lookup table.
-int32_t KeyIndex(int latKey, int lonKey) {
-    return (latKey + kMaxLatKey) * (2 * kMaxLonKey + 1) + (lonKey + kMaxLonKey);
+constexpr size_t kWorldKeys = (2 * kMaxLatKey + 1) * (2 * kMaxLonKey + 1);
+size_t KeyIndex(int latKey, int lonKey) {
+    return static_cast<size_t>((latKey + kMaxLatKey) * (2 * kMaxLonKey + 1) +
+                               (lonKey + kMaxLonKey));
+}
+
+// Empties the grid's cells and their lookup entries.
+void DropCells(Database& db) {
+    if (!db.byKey.empty()) {
+        for (const auto& cell : db.cells) db.byKey[KeyIndex(cell->latDeg, cell->lonDeg)] = 0;
+    }
+    db.cells.clear();
 }
 
 int Clamp(int key, int limit) {
@@ -87,9 +97,9 @@ void WriteGridImage(ImageWriter& out, const Database& db) {
 
 const GridCell& FindCell(const Database& db, int latKey, int lonKey) {
     // Cells are made inside the world only.
-    if (!InWorld(latKey, lonKey)) return gEmptyCell;
-    const auto it = db.byKey.find(KeyIndex(latKey, lonKey));
-    return it != db.byKey.end() ? *it->second : gEmptyCell;
+    if (!InWorld(latKey, lonKey) || db.byKey.empty()) return gEmptyCell;
+    const uint32_t place = db.byKey[KeyIndex(latKey, lonKey)];
+    return place != 0 ? *db.cells[place - 1] : gEmptyCell;
 }
 
 bool IsRealCell(const GridCell& cell) {
@@ -98,15 +108,16 @@ bool IsRealCell(const GridCell& cell) {
 
 GridCell& FindOrCreateCell(Database& db, int latKey, int lonKey) {
     if (!InWorld(latKey, lonKey)) return gEmptyCell;
-    GridCell*& found = db.byKey[KeyIndex(latKey, lonKey)];
-    if (found == nullptr) {
+    if (db.byKey.empty()) db.byKey.assign(kWorldKeys, 0);
+    uint32_t& place = db.byKey[KeyIndex(latKey, lonKey)];
+    if (place == 0) {
         auto cell = std::make_unique<GridCell>();
         cell->latDeg = static_cast<int16_t>(latKey);
         cell->lonDeg = static_cast<int16_t>(lonKey);
-        found = cell.get();
         db.cells.push_back(std::move(cell));
+        place = static_cast<uint32_t>(db.cells.size());
     }
-    return *found;
+    return *db.cells[place - 1];
 }
 
 uint32_t AddToCell(GridCell& cell, uint32_t offset) {
@@ -164,8 +175,7 @@ void ClearDatabase(Database& db, RecordSizeFn recordSize) {
             }
         }
     }
-    db.cells.clear();
-    db.byKey.clear();
+    DropCells(db);
 }
 
 uint32_t SaveIndex(Database& db) {
@@ -206,8 +216,7 @@ uint32_t SaveSlotTable(SlotTable& table) {
 void ResetDatabase(Database& db) {
     db.indexArea = &IndexArea();
     db.recordArea = &RecordArea();
-    db.cells.clear();
-    db.byKey.clear();
+    DropCells(db);
     db.recordBase = RecordBase();
 }
 

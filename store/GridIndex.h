@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "store/RecordStore.h"
@@ -25,9 +24,10 @@ struct Database {
     std::deque<std::unique_ptr<GridCell>> cells; // in creation order
     const uint8_t* recordBase = nullptr;
     // The same cells by their key, so that a cell is found without searching the list (a box
-    // as wide as the world makes every one of the 65 341 cells). Kept by the functions below,
-    // which are the only ones that add or remove cells.
-    std::unordered_map<int32_t, GridCell*> byKey;
+    // as wide as the world makes every one of the 65 341 cells): per key of the world the cell's
+    // place in `cells` plus one, 0 for none; made with the first cell and emptied cell by cell.
+    // Kept by the functions below, which are the only ones that add or remove cells.
+    std::vector<uint32_t> byKey;
 };
 
 inline constexpr int kSlotCount = 50;

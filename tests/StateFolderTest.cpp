@@ -353,9 +353,16 @@ TEST(StateRace, TwoUnitsKilledAtRandomNeverLeaveADamagedState) {
         }
         return pid;
     };
+    // A whole first run leaves a state, so that every round has one to keep whole, however late
+    // or early its kills come on a loaded machine.
+    {
+        const pid_t first = start();
+        int status = 0;
+        waitpid(first, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     std::mt19937 random(20261231);
     std::uniform_int_distribution<int> wait(5, 120);
-    int loaded = 0;
     for (int round = 0; round < 100; ++round) {
         const pid_t a = start();
         const pid_t b = start();
@@ -371,17 +378,12 @@ TEST(StateRace, TwoUnitsKilledAtRandomNeverLeaveADamagedState) {
         std::vector<uint8_t> payload;
         uint32_t version = 0;
         const StateFileResult r = ReadStateFile(folder + "/" + kStateFileName, payload, version);
-        ASSERT_TRUE(r == StateFileResult::Ok || r == StateFileResult::Missing)
-            << "round " << round << ": " << StateFileProblem(r);
-        if (r == StateFileResult::Ok) {
-            ++loaded;
-            ASSERT_TRUE(ResetUnit());
-            ASSERT_TRUE(ApplyStatePayload(payload, version)) << "round " << round;
-        }
+        ASSERT_EQ(r, StateFileResult::Ok) << "round " << round << ": " << StateFileProblem(r);
+        ASSERT_TRUE(ResetUnit());
+        ASSERT_TRUE(ApplyStatePayload(payload, version)) << "round " << round;
         for (const auto& entry : fs::directory_iterator(folder))
             ASSERT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos);
     }
-    EXPECT_GT(loaded, 50);
     ResetUnit();
 }
 
