@@ -370,7 +370,8 @@ TEST_F(Recorder, TheNextStartRepairsAFileCutByAKill) {
 
 TEST_F(Recorder, Reset310EmptiesTheKeptLogbookAndKeepsTheFiles) {
     FlightRecorder& unit = UnitRecorder();
-    unit.Open(dir.str(), [] { return TakeoffInfo{}; }, nullptr);
+    unit.Open(
+        dir.str(), [] { return TakeoffInfo{}; }, nullptr);
     for (int t = 3600; t < 3700; ++t) unit.Sample(At(t, 90));
     unit.EndFlight();
     ASSERT_EQ(Logbook().size(), 1u);
