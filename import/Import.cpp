@@ -643,6 +643,22 @@ void ReportFileRead(const std::string& fileName, const FileCheck& check,
     gConsole(line.c_str());
 }
 
+// Points of the file that meet another point under one name stay reachable under a marked name;
+// the pilot is told which (`before`: the points marked before the file was listed).
+std::string MarkNote(const std::vector<uint32_t>& before) {
+    std::vector<uint32_t> now = MarkedPoints();
+    std::vector<std::string> names;
+    for (uint32_t offset : now) {
+        if (std::find(before.begin(), before.end(), offset) == before.end())
+            names.push_back(ListedPointName(offset));
+    }
+    if (names.empty()) return "";
+    std::sort(names.begin(), names.end());
+    const std::string first = "\"" + names.front() + "\"";
+    if (names.size() == 1) return "A name stands for two points: one is listed as " + first;
+    return std::to_string(names.size()) + " points share a name: listed with a mark, as " + first;
+}
+
 // What the pilot is told about the file besides the summary.
 std::vector<std::string> Notes(const std::string& fileName, const FileCheck& check,
                                const ImportOutcome& outcome, int32_t type,
@@ -705,7 +721,12 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
         if (format->notes) formatNotes = format->notes();
     }
 
-    if (type == kWaypointFileType) ListPoints();
+    std::string marks;
+    if (type == kWaypointFileType) {
+        const std::vector<uint32_t> before = MarkedPoints();
+        ListPoints();
+        marks = MarkNote(before);
+    }
     SaveAllIndexes();
     if (showProgress) gProgress = 100;
 
@@ -717,6 +738,7 @@ int ImportFile(const std::string& fileName, int32_t type, bool showProgress, boo
                       outcome.faults);
         outcome.summary = buffer;
         outcome.notes = Notes(fileName, check, outcome, type, std::move(formatNotes));
+        if (!marks.empty()) outcome.notes.push_back(marks);
     }
     outcome.storeFull = gStoreFull;
     if (format != nullptr) ReportFileRead(fileName, check, outcome, type);

@@ -286,6 +286,10 @@ TEST_F(Catalogue, DuplicateNamesInOneFileStayReachableAndExportsAreStable) {
                             "\"Portal Nord Ost Westsei Tal\",,,4703.000N,01232.000E,1500m,1,,,,"
                             "\"abcdefghij abcdefghij abcdefghij abcdef tail\"\n");
     EXPECT_EQ(LastImport().loaded, 3u);
+    // The pilot is told, in the file's message.
+    EXPECT_EQ(LastImport().notes,
+              (std::vector<std::string>{
+                  "A name stands for two points: one is listed as \"Felbertauern Tun~2\""}));
     const std::vector<std::string> names = Names(PointNames());
     EXPECT_EQ(names, (std::vector<std::string>{"Felbertauern Tun", "Felbertauern Tun~2",
                                                "Portal Nord Ost Westsei"}));

@@ -268,6 +268,13 @@ bool IsFirstPoint(uint32_t offset) {
     return gFirstPoints.count(offset) != 0;
 }
 
+std::vector<uint32_t> MarkedPoints() {
+    std::vector<uint32_t> marked;
+    marked.reserve(gListedNames.size());
+    for (const auto& [offset, name] : gListedNames) marked.push_back(offset);
+    return marked;
+}
+
 std::string ListedPointName(uint32_t offset) {
     const uint8_t* base = RecordBase();
     return base ? ListedName(base, offset) : std::string();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "nav/Position.h"
 
@@ -141,6 +142,8 @@ void SetFirstPoint(uint32_t offset, bool first);
 bool IsFirstPoint(uint32_t offset);
 // The name a point is listed under: its marked name, or its record's name.
 std::string ListedPointName(uint32_t offset);
+// The points listed under a marked name (their record offsets), in no order.
+std::vector<uint32_t> MarkedPoints();
 
 // Record readers: the store base and the record offset, never checked. The common readers serve
 // both types.
