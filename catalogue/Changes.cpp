@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 #include "catalogue/Catalogue.h"
 #include "store/GridIndex.h"
@@ -41,9 +40,9 @@ std::vector<uint8_t> Padded(std::vector<uint8_t> bytes) {
 }
 
 template <class Record> std::vector<uint8_t> RecordBytesOf(const Record& record) {
-    auto buffer = std::make_unique<PageBuffer>();
-    record.Write(*buffer);
-    return std::vector<uint8_t>(buffer->bytes.begin(), buffer->bytes.begin() + buffer->fill);
+    PageBuffer& buffer = MeasuringBuffer();
+    record.Write(buffer);
+    return std::vector<uint8_t>(buffer.bytes.begin(), buffer.bytes.begin() + buffer.fill);
 }
 
 // name ... items of a stored task.
@@ -474,10 +473,15 @@ uint32_t FindPointByKey(const Key& key) {
     return Take(index, key);
 }
 
-int LayChanges(const KeptChanges& changes) {
+LaidChanges LayChanges(const KeptChanges& changes) {
     ReleaseReserve();
     catalogue::Origins& o = TheOrigins();
-    int notPlaced = 0;
+    LaidChanges laid;
+    int& notPlaced = laid.notPlaced;
+    const auto leaveOut = [&laid](const std::string& name, const std::string& why) {
+        std::fprintf(stderr, "nx320: kept task \"%s\" left out: %s\n", name.c_str(), why.c_str());
+        laid.leftOut.push_back("\"" + name + "\" left out: " + why);
+    };
 
     // Points: what the files gave, found by key.
     std::multimap<Key, uint32_t> files = PointsByKey();
@@ -508,6 +512,15 @@ int LayChanges(const KeptChanges& changes) {
         SetFirstPoint(offset, true);
     }
     RebuildPointLists();
+    // Where one of his points has a file point's name, the file's is listed with a mark.
+    for (const NameEntry& e : PointNames().entries) {
+        if (o.ownPoints.count(e.value) != 0) continue;
+        const std::string name = ReadWaypointName(RecordBase(), e.value);
+        if (name == e.name) continue;
+        const auto mine = PointNames().names.find(name);
+        if (mine != PointNames().names.end() && o.ownPoints.count(mine->second) != 0)
+            laid.marked.emplace_back(name, e.name);
+    }
 
     // Tasks.
     BuildTaskNameList();
@@ -532,8 +545,7 @@ int LayChanges(const KeptChanges& changes) {
         draft.name = CleanName(draft.name, kTaskNameMax);
         if (draft.name.empty()) continue;
         if (const std::string problems = ValidateTaskDraft(draft); !problems.empty()) {
-            std::fprintf(stderr, "nx320: kept task \"%s\" left out: %s\n", body.name.c_str(),
-                         problems.c_str());
+            leaveOut(body.name, problems);
             continue;
         }
         // A file's task under his task's name is listed with a mark (given back when his task
@@ -563,10 +575,11 @@ int LayChanges(const KeptChanges& changes) {
             continue;
         }
         if (commit.refusal != TaskRefusal::None) {
-            std::fprintf(stderr, "nx320: kept task \"%s\" left out: %s\n", body.name.c_str(),
-                         TaskRefusalText(commit.refusal));
+            leaveOut(body.name, TaskRefusalText(commit.refusal));
             continue;
         }
+        if (marked != kNoRecord)
+            laid.marked.emplace_back(markedFrom, TaskName(RecordBase(), marked));
         o.ownTasks[commit.handle] = c.base;
         if (c.hasTargets && c.targets.size() == kTargetsPerTask) {
             AreaTargets t;
@@ -578,5 +591,5 @@ int LayChanges(const KeptChanges& changes) {
     }
     SaveAllIndexes();
     AnnounceCatalogue(CatalogueNotice{NoticeKind::PointsListed});
-    return notPlaced;
+    return laid;
 }

@@ -84,9 +84,18 @@ bool ReadKeptPoint(bytes::Reader& r, Airfield& point, bool& isAirfield);
 uint32_t ChangesRoom(const KeptChanges& changes);
 int ChangesSlots(const KeptChanges& changes);
 
-// Lays the changes over what the data files gave (the reserve is released first). Answers how
-// many of the pilot's points and tasks could not be stored (kept in the state).
-int LayChanges(const KeptChanges& changes);
+// What laying the changes over the files left undone.
+struct LaidChanges {
+    int notPlaced = 0;                // the pilot's items that did not fit (kept in the state)
+    std::vector<std::string> leftOut; // each kept task that is no task: "\"name\" left out: why"
+    // A file's point or task that met one of his under its name, listed with a mark: its name and
+    // the name it is listed under.
+    std::vector<std::pair<std::string, std::string>> marked;
+};
+// Lays the changes over what the data files gave (the reserve is released first). A kept task
+// that is no task the editor would store (a crafted or damaged state's) is left out, on standard
+// error and in `leftOut`.
+LaidChanges LayChanges(const KeptChanges& changes);
 
 // The stored point that matches the key (a point's bytes, its id not counted), or kNoRecord.
 uint32_t FindPointByKey(const catalogue::Key& key);

@@ -152,6 +152,8 @@ bool StartUp() {
     RebuildPointLists();
     BuildTaskNameList();
     CurrentFlightSource().AddData();
+    if (const std::string note = CurrentFlightSource().DataNote(); !note.empty())
+        ShowMessage(note.c_str());
     // 9. The sample pilots; the first is the current one.
     CreateSamplePilots();
     // 10.
@@ -234,6 +236,7 @@ void SwitchToReplay(PassCounters& c, const std::string& file) {
     ForgetTrack(); // no leg from the last fix of the flight before
     FlightSource& source = CurrentFlightSource();
     source.AddData();
+    if (const std::string note = source.DataNote(); !note.empty()) ShowMessage(note.c_str());
     c.followTask = source.Start(*GetFix());
 }
 

@@ -284,21 +284,39 @@ bool ParseState(const std::vector<uint8_t>& payload, uint32_t version, KeptState
     return !r.bad && r.at == payload.size();
 }
 
-int ApplyParsed(const KeptState& s) {
+LaidChanges ApplyParsed(const KeptState& s) {
     ApplySettings(s.settings);
     homePoint = s.home;
     AttachTargetTable(TargetTableBlock());
-    const int notPlaced = LayChanges(s.changes);
+    const LaidChanges laid = LayChanges(s.changes);
     FindHomeAirfield();
     gPending.loaded = true;
     gPending.currentTask = s.currentTask;
     gPending.gotoKey = s.gotoKey;
-    return notPlaced;
+    return laid;
 }
 
-void TellNotPlaced(int notPlaced) {
-    if (notPlaced <= 0) return;
-    Tell(std::to_string(notPlaced) + " of your points and tasks could not be loaded: memory full");
+// What of the pilot's work the start could not lay over the files, on the screen (standard error
+// has the tasks left out already).
+void TellNotPlaced(const LaidChanges& laid) {
+    if (laid.notPlaced > 0)
+        Tell(std::to_string(laid.notPlaced) +
+             " of your points and tasks could not be loaded: memory full");
+    if (gQuiet) return;
+    if (!laid.leftOut.empty())
+        ShowMessage((laid.leftOut.size() == 1
+                         ? "Kept task " + laid.leftOut.front()
+                         : std::to_string(laid.leftOut.size()) + " kept tasks left out: not valid")
+                        .c_str());
+    // Both stay reachable: his keeps the name, the file's is listed with a mark.
+    if (!laid.marked.empty())
+        ShowMessage((laid.marked.size() == 1
+                         ? "The file's \"" + laid.marked.front().first + "\" is listed as \"" +
+                               laid.marked.front().second + "\": yours keeps the name"
+                         : std::to_string(laid.marked.size()) +
+                               " points and tasks of the files are listed with a mark: yours "
+                               "keep their names")
+                        .c_str());
 }
 
 // Nothing is kept this run; the pilot is told why (and standard error where).

@@ -62,6 +62,9 @@ public:
     virtual bool FreshFix() const { return false; }
     // The stored task the source declared (a flight log's task), "" for none.
     virtual std::string DeclaredTask() const { return ""; }
+    // What the pilot is to be told of the data AddData handed the store ("" when all of it was
+    // stored): a declared task the store refused, and why.
+    virtual std::string DataNote() const { return ""; }
 
     // A replay's speed and pause keys (ReplayKeyCode); other sources ignore them.
     virtual void ReplayKey(int /*key*/) {}

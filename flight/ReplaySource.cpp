@@ -80,7 +80,8 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
 }
 
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points,
-                       std::string* storedName) {
+                       std::string* storedName, TaskRefusal* refusal) {
+    if (refusal) *refusal = TaskRefusal::Invalid;
     if (points.size() < 3 || points.size() - 2 > kMaxListPoints) return false;
     // Each point is a point of the flight log, stored like a data file's: a point of its name
     // at its position is there already; a point under another's name is listed with a mark.
@@ -95,6 +96,7 @@ bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>
     if (added) ListPoints();
     const TaskCommit c =
         AddFileTask(DeclaredTaskDraft(CleanName(name, kDeclaredNameLength), points));
+    if (refusal) *refusal = c.refusal;
     if (c.refusal != TaskRefusal::None) return false;
     if (storedName && c.handle != kNoRecord && RecordBase())
         *storedName = TaskName(RecordBase(), c.handle);
@@ -112,7 +114,15 @@ void ReplaySource::AddData() {
     std::string name = label_;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     declared_.clear();
-    taskRefused_ = !StoreDeclaredTask(name, task_, &declared_);
+    taskRefused_ = !StoreDeclaredTask(name, task_, &declared_, &refusal_);
+}
+
+std::string ReplaySource::DataNote() const {
+    if (!taskRefused_) return "";
+    return "Declared task not stored: " +
+           std::string(refusal_ == TaskRefusal::NoRoom   ? "memory full"
+                       : refusal_ == TaskRefusal::NoSlot ? "task memory full"
+                                                         : "not a task");
 }
 
 bool ReplaySource::Start(FixRecord& fix) {

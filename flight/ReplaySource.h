@@ -40,6 +40,7 @@ public:
     void TakeTrack(std::vector<TrackPoint>& out) override;
     bool TakesReplayKeys() const override { return true; }
     std::string DeclaredTask() const override { return declared_; }
+    std::string DataNote() const override;
 
     int Speed() const { return speed_; }
     bool Paused() const { return paused_; }
@@ -56,8 +57,9 @@ private:
     Measurement measured_;
     std::vector<DeclaredPoint> task_;
     bool taskRefused_ = false; // the store could not take the declared task
-    std::string declared_;     // the stored task's name
-    size_t nextTrack_ = 0;     // the first fix not yet handed to TakeTrack
+    TaskRefusal refusal_ = TaskRefusal::None;
+    std::string declared_; // the stored task's name
+    size_t nextTrack_ = 0; // the first fix not yet handed to TakeTrack
 };
 
 // The speeds the slower and faster keys step through.
@@ -84,6 +86,6 @@ TaskDraft DeclaredTaskDraft(const std::string& name, const std::vector<DeclaredP
 // a waypoint unless a stored point has its name and position (a point under another point's name
 // is listed with a mark), and the task by the rules of every task (under a marked name when a
 // task of its name is there). Answers whether the task was stored, and its name as listed in
-// `storedName`; fewer than three points make no task.
+// `storedName`, or why not in `refusal`; fewer than three points make no task (Invalid).
 bool StoreDeclaredTask(const std::string& name, const std::vector<DeclaredPoint>& points,
-                       std::string* storedName = nullptr);
+                       std::string* storedName = nullptr, TaskRefusal* refusal = nullptr);

@@ -113,22 +113,28 @@ std::string IRecord(const Extensions& ext) {
     return head + fields;
 }
 
-std::string LatitudeText(double degrees) {
+namespace {
+
+// A coordinate as "DDMMmmmN" (latitude: two degree digits, at most 90) or "DDDMMmmmE"
+// (longitude: three, at most 180), the hemisphere's letter last.
+std::string CoordinateText(double degrees, int degreeDigits, int most, char positive,
+                           char negative) {
     int whole = 0, milli = 0;
     DegreesMinutes(degrees, whole, milli);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d%05d%c", std::min(whole, 90), milli,
-                  degrees < 0 ? 'S' : 'N');
+    std::snprintf(text, sizeof text, "%0*d%05d%c", degreeDigits, std::min(whole, most), milli,
+                  degrees < 0 ? negative : positive);
     return text;
 }
 
+} // namespace
+
+std::string LatitudeText(double degrees) {
+    return CoordinateText(degrees, 2, 90, 'N', 'S');
+}
+
 std::string LongitudeText(double degrees) {
-    int whole = 0, milli = 0;
-    DegreesMinutes(degrees, whole, milli);
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d%05d%c", std::min(whole, 180), milli,
-                  degrees < 0 ? 'W' : 'E');
-    return text;
+    return CoordinateText(degrees, 3, 180, 'E', 'W');
 }
 
 std::vector<std::string> CRecords(const Declaration& task) {

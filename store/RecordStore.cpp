@@ -106,6 +106,11 @@ StoreArea& RecordArea() {
 PageBuffer& StorePageBuffer() {
     return gPageBuffer;
 }
+PageBuffer& MeasuringBuffer() {
+    static PageBuffer* const buffer = new PageBuffer();
+    DiscardPageBuffer(*buffer);
+    return *buffer;
+}
 const uint8_t* RecordBase() {
     return gRecordBase;
 }

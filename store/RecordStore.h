@@ -103,6 +103,10 @@ MemoryBlock& StoreMemory();
 StoreArea& IndexArea();
 StoreArea& RecordArea();
 PageBuffer& StorePageBuffer();
+// A page buffer of its own, empty, in which a writer measures a record before it is written (its
+// bytes are counted, never flushed). It is the same buffer at every call: a measure ends before
+// the next begins.
+PageBuffer& MeasuringBuffer();
 
 // The base address of every record: block address + record-area start, computed once when the
 // block is allocated (nullptr while no block is allocated). A record's bytes are at base + offset.

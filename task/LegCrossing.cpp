@@ -131,8 +131,7 @@ double LegCrossing::Reach(const Position& a, const Position& b, double from) con
     }
     case LeaveCircle: {
         if (inCircle(pb)) return -1.0; // still inside
-        if (CircleRoots(pa, pb, r1_, t) && t[1] >= from && t[1] <= 1.0)
-            return std::max(t[1], from);
+        if (CircleRoots(pa, pb, r1_, t) && t[1] >= from && t[1] <= 1.0) return std::max(t[1], from);
         return inCircle(p0) ? from : -1.0;
     }
     case Line: {
@@ -150,8 +149,10 @@ double LegCrossing::Reach(const Position& a, const Position& b, double from) con
     case Arc: {
         if (inCircle(p0)) return -1.0; // no inward crossing from inside
         double entry = -1.0;
-        if (CircleRoots(pa, pb, r1_, t) && t[0] >= from && t[0] <= 1.0) entry = t[0];
-        else if (inCircle(pb)) entry = 1.0;
+        if (CircleRoots(pa, pb, r1_, t) && t[0] >= from && t[0] <= 1.0)
+            entry = t[0];
+        else if (inCircle(pb))
+            entry = 1.0;
         if (entry < 0.0) return -1.0;
         const double arcMiddle = direction_ + 180.0;
         return AngleBetween(BearingOf(Lerp(pa, pb, entry)), arcMiddle) <= halfAngle_ + kAngleSlack
@@ -182,7 +183,8 @@ double LegCrossing::Reach(const Position& a, const Position& b, double from) con
                 const Xy end{r2_ * std::sin(e), r2_ * std::cos(e)};
                 const double denom = d.x * end.y - d.y * end.x;
                 if (std::fabs(denom) < 1e-15) continue;
-                // pa + f d = s end: f = ((0 - pa) x end) / (d x end), s = ((0 - pa) x d) / (d x end).
+                // pa + f d = s end: f = ((0 - pa) x end) / (d x end), s = ((0 - pa) x d) / (d x
+                // end).
                 const double f = (-pa.x * end.y + pa.y * end.x) / denom;
                 const double s = (-pa.x * d.y + pa.y * d.x) / denom;
                 if (s >= 0.0 && s <= 1.0) add(f);

@@ -54,8 +54,8 @@ private:
     Kind kind_ = None;
     Position origin_;
     double cos_ = 1.0;
-    double r1_ = 0.0, r2_ = 0.0;     // radii (km): circle, arc, cylinder and sector
-    double length_ = 0.0;           // line (km)
-    double direction_ = 0.0;        // degrees
-    double halfAngle_ = 0.0;        // arc, degrees
+    double r1_ = 0.0, r2_ = 0.0; // radii (km): circle, arc, cylinder and sector
+    double length_ = 0.0;        // line (km)
+    double direction_ = 0.0;     // degrees
+    double halfAngle_ = 0.0;     // arc, degrees
 };

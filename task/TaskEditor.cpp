@@ -187,9 +187,9 @@ Task TaskOf(const TaskDraft& d, const std::string& name, uint32_t start, uint32_
 
 // The bytes a record takes in the page buffer; kNoRecord when it does not fit.
 template <class Record> uint32_t Measured(const Record& record) {
-    auto measure = std::make_unique<PageBuffer>();
-    record.Write(*measure);
-    return measure->overflowed ? kNoRecord : measure->fill;
+    PageBuffer& measure = MeasuringBuffer();
+    record.Write(measure);
+    return measure.overflowed ? kNoRecord : measure.fill;
 }
 
 uint32_t RecordRoom() {
@@ -199,11 +199,11 @@ uint32_t RecordRoom() {
 // Bytes the commit writes: every new or changed point, the list and the task; kNoRecord when a
 // record cannot be written at all.
 uint32_t BytesNeeded(const TaskDraft& d, const std::string& name) {
-    auto measure = std::make_unique<PageBuffer>();
+    PageBuffer* measure = &MeasuringBuffer();
     uint64_t bytes = 0;
     for (size_t i = 0; i < d.points.size(); ++i) {
         if (d.points[i].state >= 0) continue;
-        uint32_t n = PutPoint(d.points[i], d.pointNames[i], measure.get());
+        uint32_t n = PutPoint(d.points[i], d.pointNames[i], measure);
         if (n == kNoRecord) return kNoRecord;
         bytes += n;
     }
@@ -296,8 +296,7 @@ std::vector<int> CarryTargets(const PickedTargets& old, uint32_t replaced, uint3
 } // namespace
 
 uint32_t TaskPointBytes(const EditPoint& point, const std::string& name) {
-    auto measure = std::make_unique<PageBuffer>();
-    return PutPoint(point, name, measure.get());
+    return PutPoint(point, name, &MeasuringBuffer());
 }
 
 uint32_t StoreTaskPoint(const EditPoint& point, const std::string& name) {

@@ -12,5 +12,6 @@ struct TrackPoint {
     int64_t utcMs = 0;    // UTC, ms since midnight of the flight's first day
     int32_t altitude = 0; // m above sea level
     int32_t groundKmh = 0;
-    bool resumed = false; // the first fix after a pause or a lost stream: no leg from the one before
+    bool resumed =
+        false; // the first fix after a pause or a lost stream: no leg from the one before
 };

@@ -228,7 +228,8 @@ DirectImage TakeImage() {
                                &AreaDatabase(), &PointListDatabase()}) {
         std::set<uint32_t> offsets;
         for (const auto& cell : db->cells)
-            if (cell && IsRealCell(*cell)) offsets.insert(cell->offsets.begin(), cell->offsets.end());
+            if (cell && IsRealCell(*cell))
+                offsets.insert(cell->offsets.begin(), cell->offsets.end());
         s.grids.push_back(offsets);
     }
     std::set<uint32_t> tasks;

@@ -30,13 +30,6 @@ namespace {
 
 const std::string kBenalla = "../shared/testdata/flights/benalla-2009-12-27.igc";
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Starts nx320 headless with `args`; its standard error goes to `errFile`. `limitBytes` > 0 keeps
 // the files it writes below that size (a full disk). Answers the process.
 pid_t Start(const std::vector<std::string>& args, const std::string& errFile, long limitBytes = 0) {
@@ -71,7 +64,7 @@ int RunUnit(const std::vector<std::string>& args, const std::string& errFile, lo
 // Every line of a recorder file is a whole record: it ends with CR LF and the B records have
 // their full length.
 void ExpectWholeFile(const std::string& path) {
-    const std::string text = ReadText(path);
+    const std::string text = nxtest::TestDir::Read(path);
     ASSERT_FALSE(text.empty()) << path;
     EXPECT_EQ(text[0], 'A') << path;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << path;
@@ -129,14 +122,14 @@ Moving MovingTimes(const IgcFlight& f) {
 
 TEST_F(RecorderUnit, AReplayedFlightIsKeptWithItsLogbookEntryAndShownOnTheLoggerPage) {
     // The whole flight at 100 times its pace, then the logger page: Menu, M1/M2, Page, Page.
-    ASSERT_EQ(RunUnit(Replay(Script("2300 off\n"), 100), err), 0) << ReadText(err);
+    ASSERT_EQ(RunUnit(Replay(Script("2300 off\n"), 100), err), 0) << nxtest::TestDir::Read(err);
     const std::vector<StoredFlight> stored = ListStoredFlights(flights);
-    ASSERT_EQ(stored.size(), 1u) << ReadText(err);
+    ASSERT_EQ(stored.size(), 1u) << nxtest::TestDir::Read(err);
     EXPECT_EQ(stored[0].file, "9CRX0051"); // 27 December 2009, the first flight of the day
     EXPECT_EQ(stored[0].date, (igc::Date{2009, 12, 27}));
     ExpectWholeFile(stored[0].path);
 
-    const Moving moving = MovingTimes(ReadIgcFlight(ReadText(kBenalla)));
+    const Moving moving = MovingTimes(ReadIgcFlight(nxtest::TestDir::Read(kBenalla)));
     ASSERT_TRUE(LoadLogbook(flights));
     ASSERT_EQ(Logbook().size(), 1u);
     const LogbookEntry e = Logbook()[0];
@@ -157,11 +150,11 @@ TEST_F(RecorderUnit, AReplayedFlightIsKeptWithItsLogbookEntryAndShownOnTheLogger
     page += "10 expect-not \"62NX0051\"\n11 off\n";
     const std::vector<std::string> noFlight = {
         "--script", Script(page), "--data", std::string(NX_SOURCE_DIR) + "/data", "--state", state};
-    EXPECT_EQ(RunUnit(noFlight, err), 0) << ReadText(err);
+    EXPECT_EQ(RunUnit(noFlight, err), 0) << nxtest::TestDir::Read(err);
 }
 
 TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
-    ASSERT_EQ(RunUnit(Replay(Script("2300 off\n"), 100), err), 0) << ReadText(err);
+    ASSERT_EQ(RunUnit(Replay(Script("2300 off\n"), 100), err), 0) << nxtest::TestDir::Read(err);
     ASSERT_EQ(ListStoredFlights(flights).size(), 1u);
     // The import reports, then Menu, M1/M2, Page, Page: the logger page.
     std::string script = "2 key 1\n3 push\n4 key 1\n5 key 4\n6 key 2\n7 key 2\n";
@@ -178,16 +171,17 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
     const std::vector<std::string> args = {"--script", Script(script),
                                            "--data",   std::string(NX_SOURCE_DIR) + "/data",
                                            "--state",  state};
-    EXPECT_EQ(RunUnit(args, err), 0) << ReadText(err);
+    EXPECT_EQ(RunUnit(args, err), 0) << nxtest::TestDir::Read(err);
     // As many fixes as the recorder wrote (it writes them more often near the current task's
     // points: the declared task's, at Benalla).
     size_t recorded = 0;
-    std::istringstream in(ReadText(flights + "/9CRX0051.IGC"));
+    std::istringstream in(nxtest::TestDir::Read(flights + "/9CRX0051.IGC"));
     for (std::string line; std::getline(in, line);) recorded += !line.empty() && line[0] == 'B';
     EXPECT_GT(recorded, 1000u);
-    EXPECT_NE(ReadText(err).find("nx320: 9CRX0051.IGC: " + std::to_string(recorded) + " fixes"),
+    EXPECT_NE(nxtest::TestDir::Read(err).find("nx320: 9CRX0051.IGC: " + std::to_string(recorded) +
+                                              " fixes"),
               std::string::npos)
-        << ReadText(err);
+        << nxtest::TestDir::Read(err);
     // The recorder's own flight replayed is not recorded again.
     EXPECT_EQ(ListStoredFlights(flights).size(), 1u);
     // The next start still has the interval.
@@ -197,7 +191,7 @@ TEST_F(RecorderUnit, TheLoggerPageKeepsItsIntervalsAndReplaysAChosenFlight) {
                        "--data", std::string(NX_SOURCE_DIR) + "/data", "--state", state},
                       err),
               0)
-        << ReadText(err);
+        << nxtest::TestDir::Read(err);
 }
 
 TEST_F(RecorderUnit, AFullDiskEndsTheRecordingOnTheScreenAndKeepsAValidFile) {
@@ -210,7 +204,7 @@ TEST_F(RecorderUnit, AFullDiskEndsTheRecordingOnTheScreenAndKeepsAValidFile) {
                 100),
             err, 40000),
         0)
-        << ReadText(err);
+        << nxtest::TestDir::Read(err);
     const std::vector<StoredFlight> stored = ListStoredFlights(flights);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_LE(stored[0].bytes, 40000u);
@@ -230,7 +224,7 @@ TEST_F(RecorderUnit, KillsDuringARecordingAreRepairedAtTheNextStart) {
         const std::string marker = flights + "/recording";
         std::string recording;
         while (recording.empty() && std::chrono::steady_clock::now() < deadline) {
-            std::istringstream(ReadText(marker)) >> recording;
+            std::istringstream(nxtest::TestDir::Read(marker)) >> recording;
             if (recording.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const uintmax_t killAt = random() % 40000;
@@ -248,7 +242,7 @@ TEST_F(RecorderUnit, KillsDuringARecordingAreRepairedAtTheNextStart) {
                            std::string(NX_SOURCE_DIR) + "/data", "--state", state},
                           err),
                   0)
-            << ReadText(err);
+            << nxtest::TestDir::Read(err);
         EXPECT_FALSE(fs::exists(flights + "/recording"));
         for (const StoredFlight& f : ListStoredFlights(flights)) ExpectWholeFile(f.path);
         for (const auto& entry : fs::directory_iterator(flights))

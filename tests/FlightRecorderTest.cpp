@@ -23,16 +23,9 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> out;
-    std::istringstream in(ReadText(path));
+    std::istringstream in(nxtest::TestDir::Read(path));
     std::string line;
     while (std::getline(in, line)) {
         EXPECT_FALSE(line.empty());
@@ -330,7 +323,7 @@ TEST_F(Recorder, AWriteThatFailsEndsTheRecordingWithAValidFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was reported";
-    const std::string text = ReadText(dir.File("6CVX0051.IGC"));
+    const std::string text = nxtest::TestDir::Read(dir.File("6CVX0051.IGC"));
     ASSERT_FALSE(text.empty());
     EXPECT_LE(text.size(), 4096u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "ends with a complete record";
@@ -346,7 +339,7 @@ TEST_F(Recorder, TheNextStartRepairsAFileCutByAKill) {
     ASSERT_TRUE(recorder.Recording());
     // What a kill leaves: the open file's last record half written, the marker still there.
     const std::string file = recorder.CurrentFile();
-    const std::string before = ReadText(file);
+    const std::string before = nxtest::TestDir::Read(file);
     std::ofstream(file, std::ios::app | std::ios::binary) << "B01100049";
     std::filesystem::copy_file(file, dir.File("kept.tmp"));
     std::filesystem::copy_file(dir.File("recording"), dir.File("marker.tmp"));
@@ -358,7 +351,7 @@ TEST_F(Recorder, TheNextStartRepairsAFileCutByAKill) {
 
     const std::vector<std::string> said = RepairFlights(dir.str());
     EXPECT_EQ(said.size(), 2u);
-    EXPECT_EQ(ReadText(file), before);
+    EXPECT_EQ(nxtest::TestDir::Read(file), before);
     EXPECT_TRUE(std::filesystem::exists(dir.File("62NX0051.IGC.bad-1")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("recording")));
     ASSERT_EQ(Logbook().size(), 1u);
@@ -370,7 +363,8 @@ TEST_F(Recorder, TheNextStartRepairsAFileCutByAKill) {
 
 TEST_F(Recorder, Reset310EmptiesTheKeptLogbookAndKeepsTheFiles) {
     FlightRecorder& unit = UnitRecorder();
-    unit.Open(dir.str(), [] { return TakeoffInfo{}; }, nullptr);
+    unit.Open(
+        dir.str(), [] { return TakeoffInfo{}; }, nullptr);
     for (int t = 3600; t < 3700; ++t) unit.Sample(At(t, 90));
     unit.EndFlight();
     ASSERT_EQ(Logbook().size(), 1u);

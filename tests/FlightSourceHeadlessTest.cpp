@@ -16,6 +16,7 @@
 #include "tests/TestDir.h"
 #include "ui/Format.h"
 #include "ui/MainPage.h"
+#include "ui/MessageBox.h"
 #include "waypoints/Waypoint.h"
 
 #include <arpa/inet.h>
@@ -321,6 +322,42 @@ TEST_F(BenallaReplayHeadless, TenTimesFasterReachesTheSameFixesTenTimesSooner) {
     for (int k = 1; k <= 100; ++k)
         ASSERT_EQ(fixes[static_cast<size_t>(2 + k)], slow[static_cast<size_t>(2 + 10 * k)])
             << "pass " << 1 + k << " against " << 1 + 10 * k;
+}
+
+// The Benalla flight over the French airspace, which fills the record store: the flight log's
+// declared task cannot be stored, and the pilot is told so on the screen.
+class FullStoreReplayHeadless : public keyscript::SampleDataUnit {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kTestData + kBenalla))
+            GTEST_SKIP() << "../shared/testdata is not there: no Benalla flight";
+        const std::string igc = Absolute(kTestData + kBenalla);
+        const std::string airspace = Absolute(kTestData + "France-airspace.txt");
+        SampleDataUnit::SetUp();
+        UseFiles({{"NX300AS.txt", airspace}});
+        std::string error;
+        ASSERT_TRUE(OpenFlightSource("igc", igc, 1, &error)) << error;
+    }
+    void TearDown() override {
+        SetFlightSource(nullptr);
+        SampleDataUnit::TearDown();
+    }
+};
+
+TEST_F(FullStoreReplayHeadless, ADeclaredTaskTheStoreCannotTakeIsToldOnTheScreen) {
+    keyscript::Driver d;
+    std::vector<std::string> boxes;
+    d.onPass = [&](int) {
+        if (WM_HWIN box = MessageBoxWindow()) {
+            const std::string text = keyscript::BoxText(box);
+            if (boxes.empty() || boxes.back() != text) boxes.push_back(text);
+        }
+    };
+    d.Do([] { EXPECT_EQ(TaskNames().names.count("benalla-2009-12-27"), 0u); });
+    keyscript::Run(d);
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Declared task not stored: memory full"),
+              boxes.end())
+        << ::testing::PrintToString(boxes);
 }
 
 // --- NMEA through sockets ---------------------------------------------------------------------

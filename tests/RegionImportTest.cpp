@@ -234,8 +234,7 @@ TEST_F(RegionImport, StartTakesTheRegionFromTheKeptSettings) {
         }
         const std::string cmd = std::string(NX_BINARY) + " --data " + data + " --state " + state +
                                 " --airspace " + air + " --waypoints " + de +
-                                " --export-waypoints " + out + " 2>" +
-                                dir.File("err.txt");
+                                " --export-waypoints " + out + " 2>" + dir.File("err.txt");
         ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
         const std::string text = ReadAll(out);
         for (const char* name : c.present)

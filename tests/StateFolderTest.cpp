@@ -20,6 +20,9 @@
 
 #include "catalogue/Bytes.h"
 #include "catalogue/Changes.h"
+#include "task/TaskZone.h"
+#include "task/TaskEditor.h"
+#include "catalogue/Catalogue.h"
 #include "core/MainTask.h"
 #include "core/StateFile.h"
 #include "core/UnitReset.h"
@@ -29,6 +32,8 @@
 #include "core/kit/DIALOG.h"
 #include "logger/pages/LoggerPage.h"
 #include "store/RecordStore.h"
+#include "waypoints/Waypoint.h"
+#include "store/NameList.h"
 #include "tests/KeyScript.h"
 #include "tests/TestDir.h"
 #include "ui/MessageBox.h"
@@ -254,6 +259,73 @@ TEST_F(StateFolder, OwnItemsThatDoNotFitAreToldOnTheScreen) {
                std::string::npos;
     });
     EXPECT_TRUE(told) << ::testing::PrintToString(gBoxes);
+}
+
+// The pilot's own point has the name of a point the data file brings (made while the file did not
+// hold it): both stay reachable, his under the name, the file's with a mark, and he is told.
+TEST_F(StateFolder, APointOfHisNameInTheFileIsListedWithAMarkAndToldOnTheScreen) {
+    const std::string folder = dir.Sub("state");
+    bytes::Writer w;
+    w.U32(0); // no settings
+    w.Text("");
+    w.Text("");
+    w.U32(0); // no pilots
+    w.I32(0);
+    w.U32(1); // one point of his: "Weiden", somewhere else than the file's
+    w.U8(0);
+    WriteKeptPoint(w, Airfield(Waypoint(Position{1790000, 430000}, 0, 0, "Weiden", ""), 0, 0, 0, 0),
+                   false);
+    for (int i = 0; i < 3; ++i) w.U32(0);
+    w.Text("");
+    w.U8(255);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(folder, w.out, error)) << error;
+    static bool checked = false;
+    checked = false;
+    gCheck = [](int pass) {
+        if (pass != 20) return;
+        checked = true;
+        EXPECT_EQ(ReadWaypointPosition(RecordBase(), PointNames().names.at("Weiden")),
+                  (Position{1790000, 430000}));
+        EXPECT_EQ(PointNames().names.count("Weiden~2"), 1u);
+    };
+    Run(folder, "30 off\n");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Shown("The file's \"Weiden\" is listed as \"Weiden~2\": yours keeps the name"))
+        << ::testing::PrintToString(gBoxes);
+}
+
+// A kept task that is no task the editor would store (a damaged or crafted state's: a turnpoint
+// of 20 000 km) is left out, and the pilot is told on the screen, not only on standard error.
+TEST_F(StateFolder, AKeptTaskLeftOutIsToldOnTheScreen) {
+    const std::string folder = dir.Sub("state");
+    ASSERT_TRUE(ResetUnit());
+    TaskDraft d;
+    d.name = "Wide";
+    d.startMaxHeight = 1500;
+    d.finishMaxHeight = 2000;
+    const int32_t kinds[] = {kPointCircle, kPointTurnpoint, kPointCircle};
+    for (int i = 0; i < 3; ++i) {
+        EditPoint e;
+        e.kind = kinds[i];
+        e.position = Position{1790000 + 6000 * (i % 2), 430000};
+        e.param1 = e.param2 = i == 1 ? 4321 : 300;
+        d.points.push_back(e);
+        d.pointNames.push_back("Wide " + std::to_string(i));
+    }
+    ASSERT_EQ(SavePilotTask(d, kNoRecord).refusal, TaskRefusal::None);
+    std::vector<uint8_t> payload = EncodeState();
+    // The turnpoint's radii, 43.21 km, become 20 000 km.
+    const uint8_t radius[4] = {0xE1, 0x10, 0, 0};
+    const uint8_t world[4] = {0x80, 0x84, 0x1E, 0};
+    for (auto at = payload.begin();
+         (at = std::search(at, payload.end(), radius, radius + 4)) != payload.end();)
+        at = std::copy(world, world + 4, at);
+    std::string error;
+    ASSERT_TRUE(WriteStateFile(folder, payload, error)) << error;
+    const std::string err = Run(folder, "30 off\n");
+    EXPECT_TRUE(Shown("Kept task \"Wide\" left out: Zone wider than 100 km!"))
+        << ::testing::PrintToString(gBoxes) << err;
 }
 
 // Two units started on one folder and killed at random moments while they write, 100 rounds:

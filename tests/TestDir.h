@@ -16,6 +16,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,6 +53,11 @@ public:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) ADD_FAILURE() << "cannot write " << file;
         return file;
+    }
+    // The bytes of a file ("" when it cannot be read).
+    static std::string Read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // A sub-folder, made when it is not there; answers its path.
     std::string Sub(std::string_view name) const {

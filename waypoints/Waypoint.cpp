@@ -1,6 +1,5 @@
 #include "waypoints/Waypoint.h"
 
-#include <memory>
 #include <utility>
 
 #include "nav/Geodesy.h"
@@ -180,15 +179,15 @@ uint32_t AddAirfield(const Airfield& field) {
 }
 
 uint32_t WaypointRecordBytes(const Waypoint& point) {
-    auto buffer = std::make_unique<PageBuffer>();
-    WriteWaypointFields(*buffer, point);
-    return buffer->fill;
+    PageBuffer& buffer = MeasuringBuffer();
+    WriteWaypointFields(buffer, point);
+    return buffer.fill;
 }
 
 uint32_t AirfieldRecordBytes(const Airfield& field) {
-    auto buffer = std::make_unique<PageBuffer>();
-    WriteAirfieldFields(*buffer, field);
-    return buffer->fill;
+    PageBuffer& buffer = MeasuringBuffer();
+    WriteAirfieldFields(buffer, field);
+    return buffer.fill;
 }
 
 bool DeleteWaypoint(uint32_t offset) {

@@ -131,7 +131,6 @@ constexpr FieldRecord kTaskStart[kTaskRecordCount] = {
 };
 
 constexpr int kTaskGroup = 0;
-constexpr uint32_t kTaskSlots = 50;
 
 const char* const kValidationTail = "\nOK: edit again\nCANCEL: cancel";
 
